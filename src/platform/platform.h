@@ -1,0 +1,158 @@
+// The narrow layer through which the library reaches the operating system.
+//
+// The services mirror the Win32 calls the library is specified against, one
+// function each, with the same arguments and the same answers: a failure is
+// reported the way the Win32 call reports it (kInvalidHandle, 0 or false,
+// with getLastError() telling why), never by an exception. Two
+// implementations exist: platform_win32.cc over kernel32, and
+// platform_posix.cc, a stand-in that gives each service the behaviour the
+// library relies on. Nothing outside src/platform/ includes a system header.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/text.h"
+
+namespace kiv::sys {
+
+// --- Handles ---------------------------------------------------------------
+
+// A file or listing handle: pointer-sized, opaque.
+using Handle = std::intptr_t;
+inline constexpr Handle kInvalidHandle = -1;
+
+// --- Constants, with the Win32 values ---------------------------------------
+
+inline constexpr std::uint32_t kGenericRead = 0x80000000u;
+inline constexpr std::uint32_t kGenericWrite = 0x40000000u;
+inline constexpr std::uint32_t kFileShareRead = 1;
+inline constexpr std::uint32_t kFileShareWrite = 2;
+inline constexpr std::uint32_t kFileShareDelete = 4;
+inline constexpr std::uint32_t kCreateNew = 1;
+inline constexpr std::uint32_t kCreateAlways = 2;
+inline constexpr std::uint32_t kOpenExisting = 3;
+inline constexpr std::uint32_t kOpenAlways = 4;
+inline constexpr std::uint32_t kFileAttributeDirectory = 0x10;
+inline constexpr std::uint32_t kFileAttributeNormal = 0x80;
+inline constexpr std::uint32_t kFileBegin = 0;
+inline constexpr std::uint32_t kFileCurrent = 1;
+inline constexpr std::uint32_t kFileEnd = 2;
+inline constexpr std::uint32_t kPlatformWin32NT = 2;  // VER_PLATFORM_WIN32_NT
+inline constexpr std::uint32_t kCodePageAnsi = 0;     // CP_ACP
+inline constexpr std::uint32_t kLocaleIso639LangName = 0x59;
+inline constexpr std::uint32_t kLocaleAbbrevLangName = 3;
+inline constexpr std::uint32_t kLocaleIso3166CtryName = 0x5A;
+inline constexpr std::uint32_t kLocaleAbbrevCtryName = 7;
+inline constexpr std::uint32_t kMaxPath = 260;
+
+// The separator the library puts between a directory and a file name when it
+// joins them. Both "\" and "/" in paths given to the library act as
+// separators on every platform.
+#ifdef _WIN32
+inline constexpr WChar kPathSeparator = u'\\';
+#else
+inline constexpr WChar kPathSeparator = u'/';
+#endif
+
+// --- Platform test -------------------------------------------------------------
+
+// GetVersionExA with a version record of size 148: the platform identifier,
+// or 0 when the query fails. kPlatformWin32NT means that the wide file and
+// listing functions take wide paths.
+std::uint32_t getVersionPlatformId();
+
+// --- Last error -------------------------------------------------------------
+
+// The calling thread's last-error value; 0 after a service that succeeded.
+std::uint32_t getLastError();
+void setLastError(std::uint32_t code);
+
+// --- File access ------------------------------------------------------------
+
+// CreateFileW / CreateFileA. A failed open answers kInvalidHandle.
+Handle createFileW(const WChar* path, std::uint32_t access, std::uint32_t share,
+                   void* security, std::uint32_t disposition,
+                   std::uint32_t flags, Handle templateFile);
+Handle createFileA(const char* path, std::uint32_t access, std::uint32_t share,
+                   void* security, std::uint32_t disposition,
+                   std::uint32_t flags, Handle templateFile);
+
+// ReadFile / WriteFile at the handle's position, which they advance. `done`
+// receives the number of bytes moved; a read at the end of the file succeeds
+// with fewer bytes than asked.
+bool readFile(Handle h, void* buffer, std::uint32_t count, std::uint32_t* done);
+bool writeFile(Handle h, const void* buffer, std::uint32_t count,
+               std::uint32_t* done);
+
+// SetFilePointer: moves the position (low, *high as a signed 64-bit value
+// when high is given) relative to `method`; answers the low half of the new
+// position and stores the high half in *high. 0xFFFFFFFF with a non-zero
+// getLastError() is the only failure.
+std::uint32_t setFilePointer(Handle h, std::int32_t low, std::int32_t* high,
+                             std::uint32_t method);
+
+// GetFileSize: the low half of the size, the high half in *high.
+// 0xFFFFFFFF with a non-zero getLastError() is the only failure.
+std::uint32_t getFileSize(Handle h, std::uint32_t* high);
+
+// SetEndOfFile: the file ends at the handle's position.
+bool setEndOfFile(Handle h);
+
+// CloseHandle for a file handle.
+bool closeHandle(Handle h);
+
+// DeleteFileW, and MoveFileExW with MOVEFILE_REPLACE_EXISTING: the target is
+// replaced in one step where the system allows it.
+bool deleteFileW(const WChar* path);
+bool moveFileReplaceW(const WChar* from, const WChar* to);
+
+// --- Directory listing -----------------------------------------------------
+
+// One listed item: its attributes (kFileAttributeDirectory for a directory,
+// following symbolic links) and its bare name, zero-terminated.
+struct FindDataW {
+  std::uint32_t attributes;
+  WChar fileName[kMaxPath];
+};
+struct FindDataA {
+  std::uint32_t attributes;
+  char fileName[kMaxPath];
+};
+
+// FindFirstFileW / FindFirstFileA: the pattern is a directory, then a name
+// pattern in which "*" stands for any run of characters (the empty one
+// too) and letters match without regard to case. Answers kInvalidHandle
+// when the directory is missing or nothing matches, else fills the first
+// item. FindNext* fill the next item or answer false at the end.
+Handle findFirstFileW(const WChar* pattern, FindDataW* item);
+bool findNextFileW(Handle h, FindDataW* item);
+Handle findFirstFileA(const char* pattern, FindDataA* item);
+bool findNextFileA(Handle h, FindDataA* item);
+bool findClose(Handle h);
+
+// --- User's locale ---------------------------------------------------------
+
+// GetUserDefaultLCID.
+std::uint32_t getUserDefaultLCID();
+
+// GetLocaleInfoA: writes the answer for `type` (one of the kLocale*
+// constants) with its terminating zero into buffer, at most `size` bytes;
+// answers the number of bytes written, terminator included, or 0 on failure.
+int getLocaleInfoA(std::uint32_t locale, std::uint32_t type, char* buffer,
+                   int size);
+
+// --- Code pages ------------------------------------------------------------
+
+// WideCharToMultiByte / MultiByteToWideChar with no flags and no default
+// character. srcLength -1 takes the source up to and including its
+// terminating zero. With dstSize 0 they answer the size needed; otherwise
+// the number of units written, or 0 on failure (the buffer too small
+// included).
+int wideCharToMultiByte(std::uint32_t codePage, std::uint32_t flags,
+                        const WChar* src, int srcLength, char* dst,
+                        int dstSize);
+int multiByteToWideChar(std::uint32_t codePage, std::uint32_t flags,
+                        const char* src, int srcLength, WChar* dst,
+                        int dstSize);
+
+}  // namespace kiv::sys
