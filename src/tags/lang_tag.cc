@@ -1,1 +1,83 @@
-// placeholder until the subsystem lands
+#include "tags/lang_tag.h"
+
+namespace kiv {
+namespace {
+
+constexpr WChar kDash = u'-';
+
+bool isPrivateUseMarker(WChar c) { return c == u'x' || c == u'X'; }
+
+}  // namespace
+
+LangTag::LangTag() { parse(u""); }
+
+LangTag::LangTag(const WChar* text) { parse(text); }
+
+LangTag::LangTag(const LangTag& other) { assign(other); }
+
+void LangTag::parse(const WChar* text) {
+  WString whole(text);
+  const std::size_t length = whole.size();
+  // A first piece "x" or "X" followed by a dash is a private-use marker: that
+  // dash joins the marker to the next piece instead of ending a subtag.
+  const bool privateUse =
+      length >= 2 && isPrivateUseMarker(whole[0]) && whole[1] == kDash;
+
+  std::int32_t count = 1;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (whole[i] == kDash && !(privateUse && i == 1)) ++count;
+  }
+
+  std::vector<WString> subtags;
+  subtags.reserve(static_cast<std::size_t>(count));
+  std::size_t start = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::size_t end = whole.find(kDash, start);
+    if (i == 0 && privateUse) end = whole.find(kDash, 2);
+    if (end == WString::npos) end = length;
+    subtags.emplace_back(whole, start, end - start);
+    start = end + 1;
+  }
+
+  text_ = std::move(whole);
+  count_ = count;
+  subtags_ = std::move(subtags);
+}
+
+LangTag& LangTag::assign(const LangTag& other) {
+  if (this == &other) return *this;
+  // Copy into locals first so that a failed allocation leaves this tag as it
+  // was.
+  std::vector<WString> subtags(other.subtags_);
+  WString text(other.text_);
+  count_ = other.count_;
+  subtags_ = std::move(subtags);
+  text_ = std::move(text);
+  return *this;
+}
+
+std::int32_t LangTag::matchLength(const LangTag& other) const {
+  const std::int32_t shorter = count_ < other.count_ ? count_ : other.count_;
+  for (std::int32_t i = 0; i < shorter; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (subtags_[k] != other.subtags_[k]) return i;
+  }
+  return count_;
+}
+
+bool LangTag::matches(const LangTag& other, std::int32_t mode) const {
+  const std::int32_t n = matchLength(other);
+  if (n == 0) return false;
+  switch (mode) {
+    case 1:
+      return true;
+    case 4:
+      return n >= count_;
+    case 6:
+      return n == count_ && n == other.count_;
+    default:  // 2, 0 and every other value
+      return n >= other.count_;
+  }
+}
+
+}  // namespace kiv
