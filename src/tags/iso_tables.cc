@@ -1,0 +1,64 @@
+#include "tags/iso_tables.h"
+
+#include <cstring>
+
+namespace kiv {
+namespace {
+
+char asciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringAsciiCase(const char* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+// True when one of the "/"-separated alternatives of field is exactly the n
+// bytes of code. An empty field holds no alternative.
+bool fieldHolds(const char* field, const char* code, std::size_t n) {
+  const char* piece = field;
+  while (*piece != '\0') {
+    const char* end = std::strchr(piece, '/');
+    const std::size_t length =
+        end ? static_cast<std::size_t>(end - piece) : std::strlen(piece);
+    if (length == n && equalsIgnoringAsciiCase(piece, code, n)) return true;
+    if (end == nullptr) break;
+    piece = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::int32_t findIsoLanguage(const char* code) {
+  const std::size_t n = std::strlen(code);
+  if (n != 2 && n != 3) return -1;
+  for (std::int32_t i = 0; i < kIsoLanguageRowCount; ++i) {
+    const IsoLanguageRow& row = kIsoLanguageRows[i];
+    if (fieldHolds(n == 2 ? row.alpha2 : row.alpha3, code, n)) return i;
+  }
+  return -1;
+}
+
+const char* isoLanguageName(std::int32_t index) {
+  return kIsoLanguageRows[index].name;
+}
+
+std::int32_t findIsoCountry(const char* code) {
+  const std::size_t n = std::strlen(code);
+  for (std::int32_t i = 0; i < kIsoCountryRowCount; ++i) {
+    const char* rowCode = kIsoCountryRows[i].code;
+    if (std::strlen(rowCode) == n && equalsIgnoringAsciiCase(rowCode, code, n))
+      return i;
+  }
+  return -1;
+}
+
+const char* isoCountryName(std::int32_t index) {
+  return kIsoCountryRows[index].name;
+}
+
+}  // namespace kiv
