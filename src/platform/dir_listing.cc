@@ -1,1 +1,67 @@
-// placeholder until the subsystem lands
+#include "platform/dir_listing.h"
+
+#include <string>
+
+#include "platform/code_page.h"
+#include "platform/platform.h"
+
+namespace kiv {
+namespace {
+
+// Owns a listing handle; closes it when the listing ends by any path.
+class FindHandle {
+ public:
+  explicit FindHandle(sys::Handle h) : handle_(h) {}
+  ~FindHandle() {
+    if (handle_ != sys::kInvalidHandle) sys::findClose(handle_);
+  }
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
+
+  bool valid() const { return handle_ != sys::kInvalidHandle; }
+  sys::Handle get() const { return handle_; }
+
+ private:
+  sys::Handle handle_;
+};
+
+bool isDirectory(std::uint32_t attributes) {
+  return (attributes & sys::kFileAttributeDirectory) != 0;
+}
+
+void listWide(const WChar* pattern, const ListingVisitor& visit) {
+  sys::FindDataW item{};
+  FindHandle listing(sys::findFirstFileW(pattern, &item));
+  if (!listing.valid()) return;
+  do {
+    visit(item.fileName, isDirectory(item.attributes));
+  } while (sys::findNextFileW(listing.get(), &item));
+}
+
+void listAnsi(const WChar* pattern, const ListingVisitor& visit) {
+  const std::string ansiPattern = wideToAnsi(pattern);
+  sys::FindDataA item{};
+  FindHandle listing(sys::findFirstFileA(ansiPattern.c_str(), &item));
+  if (!listing.valid()) return;
+  do {
+    const WString name = ansiToWide(item.fileName);
+    visit(name.c_str(), isDirectory(item.attributes));
+  } while (sys::findNextFileA(listing.get(), &item));
+}
+
+}  // namespace
+
+void listDirectory(const WChar* pattern, const ListingVisitor& visit) {
+  listDirectory(pattern, isWindowsNT(), visit);
+}
+
+void listDirectory(const WChar* pattern, bool wide,
+                   const ListingVisitor& visit) {
+  if (wide) {
+    listWide(pattern, visit);
+  } else {
+    listAnsi(pattern, visit);
+  }
+}
+
+}  // namespace kiv

@@ -32,6 +32,7 @@ inline constexpr std::uint32_t kCreateNew = 1;
 inline constexpr std::uint32_t kCreateAlways = 2;
 inline constexpr std::uint32_t kOpenExisting = 3;
 inline constexpr std::uint32_t kOpenAlways = 4;
+inline constexpr std::uint32_t kTruncateExisting = 5;
 inline constexpr std::uint32_t kFileAttributeDirectory = 0x10;
 inline constexpr std::uint32_t kFileAttributeNormal = 0x80;
 inline constexpr std::uint32_t kFileBegin = 0;
@@ -39,11 +40,29 @@ inline constexpr std::uint32_t kFileCurrent = 1;
 inline constexpr std::uint32_t kFileEnd = 2;
 inline constexpr std::uint32_t kPlatformWin32NT = 2;  // VER_PLATFORM_WIN32_NT
 inline constexpr std::uint32_t kCodePageAnsi = 0;     // CP_ACP
+inline constexpr std::uint32_t kCodePageUtf8 = 65001;  // CP_UTF8
 inline constexpr std::uint32_t kLocaleIso639LangName = 0x59;
 inline constexpr std::uint32_t kLocaleAbbrevLangName = 3;
 inline constexpr std::uint32_t kLocaleIso3166CtryName = 0x5A;
 inline constexpr std::uint32_t kLocaleAbbrevCtryName = 7;
 inline constexpr std::uint32_t kMaxPath = 260;
+inline constexpr std::uint32_t kInvalidSetFilePointer = 0xFFFFFFFFu;
+inline constexpr std::uint32_t kInvalidFileSize = 0xFFFFFFFFu;
+
+// Last-error values (the Win32 codes) that callers and tests may test for.
+// The POSIX stand-in maps errno onto these where one fits and answers some
+// other non-zero value otherwise.
+inline constexpr std::uint32_t kErrorSuccess = 0;
+inline constexpr std::uint32_t kErrorFileNotFound = 2;
+inline constexpr std::uint32_t kErrorPathNotFound = 3;
+inline constexpr std::uint32_t kErrorAccessDenied = 5;
+inline constexpr std::uint32_t kErrorInvalidHandle = 6;
+inline constexpr std::uint32_t kErrorNoMoreFiles = 18;
+inline constexpr std::uint32_t kErrorFileExists = 80;
+inline constexpr std::uint32_t kErrorInvalidParameter = 87;
+inline constexpr std::uint32_t kErrorInsufficientBuffer = 122;
+inline constexpr std::uint32_t kErrorNegativeSeek = 131;
+inline constexpr std::uint32_t kErrorAlreadyExists = 183;
 
 // The separator the library puts between a directory and a file name when it
 // joins them. Both "\" and "/" in paths given to the library act as

@@ -1,0 +1,51 @@
+#include "platform/name_pattern.h"
+
+#include <cstddef>
+
+namespace kiv::sys {
+namespace {
+
+WChar foldToUpper(WChar u) {
+  return (u >= u'a' && u <= u'z') ? static_cast<WChar>(u - u'a' + u'A') : u;
+}
+
+}  // namespace
+
+bool matchesNamePattern(std::u16string_view pattern,
+                        std::u16string_view name) {
+  // Greedy matching with one backtrack point: the last "*" seen. Each time
+  // a later unit fails, the star swallows one more unit of the name and the
+  // rest of the pattern is tried again from there.
+  std::size_t p = 0, n = 0;
+  std::size_t starP = std::u16string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == u'*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == u'?' ||
+                foldToUpper(pattern[p]) == foldToUpper(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starP != std::u16string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == u'*') ++p;
+  return p == pattern.size();
+}
+
+int compareListingOrder(std::u16string_view a, std::u16string_view b) {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < common; ++i) {
+    const WChar x = foldToUpper(a[i]), y = foldToUpper(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+}  // namespace kiv::sys

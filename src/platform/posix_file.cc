@@ -1,0 +1,384 @@
+// The POSIX stand-in for the Win32 file handle calls.
+//
+// A Handle is the address of a FileObject. The object keeps the position
+// itself (reads and writes go through pread/pwrite at that position), so a
+// seek costs no system call.
+//
+// Read-ahead: a handle opened for reading only, whose share mode does not
+// admit writers (no kFileShareWrite), serves its reads from a window of
+// kReadAheadSize bytes, refilled by one pread whenever a read leaves it;
+// reads of at least a whole window bypass it. Such a handle owns the file's
+// content for its lifetime under the Win32 sharing rules (no other handle
+// may write), which is what makes the window safe to keep. Every other
+// handle reads straight from the file, so it always sees writes made through
+// any handle.
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+#include "platform/posix_support.h"
+
+namespace kiv::sys {
+namespace {
+
+constexpr std::uint32_t kFileMagic = 0x46494C45;  // "FILE"
+constexpr std::size_t kReadAheadSize = 64 * 1024;
+
+struct FileObject {
+  std::uint32_t magic = kFileMagic;
+  int fd = -1;
+  std::int64_t position = 0;
+  bool canRead = false;
+  bool canWrite = false;
+  // The read-ahead window: file bytes [windowStart, windowStart + windowLength)
+  // when `window` is not empty. Empty for handles that must not buffer.
+  std::vector<std::uint8_t> window;
+  std::int64_t windowStart = 0;
+  std::size_t windowLength = 0;
+};
+
+FileObject* fileFrom(Handle h) {
+  if (h == kInvalidHandle || h == 0) return nullptr;
+  auto* object = reinterpret_cast<FileObject*>(h);
+  return object->magic == kFileMagic ? object : nullptr;
+}
+
+bool failWith(std::uint32_t code) {
+  setLastError(code);
+  return false;
+}
+
+bool failWithErrno(int err) {
+  posix::setLastErrorFromErrno(err);
+  return false;
+}
+
+// Reads up to `count` bytes at `offset`, retrying after interruptions and
+// short transfers; stops early only at the end of the file. Answers the
+// bytes read, or -1 with errno set.
+std::int64_t preadFully(int fd, void* buffer, std::size_t count,
+                        std::int64_t offset) {
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  std::size_t total = 0;
+  while (total < count) {
+    const ssize_t n = ::pread(fd, out + total, count - total,
+                              static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    total += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::int64_t>(total);
+}
+
+std::int64_t pwriteFully(int fd, const void* buffer, std::size_t count,
+                         std::int64_t offset) {
+  const auto* in = static_cast<const std::uint8_t*>(buffer);
+  std::size_t total = 0;
+  while (total < count) {
+    const ssize_t n = ::pwrite(fd, in + total, count - total,
+                               static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    total += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::int64_t>(total);
+}
+
+// Reads through the window: the part of the request inside the window is
+// copied, the rest either refills the window (one pread) or, when it is a
+// whole window or more, goes to the file directly.
+std::int64_t readBuffered(FileObject& f, std::uint8_t* out, std::size_t count) {
+  std::size_t done = 0;
+  std::int64_t at = f.position;
+  while (done < count) {
+    const std::int64_t windowEnd =
+        f.windowStart + static_cast<std::int64_t>(f.windowLength);
+    if (at >= f.windowStart && at < windowEnd) {
+      const std::size_t offset = static_cast<std::size_t>(at - f.windowStart);
+      std::size_t n = f.windowLength - offset;
+      if (n > count - done) n = count - done;
+      std::memcpy(out + done, f.window.data() + offset, n);
+      done += n;
+      at += static_cast<std::int64_t>(n);
+      continue;
+    }
+    const std::size_t rest = count - done;
+    if (rest >= f.window.size()) {
+      const std::int64_t n = preadFully(f.fd, out + done, rest, at);
+      if (n < 0) return -1;
+      return static_cast<std::int64_t>(done) + n;
+    }
+    const std::int64_t n = preadFully(f.fd, f.window.data(), f.window.size(), at);
+    if (n < 0) {
+      f.windowLength = 0;
+      return -1;
+    }
+    f.windowStart = at;
+    f.windowLength = static_cast<std::size_t>(n);
+    if (n == 0) break;  // at or past the end of the file
+  }
+  return static_cast<std::int64_t>(done);
+}
+
+Handle openFile(const std::string& path, std::uint32_t access,
+                std::uint32_t share, std::uint32_t disposition) {
+  const bool canRead = (access & kGenericRead) != 0;
+  const bool canWrite = (access & kGenericWrite) != 0;
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;  // never block on a FIFO
+  flags |= canWrite ? (canRead ? O_RDWR : O_WRONLY) : O_RDONLY;
+
+  bool existed = false;
+  int fd = -1;
+  switch (disposition) {
+    case kCreateNew:
+      fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+      break;
+    case kOpenExisting:
+      fd = ::open(path.c_str(), flags);
+      existed = true;
+      break;
+    case kTruncateExisting:
+      if (!canWrite) {
+        setLastError(kErrorInvalidParameter);
+        return kInvalidHandle;
+      }
+      fd = ::open(path.c_str(), flags | O_TRUNC);
+      existed = true;
+      break;
+    case kCreateAlways:
+    case kOpenAlways: {
+      // Create first so that the caller learns, as on Win32, whether the
+      // file was there already; retry if it vanishes in between.
+      const int extra = disposition == kCreateAlways ? O_TRUNC : 0;
+      for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0 || errno != EEXIST) break;
+        fd = ::open(path.c_str(), flags | extra);
+        if (fd >= 0) {
+          existed = true;
+          break;
+        }
+        if (errno != ENOENT) break;
+      }
+      break;
+    }
+    default:
+      setLastError(kErrorInvalidParameter);
+      return kInvalidHandle;
+  }
+  if (fd < 0) {
+    posix::setLastErrorFromErrno(errno);
+    return kInvalidHandle;
+  }
+  struct stat st;
+  const int statError = ::fstat(fd, &st) == 0 ? 0 : errno;
+  if (statError != 0 || !S_ISREG(st.st_mode)) {
+    // Directories, devices and FIFOs are no files for this library; Win32
+    // refuses a directory with "access denied".
+    ::close(fd);
+    if (statError != 0) {
+      posix::setLastErrorFromErrno(statError);
+    } else {
+      setLastError(kErrorAccessDenied);
+    }
+    return kInvalidHandle;
+  }
+  auto* object = new (std::nothrow) FileObject;
+  if (object == nullptr) {
+    ::close(fd);
+    setLastError(8);  // ERROR_NOT_ENOUGH_MEMORY
+    return kInvalidHandle;
+  }
+  object->fd = fd;
+  object->canRead = canRead;
+  object->canWrite = canWrite;
+  if (canRead && !canWrite && (share & kFileShareWrite) == 0) {
+    try {
+      object->window.resize(kReadAheadSize);
+    } catch (const std::bad_alloc&) {
+      object->window.clear();  // read unbuffered instead
+    }
+  }
+  const bool reportExisting =
+      existed && (disposition == kCreateAlways || disposition == kOpenAlways);
+  setLastError(reportExisting ? kErrorAlreadyExists : 0);
+  return reinterpret_cast<Handle>(object);
+}
+
+}  // namespace
+
+Handle createFileW(const WChar* path, std::uint32_t access, std::uint32_t share,
+                   void* /*security*/, std::uint32_t disposition,
+                   std::uint32_t /*flags*/, Handle /*templateFile*/) {
+  if (path == nullptr) {
+    setLastError(kErrorInvalidParameter);
+    return kInvalidHandle;
+  }
+  return openFile(posix::systemPath(path), access, share, disposition);
+}
+
+Handle createFileA(const char* path, std::uint32_t access, std::uint32_t share,
+                   void* /*security*/, std::uint32_t disposition,
+                   std::uint32_t /*flags*/, Handle /*templateFile*/) {
+  if (path == nullptr) {
+    setLastError(kErrorInvalidParameter);
+    return kInvalidHandle;
+  }
+  return openFile(posix::systemPathA(path), access, share, disposition);
+}
+
+bool readFile(Handle h, void* buffer, std::uint32_t count, std::uint32_t* done) {
+  if (done != nullptr) *done = 0;
+  FileObject* f = fileFrom(h);
+  if (f == nullptr) return failWith(kErrorInvalidHandle);
+  if (!f->canRead) return failWith(kErrorAccessDenied);
+  if (count == 0) {
+    setLastError(0);
+    return true;
+  }
+  if (buffer == nullptr) return failWith(kErrorInvalidParameter);
+  const std::int64_t n =
+      f->window.empty()
+          ? preadFully(f->fd, buffer, count, f->position)
+          : readBuffered(*f, static_cast<std::uint8_t*>(buffer), count);
+  if (n < 0) return failWithErrno(errno);
+  f->position += n;
+  if (done != nullptr) *done = static_cast<std::uint32_t>(n);
+  setLastError(0);
+  return true;
+}
+
+bool writeFile(Handle h, const void* buffer, std::uint32_t count,
+               std::uint32_t* done) {
+  if (done != nullptr) *done = 0;
+  FileObject* f = fileFrom(h);
+  if (f == nullptr) return failWith(kErrorInvalidHandle);
+  if (!f->canWrite) return failWith(kErrorAccessDenied);
+  if (count == 0) {
+    setLastError(0);
+    return true;
+  }
+  if (buffer == nullptr) return failWith(kErrorInvalidParameter);
+  const std::int64_t n = pwriteFully(f->fd, buffer, count, f->position);
+  if (n < 0) return failWithErrno(errno);
+  f->position += n;
+  if (done != nullptr) *done = static_cast<std::uint32_t>(n);
+  setLastError(0);
+  return true;
+}
+
+std::uint32_t setFilePointer(Handle h, std::int32_t low, std::int32_t* high,
+                             std::uint32_t method) {
+  FileObject* f = fileFrom(h);
+  if (f == nullptr) {
+    setLastError(kErrorInvalidHandle);
+    return kInvalidSetFilePointer;
+  }
+  // Without a high half, low is a signed 32-bit distance, as on Win32.
+  const std::int64_t distance =
+      high == nullptr
+          ? static_cast<std::int64_t>(low)
+          : static_cast<std::int64_t>(
+                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(*high)) << 32) |
+                static_cast<std::uint32_t>(low));
+  std::int64_t base;
+  switch (method) {
+    case kFileBegin:
+      base = 0;
+      break;
+    case kFileCurrent:
+      base = f->position;
+      break;
+    case kFileEnd: {
+      struct stat st;
+      if (::fstat(f->fd, &st) != 0) {
+        posix::setLastErrorFromErrno(errno);
+        return kInvalidSetFilePointer;
+      }
+      base = st.st_size;
+      break;
+    }
+    default:
+      setLastError(kErrorInvalidParameter);
+      return kInvalidSetFilePointer;
+  }
+  // Overflow-free test of base + distance < 0 and of its upper bound.
+  if ((distance < 0 && base < -distance) ||
+      (distance > 0 && base > INT64_MAX - distance)) {
+    setLastError(distance < 0 ? kErrorNegativeSeek : kErrorInvalidParameter);
+    return kInvalidSetFilePointer;
+  }
+  const std::int64_t target = base + distance;
+  if (high == nullptr && target > 0xFFFFFFFFll) {
+    // The answer would not fit the low half alone.
+    setLastError(kErrorInvalidParameter);
+    return kInvalidSetFilePointer;
+  }
+  f->position = target;
+  if (high != nullptr) *high = static_cast<std::int32_t>(static_cast<std::uint64_t>(target) >> 32);
+  setLastError(0);
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(target));
+}
+
+std::uint32_t getFileSize(Handle h, std::uint32_t* high) {
+  FileObject* f = fileFrom(h);
+  if (f == nullptr) {
+    setLastError(kErrorInvalidHandle);
+    return kInvalidFileSize;
+  }
+  struct stat st;
+  if (::fstat(f->fd, &st) != 0) {
+    posix::setLastErrorFromErrno(errno);
+    return kInvalidFileSize;
+  }
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (high != nullptr) *high = static_cast<std::uint32_t>(size >> 32);
+  setLastError(0);
+  return static_cast<std::uint32_t>(size);
+}
+
+bool setEndOfFile(Handle h) {
+  FileObject* f = fileFrom(h);
+  if (f == nullptr) return failWith(kErrorInvalidHandle);
+  if (!f->canWrite) return failWith(kErrorAccessDenied);
+  int rc;
+  do {
+    rc = ::ftruncate(f->fd, static_cast<off_t>(f->position));
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) return failWithErrno(errno);
+  setLastError(0);
+  return true;
+}
+
+bool closeHandle(Handle h) {
+  FileObject* f = fileFrom(h);
+  if (f == nullptr) return failWith(kErrorInvalidHandle);
+  // close() releases the descriptor even when it reports an error, so the
+  // object goes in every case.
+  const int rc = ::close(f->fd);
+  const int err = errno;
+  f->magic = 0;
+  delete f;
+  if (rc != 0 && err != EINTR) return failWithErrno(err);
+  setLastError(0);
+  return true;
+}
+
+}  // namespace kiv::sys

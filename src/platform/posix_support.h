@@ -1,0 +1,23 @@
+// Helpers shared by the files of the POSIX stand-in (platform_posix.cc,
+// posix_file.cc, posix_find.cc). Not for use outside src/platform/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/text.h"
+
+namespace kiv::sys::posix {
+
+// Sets the calling thread's last error from an errno value: the Win32 code
+// of the same meaning where there is one, some other non-zero value
+// otherwise. errno 0 (a failure without errno) gives a generic non-zero code.
+void setLastErrorFromErrno(int err);
+
+// The UTF-8 path the system gets for a wide path: "\" turned into "/".
+std::string systemPath(const WChar* path);
+
+// The same for a path in the "ANSI" code page (UTF-8 here).
+std::string systemPathA(const char* path);
+
+}  // namespace kiv::sys::posix

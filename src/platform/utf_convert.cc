@@ -1,0 +1,140 @@
+#include "platform/utf_convert.h"
+
+#include <cstdint>
+
+namespace kiv::sys {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void appendUtf16(WString& out, char32_t c) {
+  if (c < 0x10000) {
+    out += static_cast<WChar>(c);
+  } else {
+    c -= 0x10000;
+    out += static_cast<WChar>(0xD800 + (c >> 10));
+    out += static_cast<WChar>(0xDC00 + (c & 0x3FF));
+  }
+}
+
+// Decodes one scalar value at bytes[i]. On success stores it and the
+// sequence length; on an ill-formed start answers false with `length` the
+// size of the maximal ill-formed subpart (at least 1), so that the caller
+// replaces exactly that part and resumes at the byte that broke it.
+bool decodeOne(std::string_view bytes, std::size_t i, char32_t& value,
+               std::size_t& length) {
+  const auto byte = [&](std::size_t k) {
+    return static_cast<std::uint8_t>(bytes[k]);
+  };
+  const std::uint8_t lead = byte(i);
+  length = 1;
+  if (lead < 0x80) {
+    value = lead;
+    return true;
+  }
+  std::size_t need;
+  char32_t c;
+  std::uint8_t lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 1;
+    c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 2;
+    c = lead & 0x0F;
+    if (lead == 0xE0) lo = 0xA0;  // no overlong forms
+    if (lead == 0xED) hi = 0x9F;  // no encoded surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 3;
+    c = lead & 0x07;
+    if (lead == 0xF0) lo = 0x90;  // no overlong forms
+    if (lead == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return false;  // continuation byte, C0/C1 or F5..FF
+  }
+  for (std::size_t k = 1; k <= need; ++k) {
+    if (i + k >= bytes.size()) return false;
+    const std::uint8_t b = byte(i + k);
+    const std::uint8_t min = k == 1 ? lo : 0x80;
+    const std::uint8_t max = k == 1 ? hi : 0xBF;
+    if (b < min || b > max) return false;
+    c = (c << 6) | (b & 0x3F);
+    length = k + 1;
+  }
+  value = c;
+  return true;
+}
+
+}  // namespace
+
+std::string utf16ToUtf8(std::u16string_view units) {
+  std::string out;
+  out.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t u = units[i];
+    char32_t c = u;
+    if (isHighSurrogate(u)) {
+      if (i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
+        c = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
+            (static_cast<char32_t>(units[i + 1]) - 0xDC00);
+        ++i;
+      } else {
+        c = kReplacement;
+      }
+    } else if (isLowSurrogate(u)) {
+      c = kReplacement;
+    }
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
+WString utf8ToUtf16(std::string_view bytes) {
+  WString out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    char32_t c;
+    std::size_t length;
+    if (decodeOne(bytes, i, c, length)) {
+      appendUtf16(out, c);
+    } else {
+      appendUtf16(out, kReplacement);
+    }
+    i += length;
+  }
+  return out;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    char32_t c;
+    std::size_t length;
+    if (!decodeOne(bytes, i, c, length)) return false;
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace kiv::sys
