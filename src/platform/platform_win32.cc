@@ -1,1 +1,159 @@
-// placeholder until the subsystem lands
+// The platform services over kernel32: each function is the Win32 call of
+// the same name, with the library's types converted to the system's.
+#include <windows.h>
+
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace kiv::sys {
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(WChar), "wchar_t is UTF-16 here");
+static_assert(sizeof(OSVERSIONINFOA) == 148, "version record of 148 bytes");
+static_assert(MAX_PATH == kMaxPath, "find records hold MAX_PATH units");
+static_assert(sizeof(DWORD) == sizeof(std::uint32_t), "DWORD is 32 bits");
+static_assert(sizeof(LONG) == sizeof(std::int32_t), "LONG is 32 bits");
+static_assert(sizeof(HANDLE) == sizeof(Handle), "handles are pointer-sized");
+
+HANDLE toSystem(Handle h) { return reinterpret_cast<HANDLE>(h); }
+Handle fromSystem(HANDLE h) { return reinterpret_cast<Handle>(h); }
+const wchar_t* toSystem(const WChar* s) {
+  return reinterpret_cast<const wchar_t*>(s);
+}
+
+void copyItem(const WIN32_FIND_DATAW& from, FindDataW* to) {
+  to->attributes = from.dwFileAttributes;
+  std::memcpy(to->fileName, from.cFileName, sizeof(to->fileName));
+  to->fileName[kMaxPath - 1] = 0;
+}
+
+void copyItem(const WIN32_FIND_DATAA& from, FindDataA* to) {
+  to->attributes = from.dwFileAttributes;
+  std::memcpy(to->fileName, from.cFileName, sizeof(to->fileName));
+  to->fileName[kMaxPath - 1] = 0;
+}
+
+}  // namespace
+
+std::uint32_t getVersionPlatformId() {
+  OSVERSIONINFOA info;
+  std::memset(&info, 0, sizeof(info));
+  info.dwOSVersionInfoSize = 148;
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
+  const BOOL ok = GetVersionExA(&info);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+  return ok ? info.dwPlatformId : 0;
+}
+
+std::uint32_t getLastError() { return GetLastError(); }
+void setLastError(std::uint32_t code) { SetLastError(code); }
+
+Handle createFileW(const WChar* path, std::uint32_t access, std::uint32_t share,
+                   void* security, std::uint32_t disposition,
+                   std::uint32_t flags, Handle templateFile) {
+  return fromSystem(CreateFileW(toSystem(path), access, share,
+                                static_cast<LPSECURITY_ATTRIBUTES>(security),
+                                disposition, flags, toSystem(templateFile)));
+}
+
+Handle createFileA(const char* path, std::uint32_t access, std::uint32_t share,
+                   void* security, std::uint32_t disposition,
+                   std::uint32_t flags, Handle templateFile) {
+  return fromSystem(CreateFileA(path, access, share,
+                                static_cast<LPSECURITY_ATTRIBUTES>(security),
+                                disposition, flags, toSystem(templateFile)));
+}
+
+bool readFile(Handle h, void* buffer, std::uint32_t count, std::uint32_t* done) {
+  DWORD n = 0;
+  const BOOL ok = ReadFile(toSystem(h), buffer, count, &n, nullptr);
+  if (done != nullptr) *done = n;
+  return ok != 0;
+}
+
+bool writeFile(Handle h, const void* buffer, std::uint32_t count,
+               std::uint32_t* done) {
+  DWORD n = 0;
+  const BOOL ok = WriteFile(toSystem(h), buffer, count, &n, nullptr);
+  if (done != nullptr) *done = n;
+  return ok != 0;
+}
+
+std::uint32_t setFilePointer(Handle h, std::int32_t low, std::int32_t* high,
+                             std::uint32_t method) {
+  return SetFilePointer(toSystem(h), low, reinterpret_cast<PLONG>(high),
+                        method);
+}
+
+std::uint32_t getFileSize(Handle h, std::uint32_t* high) {
+  return GetFileSize(toSystem(h), reinterpret_cast<LPDWORD>(high));
+}
+
+bool setEndOfFile(Handle h) { return SetEndOfFile(toSystem(h)) != 0; }
+
+bool closeHandle(Handle h) { return CloseHandle(toSystem(h)) != 0; }
+
+bool deleteFileW(const WChar* path) { return DeleteFileW(toSystem(path)) != 0; }
+
+bool moveFileReplaceW(const WChar* from, const WChar* to) {
+  return MoveFileExW(toSystem(from), toSystem(to), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+Handle findFirstFileW(const WChar* pattern, FindDataW* item) {
+  WIN32_FIND_DATAW data;
+  const HANDLE h = FindFirstFileW(toSystem(pattern), &data);
+  if (h != INVALID_HANDLE_VALUE) copyItem(data, item);
+  return fromSystem(h);
+}
+
+bool findNextFileW(Handle h, FindDataW* item) {
+  WIN32_FIND_DATAW data;
+  if (!FindNextFileW(toSystem(h), &data)) return false;
+  copyItem(data, item);
+  return true;
+}
+
+Handle findFirstFileA(const char* pattern, FindDataA* item) {
+  WIN32_FIND_DATAA data;
+  const HANDLE h = FindFirstFileA(pattern, &data);
+  if (h != INVALID_HANDLE_VALUE) copyItem(data, item);
+  return fromSystem(h);
+}
+
+bool findNextFileA(Handle h, FindDataA* item) {
+  WIN32_FIND_DATAA data;
+  if (!FindNextFileA(toSystem(h), &data)) return false;
+  copyItem(data, item);
+  return true;
+}
+
+bool findClose(Handle h) { return FindClose(toSystem(h)) != 0; }
+
+std::uint32_t getUserDefaultLCID() { return GetUserDefaultLCID(); }
+
+int getLocaleInfoA(std::uint32_t locale, std::uint32_t type, char* buffer,
+                   int size) {
+  return GetLocaleInfoA(locale, type, buffer, size);
+}
+
+int wideCharToMultiByte(std::uint32_t codePage, std::uint32_t flags,
+                        const WChar* src, int srcLength, char* dst,
+                        int dstSize) {
+  return WideCharToMultiByte(codePage, flags, toSystem(src), srcLength, dst,
+                             dstSize, nullptr, nullptr);
+}
+
+int multiByteToWideChar(std::uint32_t codePage, std::uint32_t flags,
+                        const char* src, int srcLength, WChar* dst,
+                        int dstSize) {
+  return MultiByteToWideChar(codePage, flags, src, srcLength,
+                             reinterpret_cast<wchar_t*>(dst), dstSize);
+}
+
+}  // namespace kiv::sys
