@@ -1,0 +1,170 @@
+/*
+ * kiv_lang: language files for an application's user interface.
+ *
+ * A host creates a language manager over a directory of ".kivLang" files,
+ * learns which languages the directory holds, selects one of them as the
+ * current language and then asks for its strings by string identifier.
+ *
+ * Text: every string argument and result is a zero-terminated sequence of
+ * UTF-16 units of type kivChar: wchar_t on Windows (pass L"..."), char16_t
+ * elsewhere (pass u"...").
+ *
+ * Ownership: the host frees nothing the library returns. Each function
+ * below says how long its result stays valid.
+ *
+ * Threads: a manager is used by one thread at a time; separate managers
+ * share nothing and may be used from different threads at once.
+ *
+ * Misuse: a null handle, an index outside the catalog or a null string where
+ * one is required is answered with the function's failure result (null, -1,
+ * 0 or the empty string). A handle that was already destroyed cannot be
+ * detected: passing one is undefined behaviour.
+ */
+#ifndef KIV_LANG_H
+#define KIV_LANG_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#include <stddef.h>
+typedef wchar_t kivChar;
+#elif defined(__cplusplus)
+typedef char16_t kivChar;
+#else
+#include <uchar.h>
+typedef char16_t kivChar;
+#endif
+
+/* The calling convention of every export: the Windows standard convention
+ * on 32-bit Windows (the callee removes its arguments), the platform's
+ * default elsewhere. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define KIV_LANG_CALL __stdcall
+#else
+#define KIV_LANG_CALL
+#endif
+
+/* KIV_LANG_BUILDING is defined only while the library itself is built. */
+#if defined(_WIN32)
+#if defined(KIV_LANG_BUILDING)
+#define KIV_LANG_API __declspec(dllexport)
+#else
+#define KIV_LANG_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__) && defined(KIV_LANG_BUILDING)
+#define KIV_LANG_API __attribute__((visibility("default")))
+#else
+#define KIV_LANG_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The language manager; opaque to the host. */
+typedef struct kivLangManOpaque* kivLangManHandle;
+
+/* Creates a manager over the language files in `directory` (empty: the
+ * current directory) whose names start with `namePrefix` and end in
+ * ".kivLang". With a non-null `applicationId` only files carrying exactly
+ * that application identifier (case counts) are listed. Unreadable or
+ * damaged files are left out. Returns null only when the manager cannot be
+ * made (or `directory` or `namePrefix` is null); a directory without
+ * language files gives a manager with no languages. */
+KIV_LANG_API kivLangManHandle KIV_LANG_CALL kivLangMan_create(
+    const kivChar* directory, const kivChar* namePrefix,
+    const kivChar* applicationId);
+
+/* Frees the manager and everything it owns; every pointer obtained from it
+ * becomes invalid. A null handle is ignored. */
+KIV_LANG_API void KIV_LANG_CALL kivLangMan_destroy(kivLangManHandle handle);
+
+/* The catalog index of the language whose tag best matches `languageTag`
+ * (such as L"en-us"; case counts), or -1 when none shares its first
+ * subtag. */
+KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_findLangWithMatchingID(
+    kivLangManHandle handle, const kivChar* languageTag);
+
+/* The full path of the companion file named `namePrefix`, a language tag,
+ * `nameSuffix` (compared without regard to case) in `directory` that best
+ * fits, in this order of preference, the current language, the user's
+ * locale, `fallbackTag` (may be null) and "en-us". Null when no file is
+ * found. The result stays valid until the next call of this function on
+ * the same manager that finds a file, or until the manager is destroyed;
+ * a call that finds nothing leaves an earlier result valid. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_findLocalFile(
+    kivLangManHandle handle, const kivChar* directory,
+    const kivChar* namePrefix, const kivChar* nameSuffix,
+    const kivChar* fallbackTag);
+
+/* The index most recently passed to a kivLangMan_setCurrentLang that was
+ * accepted (even if loading its file failed), or -1 for none. */
+KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_getCurrentLang(
+    kivLangManHandle handle);
+
+/* The current language's default string for `stringId`, or null when the
+ * identifier is unknown or has no default string. Valid until the next
+ * kivLangMan_setCurrentLang on the same manager or its destruction. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getDefaultString(
+    kivLangManHandle handle, const kivChar* stringId);
+
+/* Catalog entry `index` (0 to count - 1): English language name (from the
+ * built-in ISO 639 table). Never null; valid until the manager is
+ * destroyed. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getEnglishLangName(
+    kivLangManHandle handle, int32_t index);
+
+/* Catalog entry `index`: English country name (from the built-in ISO 3166
+ * table; empty for a one-subtag tag). Never null; valid until the manager
+ * is destroyed. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getEnglishSubLangName(
+    kivLangManHandle handle, int32_t index);
+
+/* Catalog entry `index`: the file's comment. Never null; valid until the
+ * manager is destroyed. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getLangComment(
+    kivLangManHandle handle, int32_t index);
+
+/* The number of languages in the catalog, fixed at creation. */
+KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_getLangCount(
+    kivLangManHandle handle);
+
+/* Catalog entry `index`: the language tag as the file stores it. Never
+ * null; valid until the manager is destroyed. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getLangID(
+    kivLangManHandle handle, int32_t index);
+
+/* The current language's local string for `stringId` (compared unit for
+ * unit), or `fallbackString` itself, the very pointer passed (null
+ * included), when there is none. A string from the language file stays
+ * valid until the next kivLangMan_setCurrentLang on the same manager or its
+ * destruction. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getLocalString(
+    kivLangManHandle handle, const kivChar* stringId,
+    const kivChar* fallbackString);
+
+/* Catalog entry `index`: the native language name from the file. Never
+ * null; valid until the manager is destroyed. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getNativeLangName(
+    kivLangManHandle handle, int32_t index);
+
+/* Catalog entry `index`: the native country name from the file. Never
+ * null; valid until the manager is destroyed. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getNativeSubLangName(
+    kivLangManHandle handle, int32_t index);
+
+/* Selects catalog entry `index` as the current language and loads its
+ * strings, or selects no language for -1. The strings of the previous
+ * language are dropped first. Returns 1 on success; 0 when the file could
+ * not be loaded (kivLangMan_getCurrentLang still reports `index`, and the
+ * lookups answer from whatever was read before the failure, usually
+ * nothing), or when `index` lies outside -1 to count - 1 (then nothing
+ * changes). */
+KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_setCurrentLang(
+    kivLangManHandle handle, int32_t index);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KIV_LANG_H */

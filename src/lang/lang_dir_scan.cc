@@ -1,0 +1,105 @@
+#include "lang/lang_dir_scan.h"
+
+#include <cstddef>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "platform/code_page.h"
+#include "platform/dir_listing.h"
+#include "platform/platform.h"
+#include "resfile/resource_file.h"
+#include "tags/iso_tables.h"
+
+namespace kiv {
+
+namespace {
+
+constexpr WChar kExtension[] = u".kivLang";
+constexpr std::size_t kExtensionLength = 8;
+
+WChar asciiLower(WChar c) {
+  return (c >= u'A' && c <= u'Z') ? static_cast<WChar>(c - u'A' + u'a') : c;
+}
+
+bool isSeparator(WChar c) { return c == u'\\' || c == u'/'; }
+
+}  // namespace
+
+bool hasLangFileExtension(const WChar* name) {
+  const std::size_t length = std::char_traits<WChar>::length(name);
+  if (length < kExtensionLength) return false;
+  const WChar* tail = name + (length - kExtensionLength);
+  for (std::size_t i = 0; i < kExtensionLength; ++i) {
+    if (asciiLower(tail[i]) != asciiLower(kExtension[i])) return false;
+  }
+  return true;
+}
+
+bool loadLangEntry(LangEntry& entry, const WChar* path,
+                   const WChar* applicationId) {
+  try {
+    ResourceFile file;
+    file.openHeader(path);
+    // getAppId() is the empty string for a file without an identifier, so
+    // an empty applicationId admits those files too.
+    if (applicationId != nullptr &&
+        std::u16string_view(applicationId) !=
+            std::u16string_view(file.getAppId())) {
+      return false;
+    }
+    entry.tag.assign(file.getLangTag());
+    entry.langId = entry.tag.getText();
+    entry.filePath = path;
+    entry.nativeLangName = file.getNativeLangName();
+    entry.nativeSubLangName = file.getNativeSubLangName();
+    entry.comment = file.getComment();
+
+    // The tables are 8-bit: a subtag keeps the low byte of each unit, and
+    // the ISO 8859-1 names widen byte by byte.
+    const std::int32_t language =
+        findIsoLanguage(wideToBytes(entry.tag.getPrimarySubtag()).c_str());
+    if (language >= 0) {
+      entry.englishLangName = bytesToWide(isoLanguageName(language));
+    }
+    if (entry.tag.getCount() >= 2) {
+      const std::int32_t country =
+          findIsoCountry(wideToBytes(entry.tag.getSubtag(1)).c_str());
+      if (country >= 0) {
+        entry.englishSubLangName = bytesToWide(isoCountryName(country));
+      }
+    }
+    return true;
+  } catch (...) {
+    // A damaged or unreadable file, or memory running out while reading
+    // it: the file is simply not in the catalog.
+    return false;
+  }
+}
+
+void scanLangDir(std::vector<std::unique_ptr<LangEntry>>& entries,
+                 const WChar* directory, const WChar* namePrefix,
+                 const WChar* applicationId) {
+  WString dir(directory);
+  if (!dir.empty() && !isSeparator(dir.back())) dir += sys::kPathSeparator;
+  WString pattern = dir;
+  pattern += namePrefix;
+  pattern += u"*";
+  pattern += kExtension;
+
+  listDirectory(pattern.c_str(), [&](const WChar* name, bool isDirectory) {
+    if (isDirectory || !hasLangFileExtension(name)) return;
+    // Memory running out for this one file leaves it out of the catalog,
+    // as a damaged file would be; the next file may still fit.
+    try {
+      auto entry = std::make_unique<LangEntry>();
+      const WString path = dir + name;
+      if (loadLangEntry(*entry, path.c_str(), applicationId)) {
+        entries.push_back(std::move(entry));
+      }
+    } catch (const std::bad_alloc&) {
+    }
+  });
+}
+
+}  // namespace kiv

@@ -1,0 +1,1 @@
+// Stands in for the manager until the subsystems it builds on exist.

@@ -1,0 +1,150 @@
+/* A C host of kiv_lang, built against the installed header and library
+ * only. Usage: host_c FIXTURE_DIR, where FIXTURE_DIR holds the files that
+ * kiv_lang_fixture_gen writes. Exits 0 when every answer is right, 1
+ * otherwise (each wrong answer is printed). */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <kiv_lang.h>
+
+#if defined(_WIN32)
+#define T(s) L##s
+#else
+#define T(s) u##s
+#endif
+
+static int failures = 0;
+
+static size_t textLength(const kivChar* s) {
+  size_t n = 0;
+  while (s[n] != 0) ++n;
+  return n;
+}
+
+static int sameText(const kivChar* a, const kivChar* b) {
+  if (a == NULL || b == NULL) return a == b;
+  while (*a != 0 && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
+
+static int endsWith(const kivChar* s, const kivChar* tail) {
+  size_t n = textLength(s), m = textLength(tail);
+  return n >= m && sameText(s + (n - m), tail);
+}
+
+static void check(int ok, const char* what) {
+  if (!ok) {
+    fprintf(stderr, "host_c: wrong answer: %s\n", what);
+    ++failures;
+  }
+}
+
+/* The directory comes from the command line; the fixture paths are ASCII,
+ * so widening each byte is enough. */
+static kivChar* widen(const char* s) {
+  size_t n = strlen(s), i;
+  kivChar* w = (kivChar*)malloc((n + 1) * sizeof(kivChar));
+  if (w == NULL) exit(2);
+  for (i = 0; i <= n; ++i) w[i] = (kivChar)(unsigned char)s[i];
+  return w;
+}
+
+int main(int argc, char** argv) {
+  kivChar* dir;
+  kivLangManHandle man;
+  int32_t count, de, en, i;
+  const kivChar* fallback = T("fallback");
+  const kivChar* path;
+
+  if (argc != 2) {
+    fprintf(stderr, "usage: host_c FIXTURE_DIR\n");
+    return 2;
+  }
+  dir = widen(argv[1]);
+
+  man = kivLangMan_create(dir, T("app_"), T("HostApp"));
+  check(man != NULL, "create gives a handle");
+  if (man == NULL) return 1;
+
+  /* de-de and en-us belong to HostApp; fr belongs to another application
+   * and the damaged file is left out. */
+  count = kivLangMan_getLangCount(man);
+  check(count == 2, "two languages of HostApp");
+  check(kivLangMan_getCurrentLang(man) == -1, "no current language at first");
+  for (i = 0; i < count; ++i) {
+    printf("%d: %d units of id, %d units of English name\n", (int)i,
+           (int)textLength(kivLangMan_getLangID(man, i)),
+           (int)textLength(kivLangMan_getEnglishLangName(man, i)));
+  }
+
+  de = kivLangMan_findLangWithMatchingID(man, T("de-de"));
+  en = kivLangMan_findLangWithMatchingID(man, T("en"));
+  check(de >= 0 && de < count, "de-de is found");
+  check(en >= 0 && en < count && en != de, "en finds en-us");
+  check(kivLangMan_findLangWithMatchingID(man, T("fr")) == -1,
+        "fr is another application's");
+  if (de < 0 || en < 0) return 1;
+
+  check(sameText(kivLangMan_getLangID(man, de), T("de-de")), "de langId");
+  check(sameText(kivLangMan_getEnglishLangName(man, de), T("German")),
+        "de English name");
+  check(sameText(kivLangMan_getNativeLangName(man, de), T("Deutsch")),
+        "de native name");
+  check(sameText(kivLangMan_getNativeSubLangName(man, de), T("Deutschland")),
+        "de native country");
+  check(sameText(kivLangMan_getLangComment(man, de), T("German strings")),
+        "de comment");
+  check(sameText(kivLangMan_getEnglishSubLangName(man, en),
+                 T("United States of America")),
+        "en English country");
+  check(sameText(kivLangMan_getLangComment(man, en), T("")),
+        "a missing comment is the empty string");
+
+  check(kivLangMan_getLocalString(man, T("greeting"), fallback) == fallback,
+        "before a selection the fallback pointer comes back");
+  check(kivLangMan_getDefaultString(man, T("greeting")) == NULL,
+        "before a selection there is no default string");
+
+  check(kivLangMan_setCurrentLang(man, de) == 1, "select de");
+  check(kivLangMan_getCurrentLang(man) == de, "de is current");
+  check(sameText(kivLangMan_getLocalString(man, T("greeting"), fallback),
+                 T("Hallo")),
+        "de local string");
+  check(sameText(kivLangMan_getDefaultString(man, T("greeting")), T("Hello")),
+        "de default string");
+  check(kivLangMan_getLocalString(man, T("missing"), fallback) == fallback,
+        "an unknown id gives the fallback pointer");
+  check(kivLangMan_getDefaultString(man, T("missing")) == NULL,
+        "an unknown id has no default string");
+
+  path = kivLangMan_findLocalFile(man, dir, T("manual_"), T(".txt"), NULL);
+  check(path != NULL && endsWith(path, T("manual_de.txt")),
+        "the German manual for de-de");
+  check(kivLangMan_findLocalFile(man, dir, T("nothing_"), T(".txt"), NULL) ==
+            NULL,
+        "no companion file");
+  check(path != NULL && endsWith(path, T("manual_de.txt")),
+        "the earlier path stays valid");
+
+  check(kivLangMan_setCurrentLang(man, en) == 1, "select en-us");
+  check(sameText(kivLangMan_getLocalString(man, T("greeting"), fallback),
+                 T("Hello")),
+        "en local string");
+  check(kivLangMan_setCurrentLang(man, count) == 0, "an index past the end");
+  check(kivLangMan_getCurrentLang(man) == en, "a refused index changes nothing");
+  check(kivLangMan_setCurrentLang(man, -1) == 1, "select no language");
+  check(kivLangMan_getLocalString(man, T("greeting"), NULL) == NULL,
+        "no language: the null fallback comes back");
+
+  kivLangMan_destroy(man);
+  kivLangMan_destroy(NULL);
+  free(dir);
+
+  if (failures != 0) return 1;
+  printf("host_c: all answers right\n");
+  return 0;
+}
