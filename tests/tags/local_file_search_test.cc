@@ -1,0 +1,213 @@
+#include "tags/local_file_search.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/dir_listing.h"
+#include "platform/platform.h"
+
+namespace kiv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string narrow(const WString& s) {
+  std::string out;
+  for (WChar c : s) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it at the end of the test.
+class LocalFileSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::random_device random;
+    dir_ = fs::temp_directory_path() /
+           (std::string("kiv_tags_") + info->name() + "_" +
+            std::to_string(random()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  void touch(const WString& name) {
+    std::ofstream out(dir_ / fs::path(name));
+    out << "companion";
+    ASSERT_TRUE(out.good()) << narrow(name);
+  }
+  void makeDir(const WString& name) { fs::create_directory(dir_ / fs::path(name)); }
+
+  WString dir() const { return dir_.u16string(); }
+  WString pathOf(const WString& name) const {
+    return dir() + sys::kPathSeparator + name;
+  }
+
+  // Every path of the search, in ranked order.
+  static std::vector<WString> paths(LocalFileSearch& search) {
+    std::vector<WString> out;
+    while (search.advance()) out.emplace_back(search.currentPath());
+    return out;
+  }
+
+  std::vector<WString> search(const WString& directory, const char16_t* prefix,
+                              const char16_t* suffix, const char16_t* tag) {
+    LocalFileSearch s(directory.c_str(), prefix, suffix, LangTag(tag));
+    return paths(s);
+  }
+  std::vector<WString> search(const char16_t* tag) {
+    return search(dir(), u"manual_", u".chm", tag);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(LocalFileSearchTest, RanksByScoreThenSubtagsThenName) {
+  for (const WString name :
+       {u"manual_de-at.chm", u"manual_de-ch.chm", u"manual_en-us.chm",
+        u"manual_de.chm", u"manual_fr.chm", u"other_de.chm"}) {
+    touch(name);
+  }
+  // de is the candidate's leading part: full score, fewer subtags.
+  EXPECT_EQ(search(u"de-ch"),
+            (std::vector<WString>{pathOf(u"manual_de.chm"),
+                                  pathOf(u"manual_de-ch.chm"),
+                                  pathOf(u"manual_de-at.chm")}));
+  // All three score 1 for de; fewer subtags come first, then the name.
+  EXPECT_EQ(search(u"de"),
+            (std::vector<WString>{pathOf(u"manual_de.chm"),
+                                  pathOf(u"manual_de-at.chm"),
+                                  pathOf(u"manual_de-ch.chm")}));
+  EXPECT_EQ(search(u"en-us"),
+            (std::vector<WString>{pathOf(u"manual_en-us.chm")}));
+  EXPECT_TRUE(search(u"it").empty());
+}
+
+TEST_F(LocalFileSearchTest, FewerSubtagsBeatTheName) {
+  for (const WString name :
+       {u"manual_de-at-x.chm", u"manual_de-ch.chm", u"manual_de.chm"}) {
+    touch(name);
+  }
+  EXPECT_EQ(search(u"de"),
+            (std::vector<WString>{pathOf(u"manual_de.chm"),
+                                  pathOf(u"manual_de-ch.chm"),
+                                  pathOf(u"manual_de-at-x.chm")}));
+}
+
+TEST_F(LocalFileSearchTest, NamesCompareWithCapitalsAsSmallLetters) {
+  for (const WString name :
+       {u"manual_de-c.chm", u"manual_de-B.chm", u"manual_de-a.chm",
+        u"manual_de-_.chm"}) {
+    touch(name);
+  }
+  // '_' (0x5F) sorts after 'B' (0x42) but before 'b' (0x62).
+  EXPECT_EQ(search(u"de"),
+            (std::vector<WString>{pathOf(u"manual_de-_.chm"),
+                                  pathOf(u"manual_de-a.chm"),
+                                  pathOf(u"manual_de-B.chm"),
+                                  pathOf(u"manual_de-c.chm")}));
+}
+
+TEST_F(LocalFileSearchTest, FullTiesKeepListingOrder) {
+  touch(u"manual_de.chm");
+  touch(u"manual_de.CHM");
+  touch(u"manual_DE.chm");  // listed too, but scores 0
+  std::vector<WString> listed;
+  const WString pattern = dir() + sys::kPathSeparator + u"manual_de*.chm";
+  listDirectory(pattern.c_str(), [&](const WChar* name, bool) {
+    const WString n(name);
+    if (n != u"manual_DE.chm") listed.push_back(pathOf(n));
+  });
+  if (listed.size() < 2) {
+    GTEST_SKIP() << "the file system does not keep names that differ in case";
+  }
+  EXPECT_EQ(search(u"de"), listed);
+}
+
+TEST_F(LocalFileSearchTest, NothingBetweenPrefixAndSuffixIsNoHit) {
+  touch(u"manual_.chm");
+  touch(u"manual_-us.chm");
+  // The candidate's primary subtag is empty, so the listing takes every
+  // manual_*.chm; manual_.chm has no language part and must not become a
+  // hit (its empty tag would otherwise score 2 against -us).
+  EXPECT_EQ(search(u"-us"), (std::vector<WString>{pathOf(u"manual_-us.chm")}));
+  // The empty candidate agrees with -us over its one (empty) subtag.
+  EXPECT_EQ(search(u""), (std::vector<WString>{pathOf(u"manual_-us.chm")}));
+}
+
+TEST_F(LocalFileSearchTest, LanguagePartIsCaseSignificant) {
+  touch(u"manual_DE.chm");
+  EXPECT_TRUE(search(u"de").empty());
+  EXPECT_EQ(search(u"DE"), (std::vector<WString>{pathOf(u"manual_DE.chm")}));
+}
+
+TEST_F(LocalFileSearchTest, SuffixAndPrefixAreCaseBlind) {
+  touch(u"manual_de.CHM");
+  touch(u"MANUAL_fr.chm");
+  // The path keeps the name as listed.
+  EXPECT_EQ(search(u"de"), (std::vector<WString>{pathOf(u"manual_de.CHM")}));
+  EXPECT_EQ(search(u"fr-fr"), (std::vector<WString>{pathOf(u"MANUAL_fr.chm")}));
+}
+
+TEST_F(LocalFileSearchTest, DirectoriesAreDropped) {
+  makeDir(u"manual_de.chm");
+  touch(u"manual_de-ch.chm");
+  EXPECT_EQ(search(u"de"),
+            (std::vector<WString>{pathOf(u"manual_de-ch.chm")}));
+}
+
+TEST_F(LocalFileSearchTest, OneTrailingSeparatorIsDropped) {
+  touch(u"manual_de.chm");
+  const std::vector<WString> plain = {pathOf(u"manual_de.chm")};
+  EXPECT_EQ(search(dir() + u"/", u"manual_", u".chm", u"de"), plain);
+  EXPECT_EQ(search(dir() + u"\\", u"manual_", u".chm", u"de"), plain);
+  // Of two separators only the last goes: the paths hold two in a row.
+  EXPECT_EQ(search(dir() + u"//", u"manual_", u".chm", u"de"),
+            (std::vector<WString>{dir() + u"/" + sys::kPathSeparator +
+                                  u"manual_de.chm"}));
+  EXPECT_EQ(search(dir() + u"\\\\", u"manual_", u".chm", u"de"),
+            (std::vector<WString>{dir() + u"\\" + sys::kPathSeparator +
+                                  u"manual_de.chm"}));
+}
+
+TEST_F(LocalFileSearchTest, MissingDirectoryGivesNoHits) {
+  LocalFileSearch s((dir() + u"/missing").c_str(), u"manual_", u".chm",
+                    LangTag(u"de"));
+  EXPECT_EQ(s.currentPath(), nullptr);
+  EXPECT_FALSE(s.advance());
+  EXPECT_EQ(s.currentPath(), nullptr);
+  EXPECT_FALSE(s.advance());
+}
+
+TEST_F(LocalFileSearchTest, CursorStaysPastTheEnd) {
+  touch(u"manual_de.chm");
+  touch(u"manual_de-ch.chm");
+  LocalFileSearch s(dir().c_str(), u"manual_", u".chm", LangTag(u"de"));
+  EXPECT_EQ(s.currentPath(), nullptr);  // before the first hit
+  ASSERT_TRUE(s.advance());
+  EXPECT_EQ(WString(s.currentPath()), pathOf(u"manual_de.chm"));
+  ASSERT_TRUE(s.advance());
+  EXPECT_EQ(WString(s.currentPath()), pathOf(u"manual_de-ch.chm"));
+  EXPECT_FALSE(s.advance());
+  EXPECT_FALSE(s.advance());
+  EXPECT_EQ(s.currentPath(), nullptr);
+}
+
+TEST_F(LocalFileSearchTest, PrivateUseAndEmptyAffixes) {
+  touch(u"x-abc-de");
+  touch(u"x-abd");
+  // No prefix, no suffix: the whole name is the tag.
+  EXPECT_EQ(search(dir(), u"", u"", u"x-abc"),
+            (std::vector<WString>{pathOf(u"x-abc-de")}));
+}
+
+}  // namespace
+}  // namespace kiv
