@@ -1,0 +1,48 @@
+// StringEntry: one record of a "data" payload, as the string table keeps it.
+//
+// Entries live in their table's arena: each one is followed directly by its
+// id text, with the stored hash just before it, so that walking a chain
+// reads the hash and the first units of the id from the same place. The
+// other texts follow in the same arena. An entry is created and destroyed
+// only by its StringTable; callers see it through const pointers.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/text.h"
+
+namespace kiv {
+
+class StringEntry {
+ public:
+  StringEntry(const StringEntry&) = delete;
+  StringEntry& operator=(const StringEntry&) = delete;
+
+  // The hash of id() (hashString); 0 for an absent or empty id.
+  std::uint32_t hash() const { return hash_; }
+  // The texts of the record, each zero-terminated, or null when the file
+  // holds the string as absent (count 0). Valid until the table is cleared,
+  // loaded again or destroyed.
+  const WChar* id() const { return id_; }
+  const WChar* localString() const { return localString_; }
+  const WChar* defaultString() const { return defaultString_; }
+  const WChar* extraString() const { return extraString_; }
+  // The record's value, stored as read; nothing in the library reads it.
+  std::uint32_t recordValue() const { return recordValue_; }
+
+ private:
+  friend class StringTable;
+  StringEntry() = default;
+  ~StringEntry() = default;
+
+  StringEntry* next_ = nullptr;
+  const WChar* id_ = nullptr;
+  const WChar* localString_ = nullptr;
+  const WChar* defaultString_ = nullptr;
+  const WChar* extraString_ = nullptr;
+  std::uint32_t recordValue_ = 0;
+  std::uint32_t hash_ = 0;
+  // The id's units, when present, follow here.
+};
+
+}  // namespace kiv

@@ -1,0 +1,131 @@
+#include "resfile/string_table.h"
+
+#include <algorithm>
+#include <new>
+
+#include "resfile/counted_string.h"
+#include "stream/coding.h"
+
+namespace kiv {
+namespace {
+
+// The smallest record: a 32-bit value and four absent strings.
+constexpr std::int64_t kMinRecordSize = 4 + 4 * 4;
+
+bool sameText(const WChar* a, const WChar* b) {
+  while (*a == *b) {
+    if (*a == 0) return true;
+    ++a;
+    ++b;
+  }
+  return false;
+}
+
+}  // namespace
+
+StringTable::StringTable()
+    : buckets_(kInitialBucketCount, nullptr),
+      bucketCount_(kInitialBucketCount) {}
+
+void StringTable::loadData(Stream& stream) {
+  clear();
+  const std::uint32_t records = readU32(stream);
+  const std::int64_t remaining = stream.size() - stream.tell();
+  if (static_cast<std::int64_t>(records) * kMinRecordSize > remaining) {
+    raiseFailure();
+  }
+  for (std::uint32_t i = 0; i < records; ++i) {
+    const StringArena::Mark mark = arena_.mark();
+    StringEntry* entry;
+    try {
+      entry = readRecord(stream);
+    } catch (...) {
+      // The half-read record goes; the complete ones stay.
+      arena_.rollback(mark);
+      throw;
+    }
+    insert(entry);
+  }
+}
+
+StringEntry* StringTable::readRecord(Stream& stream) {
+  const std::uint32_t value = readU32(stream);
+  const std::uint32_t idUnits = readCountedLength(stream);
+  // The entry and its id in one piece, the id right behind the hash.
+  void* memory = arena_.allocate(
+      sizeof(StringEntry) + sizeof(WChar) * std::size_t{idUnits},
+      alignof(StringEntry));
+  StringEntry* entry = new (memory) StringEntry();
+  entry->recordValue_ = value;
+  if (idUnits > 0) {
+    WChar* id = reinterpret_cast<WChar*>(entry + 1);
+    readCountedUnits(stream, id, idUnits);
+    entry->id_ = id;
+  }
+  entry->localString_ = readText(stream);
+  entry->defaultString_ = readText(stream);
+  entry->extraString_ = readText(stream);
+  entry->hash_ = hashString(entry->id_);
+  return entry;
+}
+
+const WChar* StringTable::readText(Stream& stream) {
+  const std::uint32_t n = readCountedLength(stream);
+  if (n == 0) return nullptr;
+  WChar* units = static_cast<WChar*>(
+      arena_.allocate(sizeof(WChar) * std::size_t{n}, alignof(WChar)));
+  readCountedUnits(stream, units, n);
+  return units;
+}
+
+void StringTable::insert(StringEntry* entry) {
+  StringEntry*& head =
+      buckets_[entry->hash_ % static_cast<std::uint32_t>(bucketCount_)];
+  entry->next_ = head;
+  head = entry;
+  ++count_;
+  // count > 0.8 * bucketCount, in integers.
+  if (static_cast<std::int64_t>(count_) * 5 >
+      static_cast<std::int64_t>(bucketCount_) * 4) {
+    grow();
+  }
+}
+
+void StringTable::grow() {
+  const std::uint32_t newCount = 2 * static_cast<std::uint32_t>(bucketCount_);
+  std::vector<StringEntry*> grown(newCount, nullptr);
+  for (StringEntry* chain : buckets_) {
+    while (chain) {
+      StringEntry* next = chain->next_;
+      StringEntry*& head = grown[chain->hash_ % newCount];
+      chain->next_ = head;
+      head = chain;
+      chain = next;
+    }
+  }
+  buckets_.swap(grown);
+  bucketCount_ = static_cast<std::int32_t>(newCount);
+}
+
+const StringEntry* StringTable::find(const WChar* id) const {
+  if (!id) return nullptr;
+  const std::uint32_t h = hashString(id);
+  for (const StringEntry* e =
+           buckets_[h % static_cast<std::uint32_t>(bucketCount_)];
+       e; e = e->next_) {
+    if (e->hash_ == h && e->id_ && sameText(e->id_, id)) return e;
+  }
+  return nullptr;
+}
+
+void StringTable::clear() noexcept {
+  std::fill(buckets_.begin(), buckets_.end(), nullptr);
+  arena_.release();
+  count_ = 0;
+}
+
+std::size_t StringTable::memoryUsage() const {
+  return buckets_.capacity() * sizeof(StringEntry*) + arena_.bytesReserved();
+}
+
+}  // namespace kiv
