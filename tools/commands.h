@@ -1,0 +1,69 @@
+// The kivlang commands: their options, filled by the command line, and the
+// function that runs each. Every run function returns the exit code
+// (ToolError's codes) or raises ToolError.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kiv::tool {
+
+struct BuildOptions {
+  std::vector<std::string> sources;
+  std::vector<std::string> baseSources;
+  std::string output;
+  std::optional<std::string> tag;
+  std::optional<std::string> appId;
+  std::optional<std::string> comment;
+  std::optional<std::string> nativeName;
+  std::optional<std::string> nativeSubName;
+};
+int runBuild(const BuildOptions& options);
+
+struct DumpOptions {
+  std::string file;
+  std::string format = "json";
+};
+int runDump(const DumpOptions& options);
+
+struct CatalogOptions {
+  std::string directory;
+  std::string prefix;
+  std::optional<std::string> appId;
+};
+
+struct ListOptions {
+  CatalogOptions catalog;
+  bool json = false;
+};
+int runList(const ListOptions& options);
+
+struct GetOptions {
+  CatalogOptions catalog;
+  std::string tag;
+  std::vector<std::string> ids;
+};
+int runGet(const GetOptions& options);
+
+struct FindFileOptions {
+  std::string directory;
+  std::string prefix;
+  std::string suffix;
+  std::optional<std::string> lang;
+  std::optional<std::string> fallback;
+  // With a catalog, --lang selects the catalog's best match for it, as a
+  // host would; without, a language of exactly that tag is current.
+  std::optional<std::string> catalogDirectory;
+  std::string catalogPrefix;
+  std::optional<std::string> catalogAppId;
+};
+int runFindFile(const FindFileOptions& options);
+
+struct CheckOptions {
+  std::vector<std::string> files;
+  std::optional<std::string> against;
+};
+int runCheck(const CheckOptions& options);
+
+}  // namespace kiv::tool

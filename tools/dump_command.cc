@@ -1,0 +1,35 @@
+// kivlang dump: a language file as JSON (lossless) or PO.
+#include <cstdio>
+#include <stdexcept>
+
+#include "commands.h"
+#include "json_format.h"
+#include "po_writer.h"
+#include "lang_file_input.h"
+#include "tool_error.h"
+#include "utf_text.h"
+
+namespace kiv::tool {
+
+int runDump(const DumpOptions& options) {
+  LangFileContent content = readLangFileOrFail(options.file);
+  // Everything is converted before the first byte goes out, so that a
+  // failure leaves no partial dump behind.
+  try {
+    if (options.format == "po") {
+      checkPoWritable(content);
+      writePoToStdout(content);
+    } else {
+      std::string text = formatJsonContent(content);
+      std::fwrite(text.data(), 1, text.size(), stdout);
+    }
+  } catch (const std::invalid_argument& e) {
+    throw ToolError(options.file, e.what());
+  }
+  if (std::fflush(stdout) != 0) {
+    throw ToolError(options.file, "cannot write the dump");
+  }
+  return kExitClean;
+}
+
+}  // namespace kiv::tool

@@ -1,0 +1,374 @@
+#include "file_checker.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+#include "resfile/chunk_ids.h"
+#include "stream/coding.h"
+#include "utf_text.h"
+
+namespace kiv::tool {
+namespace {
+
+constexpr std::int64_t kFileHeaderSize = 16;
+constexpr std::int64_t kChunkHeaderSize = 12;
+// A record holds a value and four counted strings of at least a count each.
+constexpr std::int64_t kMinRecordSize = 4 + 4 * 4;
+
+// Raised inside the walk at the first structural fault.
+struct Fault {
+  std::int64_t offset;
+  std::string message;
+};
+
+std::string hex(std::int64_t value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::string fourCCName(FourCC id) {
+  std::string name = "\"";
+  for (int i = 0; i < 4; ++i) {
+    unsigned char c = static_cast<unsigned char>(id >> (8 * i));
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+      name += static_cast<char>(c);
+    } else {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\x%02x", c);
+      name += esc;
+    }
+  }
+  return name + "\"";
+}
+
+std::string quoted(const WString& text) {
+  std::string out;
+  try {
+    out = wideToUtf8(text);
+  } catch (const std::invalid_argument&) {
+    out = "(not valid UTF-16)";
+  }
+  return "\"" + out + "\"";
+}
+
+// One chunk header as found in a window.
+struct ChunkAt {
+  FourCC id;
+  std::int64_t headerOffset;
+  std::int64_t payloadStart;
+  std::int64_t payloadLength;
+};
+
+class Walker {
+ public:
+  explicit Walker(const std::vector<std::uint8_t>& bytes, CheckResult& result)
+      : bytes_(bytes), result_(result) {}
+
+  void run() {
+    const std::int64_t size = static_cast<std::int64_t>(bytes_.size());
+    if (size < kFileHeaderSize) {
+      throw Fault{0, "the file has " + std::to_string(size) +
+                         " bytes, fewer than the 16-byte file header"};
+    }
+    if (std::string(bytes_.begin(), bytes_.begin() + 8) != "URESFILE") {
+      throw Fault{0, "the signature is not \"URESFILE\""};
+    }
+    std::int64_t length = decodeI64(&bytes_[8]);
+    if (length < 0 || length > size - kFileHeaderSize) {
+      throw Fault{8, "the content length " + std::to_string(length) +
+                         " does not fit the " +
+                         std::to_string(size - kFileHeaderSize) +
+                         " bytes after the file header"};
+    }
+    walkTopLevel(kFileHeaderSize, kFileHeaderSize + length);
+  }
+
+ private:
+  std::vector<ChunkAt> chunksOf(std::int64_t start, std::int64_t end) {
+    std::vector<ChunkAt> chunks;
+    std::int64_t p = start;
+    while (end - p >= kChunkHeaderSize) {
+      ChunkAt c{decodeU32(&bytes_[p]), p, p + kChunkHeaderSize,
+                decodeI64(&bytes_[p + 4])};
+      if (c.payloadLength < 0 || c.payloadLength > end - c.payloadStart) {
+        throw Fault{p + 4, "the payload length " +
+                               std::to_string(c.payloadLength) + " of the " +
+                               fourCCName(c.id) + " chunk at " + hex(p) +
+                               " does not fit its window, which ends at " +
+                               hex(end)};
+      }
+      chunks.push_back(c);
+      p = c.payloadStart + c.payloadLength;
+    }
+    if (p < end) {
+      warn(p, std::to_string(end - p) +
+                  " bytes at the end of a window hold no chunk and are "
+                  "skipped");
+    }
+    return chunks;
+  }
+
+  // Reads one counted string at `p` inside [p, end) and moves p past it.
+  void countedString(std::int64_t& p, std::int64_t end, const char* what,
+                     bool* present = nullptr, WString* text = nullptr) {
+    if (end - p < 4) {
+      throw Fault{p, std::string("the ") + what +
+                         " string's count does not fit its payload, which "
+                         "ends at " + hex(end)};
+    }
+    std::uint32_t count = decodeU32(&bytes_[p]);
+    std::int64_t room = (end - p - 4) / 2;
+    if (static_cast<std::int64_t>(count) > room) {
+      throw Fault{p, std::string("the ") + what + " string's count " +
+                         std::to_string(count) + " needs " +
+                         std::to_string(2 * static_cast<std::int64_t>(count)) +
+                         " bytes, but its payload has " +
+                         std::to_string(end - p - 4) + " left"};
+    }
+    if (present) *present = count != 0;
+    if (text) {
+      text->clear();
+      // The stored terminator is not trusted, and a zero unit inside ends
+      // the text for every user, as in the library's reader.
+      for (std::uint32_t i = 0; i + 1 < count; ++i) {
+        WChar unit = static_cast<WChar>(bytes_[p + 4 + 2 * i] |
+                                        bytes_[p + 5 + 2 * i] << 8);
+        if (unit == 0) break;
+        text->push_back(unit);
+      }
+    }
+    p += 4 + 2 * static_cast<std::int64_t>(count);
+  }
+
+  void langPayload(const ChunkAt& c, bool topLevel) {
+    std::int64_t p = c.payloadStart, end = p + c.payloadLength;
+    bool hasTag = false;
+    WString tag;
+    countedString(p, end, "language tag", &hasTag, &tag);
+    countedString(p, end, "native language name");
+    countedString(p, end, "native sub-language name");
+    if (topLevel && !hasTag) {
+      warn(c.payloadStart, "the \"lang\" chunk holds no language tag");
+    } else if (topLevel && tag.empty()) {
+      warn(c.payloadStart, "the \"lang\" chunk's language tag is empty");
+    }
+  }
+
+  void dataPayload(const ChunkAt& c, bool loaded) {
+    std::int64_t p = c.payloadStart, end = p + c.payloadLength;
+    if (end - p < 4) throw Fault{p, "the \"data\" payload has no record count"};
+    std::uint32_t count = decodeU32(&bytes_[p]);
+    if (static_cast<std::int64_t>(count) > (end - p - 4) / kMinRecordSize) {
+      throw Fault{p, "the record count " + std::to_string(count) +
+                         " needs at least " +
+                         std::to_string(count * kMinRecordSize) +
+                         " bytes, but the payload has " +
+                         std::to_string(end - p - 4) + " left"};
+    }
+    p += 4;
+    std::vector<CheckedRecord> records;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      CheckedRecord r;
+      r.offset = p;
+      if (end - p < 4) throw Fault{p, "record " + std::to_string(i + 1) + " is cut short"};
+      p += 4;
+      countedString(p, end, "id", &r.hasId, &r.id);
+      countedString(p, end, "local", &r.hasLocal, &r.local);
+      countedString(p, end, "default", &r.hasDefault, &r.defaultString);
+      countedString(p, end, "extra");
+      records.push_back(std::move(r));
+    }
+    if (loaded) {
+      result_.loadedRecords = std::move(records);
+      result_.hasStringTable = true;
+    }
+  }
+
+  // Returns whether the STMP chunk has a "data" sub-chunk.
+  bool stmpPayload(const ChunkAt& c) {
+    bool found = false;
+    for (const ChunkAt& sub : chunksOf(c.payloadStart, c.payloadStart + c.payloadLength)) {
+      if (sub.id == kLangId) {
+        langPayload(sub, false);
+      } else if (sub.id == kRsidId) {
+        std::int64_t p = sub.payloadStart;
+        countedString(p, p + sub.payloadLength, "RSID");
+      } else if (sub.id == kDataId) {
+        // Only the first "data" sub-chunk of an "STMP" chunk is loaded,
+        // and each loaded payload replaces the one before.
+        dataPayload(sub, !found);
+        found = true;
+      }
+    }
+    return found;
+  }
+
+  void walkTopLevel(std::int64_t start, std::int64_t end) {
+    std::vector<ChunkAt> chunks = chunksOf(start, end);
+    // The header scan takes the first chunk that is not "RSID": only a
+    // "lang" chunk there gives the file its language.
+    const ChunkAt* scanStop = nullptr;
+    const ChunkAt* firstLang = nullptr;
+    int lastStmpWithData = -1;
+    int stmpWithData = 0;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+      const ChunkAt& c = chunks[i];
+      if (!scanStop && c.id != kRsidId) scanStop = &c;
+      if (c.id == kLangId) {
+        if (!firstLang) firstLang = &c;
+        langPayload(c, firstLang == &c);
+      } else if (c.id == kApidId) {
+        std::int64_t p = c.payloadStart, e = p + c.payloadLength;
+        countedString(p, e, "application id");
+        countedString(p, e, "second application");
+      } else if (c.id == kCmntId) {
+        std::int64_t p = c.payloadStart;
+        countedString(p, p + c.payloadLength, "comment");
+      } else if (c.id == kRsidId) {
+        std::int64_t p = c.payloadStart;
+        countedString(p, p + c.payloadLength, "RSID");
+      } else if (c.id == kStmpId) {
+        if (stmpPayload(c)) {
+          lastStmpWithData = static_cast<int>(i);
+          ++stmpWithData;
+        }
+      } else if (c.id == kDataId) {
+        warn(c.headerOffset,
+             "a \"data\" chunk outside every \"STMP\" chunk is never loaded");
+      }
+    }
+    if (!firstLang) {
+      warn(-1, "there is no \"lang\" chunk: the file has no language");
+    } else if (scanStop != firstLang) {
+      warn(firstLang->headerOffset,
+           "the \"lang\" chunk stands after the " + fourCCName(scanStop->id) +
+               " chunk at " + hex(scanStop->headerOffset) +
+               ", where the header scan stops: the file has no language");
+    }
+    if (lastStmpWithData < 0) {
+      warn(-1, "there is no string table (no \"STMP\" chunk with a \"data\" chunk)");
+      return;
+    }
+    if (stmpWithData > 1) {
+      warn(chunks[lastStmpWithData].headerOffset,
+           std::to_string(stmpWithData) +
+               " string tables: only the last one is loaded");
+    }
+  }
+
+  void warn(std::int64_t offset, std::string message) {
+    result_.findings.push_back({Finding::Kind::kWarning, offset, std::move(message)});
+  }
+
+  const std::vector<std::uint8_t>& bytes_;
+  CheckResult& result_;
+};
+
+void checkRecords(CheckResult& result) {
+  std::map<WString, std::size_t> seen;
+  for (std::size_t i = 0; i < result.loadedRecords.size(); ++i) {
+    const CheckedRecord& r = result.loadedRecords[i];
+    auto warn = [&](const std::string& message) {
+      result.findings.push_back({Finding::Kind::kWarning, r.offset, message});
+    };
+    if (!r.hasId) {
+      warn("record " + std::to_string(i + 1) + " has no id: no lookup finds it");
+      continue;
+    }
+    auto [it, fresh] = seen.emplace(r.id, i);
+    if (!fresh) {
+      warn("the id " + quoted(r.id) + " of record " + std::to_string(i + 1) +
+           " was given before by record " + std::to_string(it->second + 1));
+    }
+    if (r.hasLocal && r.hasDefault) {
+      std::vector<std::string> local = placeholdersOf(r.local);
+      std::vector<std::string> def = placeholdersOf(r.defaultString);
+      if (local != def) {
+        auto list = [](const std::vector<std::string>& v) {
+          std::string s;
+          for (const std::string& p : v) s += (s.empty() ? "" : " ") + p;
+          return s.empty() ? std::string("none") : s;
+        };
+        warn("the placeholders of " + quoted(r.id) + " differ: local has " +
+             list(local) + ", default has " + list(def));
+      }
+    }
+  }
+}
+
+bool isAsciiAlnum(WChar c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+         (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+}  // namespace
+
+std::vector<std::string> placeholdersOf(const WString& text) {
+  std::vector<std::string> out;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (text[i] == '%') {
+      if (i + 1 < n && text[i + 1] == '%') {
+        ++i;
+        continue;
+      }
+      // %[position$][flags][width][.precision][length]conversion
+      std::size_t j = i + 1;
+      std::string spec = "%";
+      std::size_t k = j;
+      while (k < n && text[k] >= '0' && text[k] <= '9') ++k;
+      if (k > j && k < n && text[k] == '$') {
+        for (std::size_t m = j; m <= k; ++m) spec += static_cast<char>(text[m]);
+        j = k + 1;
+      }
+      auto in = [](WChar c, const char* set) {
+        for (; *set; ++set) if (c == static_cast<WChar>(*set)) return true;
+        return false;
+      };
+      while (j < n && in(text[j], "-+ #0'")) ++j;
+      while (j < n && (in(text[j], "0123456789*."))) ++j;
+      std::string length;
+      while (j < n && in(text[j], "hlLqjzt")) length += static_cast<char>(text[j++]);
+      if (j < n && in(text[j], "diouxXeEfFgGaAcspn")) {
+        spec += length + static_cast<char>(text[j]);
+        out.push_back(spec);
+        i = j;
+      }
+    } else if (text[i] == '{') {
+      if (i + 1 < n && text[i + 1] == '{') {
+        ++i;
+        continue;
+      }
+      std::size_t j = i + 1;
+      while (j < n && isAsciiAlnum(text[j])) ++j;
+      if (j > i + 1 && j < n && text[j] == '}') {
+        std::string name = "{";
+        for (std::size_t m = i + 1; m < j; ++m) name += static_cast<char>(text[m]);
+        out.push_back(name + "}");
+        i = j;
+      }
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+CheckResult checkLangFileBytes(const std::vector<std::uint8_t>& bytes) {
+  CheckResult result;
+  try {
+    Walker(bytes, result).run();
+  } catch (const Fault& fault) {
+    result.sound = false;
+    result.loadedRecords.clear();
+    result.hasStringTable = false;
+    result.findings.push_back({Finding::Kind::kError, fault.offset, fault.message});
+    return result;
+  }
+  checkRecords(result);
+  return result;
+}
+
+}  // namespace kiv::tool

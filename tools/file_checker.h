@@ -1,0 +1,57 @@
+// FileChecker: validation of one language file's bytes, for `kivlang check`.
+//
+// The checker walks the file as the library reads it (file header, chunk
+// headers at every level, counted strings, string-table payloads) and
+// measures every length and count against the window that holds it before
+// using it, so a damaged file cannot make it read out of bounds or loop.
+// The first structural fault ends the walk and is reported with its byte
+// offset. A file that is sound in structure is then searched for what loads
+// but is likely wrong.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace kiv::tool {
+
+struct Finding {
+  enum class Kind { kError, kWarning };
+  Kind kind;
+  // Byte offset the finding is about, or -1 for the file as a whole.
+  std::int64_t offset;
+  std::string message;
+};
+
+// One record of the string table the library loads.
+struct CheckedRecord {
+  bool hasId = false;
+  WString id;
+  bool hasLocal = false;
+  WString local;
+  bool hasDefault = false;
+  WString defaultString;
+  std::int64_t offset = 0;
+};
+
+struct CheckResult {
+  std::vector<Finding> findings;
+  // False when a structural fault was found.
+  bool sound = true;
+  // The records of the first "data" chunk of the last "STMP" chunk that has
+  // one, in file order; empty when the file has none or is not sound.
+  std::vector<CheckedRecord> loadedRecords;
+  bool hasStringTable = false;
+};
+
+// Checks `bytes`, the whole content of a file.
+CheckResult checkLangFileBytes(const std::vector<std::uint8_t>& bytes);
+
+// The printf-style conversions ("%s", "%1$d", ...; "%%" is no placeholder)
+// and the {name} placeholders ("{count}", "{0}"; "{{" is no placeholder)
+// of a text, each once per use, sorted.
+std::vector<std::string> placeholdersOf(const WString& text);
+
+}  // namespace kiv::tool

@@ -1,0 +1,116 @@
+// kivlang find-file: the companion file the library chooses.
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <stdexcept>
+
+#include "commands.h"
+#include "lang_man_session.h"
+#include "resfile/lang_file_writer.h"
+#include "tool_error.h"
+#include "utf_text.h"
+
+namespace kiv::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+WString wideArg(const std::string& value) {
+  try {
+    return utf8ToWide(value);
+  } catch (const std::invalid_argument& e) {
+    throw ToolError(value, e.what());
+  }
+}
+
+// A private directory, removed with the object, that holds a header-only
+// language file of exactly the given tag, or nothing: a catalog that makes
+// the library's own search run with that tag as current language, or with
+// none.
+class TemporaryCatalog {
+ public:
+  explicit TemporaryCatalog(const std::string* tag) {
+    std::random_device random;
+    std::error_code ec;
+    for (int attempt = 0; attempt < 16 && dir_.empty(); ++attempt) {
+      fs::path candidate = fs::temp_directory_path(ec) /
+                           ("kivlang-" + std::to_string(random()));
+      if (!ec && fs::create_directory(candidate, ec) && !ec) dir_ = candidate;
+    }
+    if (dir_.empty()) {
+      throw ToolError(fs::temp_directory_path(ec).string(),
+                      "cannot make a temporary directory");
+    }
+    if (tag == nullptr) return;
+    LangFileContent content;
+    content.hasLang = true;
+    content.lang.tagText = utf8ToBuffer(*tag);
+    WString path = wideArg((dir_ / "lang.kivLang").string());
+    try {
+      writeLangFile(path.c_str(), content);
+    } catch (const std::exception&) {
+      throw ToolError(dir_.string(), "cannot write a temporary language file");
+    }
+  }
+  ~TemporaryCatalog() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  TemporaryCatalog(const TemporaryCatalog&) = delete;
+  TemporaryCatalog& operator=(const TemporaryCatalog&) = delete;
+
+  std::string directory() const { return dir_.string(); }
+
+ private:
+  fs::path dir_;
+};
+
+}  // namespace
+
+int runFindFile(const FindFileOptions& options) {
+  std::unique_ptr<TemporaryCatalog> temporary;
+  std::unique_ptr<LangManSession> session;
+  if (options.catalogDirectory) {
+    session = std::make_unique<LangManSession>(
+        *options.catalogDirectory, options.catalogPrefix,
+        options.catalogAppId ? &*options.catalogAppId : nullptr);
+    if (options.lang) {
+      WString tag = wideArg(*options.lang);
+      int32_t index =
+          kivLangMan_findLangWithMatchingID(session->handle(), tag.c_str());
+      if (index >= 0 && kivLangMan_setCurrentLang(session->handle(), index) != 1) {
+        throw ToolError(*options.catalogDirectory,
+                        "the library could not load language " +
+                            fromLib(kivLangMan_getLangID(session->handle(), index)));
+      }
+    }
+  } else {
+    if (options.lang) wideArg(*options.lang);
+    temporary = std::make_unique<TemporaryCatalog>(
+        options.lang ? &*options.lang : nullptr);
+    session = std::make_unique<LangManSession>(temporary->directory(), "",
+                                               nullptr);
+    if (options.lang && kivLangMan_setCurrentLang(session->handle(), 0) != 1) {
+      throw ToolError(*options.lang, "the library could not select this tag");
+    }
+  }
+  WString dir = wideArg(options.directory);
+  WString prefix = wideArg(options.prefix);
+  WString suffix = wideArg(options.suffix);
+  WString fallback;
+  if (options.fallback) fallback = wideArg(*options.fallback);
+  const kivChar* found = kivLangMan_findLocalFile(
+      session->handle(), dir.c_str(), prefix.c_str(), suffix.c_str(),
+      options.fallback ? fallback.c_str() : nullptr);
+  if (found == nullptr) {
+    throw ToolError(options.directory,
+                    "no file " + options.prefix + "TAG" + options.suffix +
+                        " for any language tried",
+                    kExitFindings);
+  }
+  std::cout << fromLib(found) << '\n';
+  return kExitClean;
+}
+
+}  // namespace kiv::tool

@@ -1,0 +1,54 @@
+// kivlang get: the strings a host gets for a language tag.
+#include <iostream>
+#include <stdexcept>
+
+#include "commands.h"
+#include "lang_man_session.h"
+#include "tool_error.h"
+#include "utf_text.h"
+
+namespace kiv::tool {
+
+int runGet(const GetOptions& options) {
+  const CatalogOptions& c = options.catalog;
+  LangManSession session(c.directory, c.prefix,
+                         c.appId ? &*c.appId : nullptr);
+  kivLangManHandle h = session.handle();
+  WString tag;
+  try {
+    tag = utf8ToWide(options.tag);
+  } catch (const std::invalid_argument& e) {
+    throw ToolError(options.tag, e.what());
+  }
+  const int32_t index = kivLangMan_findLangWithMatchingID(h, tag.c_str());
+  if (index < 0) {
+    throw ToolError(c.directory,
+                    "no language matches \"" + options.tag + "\"",
+                    kExitFindings);
+  }
+  if (kivLangMan_setCurrentLang(h, index) != 1) {
+    throw ToolError(fromLib(kivLangMan_getLangID(h, index)),
+                    "the library could not load this language");
+  }
+  std::cout << "language " << index << ": "
+            << fromLib(kivLangMan_getLangID(h, index)) << '\n';
+  int status = kExitClean;
+  for (const std::string& id : options.ids) {
+    WString wide;
+    try {
+      wide = utf8ToWide(id);
+    } catch (const std::invalid_argument& e) {
+      throw ToolError(id, e.what());
+    }
+    const kivChar* text = kivLangMan_getLocalString(h, wide.c_str(), nullptr);
+    if (text == nullptr) {
+      std::cout << id << "\t(missing)\n";
+      status = kExitFindings;
+    } else {
+      std::cout << id << '\t' << fromLib(text) << '\n';
+    }
+  }
+  return status;
+}
+
+}  // namespace kiv::tool

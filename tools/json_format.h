@@ -1,0 +1,31 @@
+// The kivlang JSON form of a language file (docs/kivlang.md describes it).
+//
+// Header fields at the top level ("tag", "nativeLang", "nativeSubLang",
+// "app", "appExtra", "comment"; a key that is there, even with null, makes
+// its chunk present), then the strings either as "strings", an object from
+// id to a local string or to {"local", "default", "extra", "value"}, or as
+// "tables", a list of string tables with their "rsid", "lang" and
+// "records" (null for a table without a "data" chunk). Everywhere null stands for an absent string.
+#pragma once
+
+#include <string>
+
+#include "resfile/lang_file_content.h"
+
+namespace kiv::tool {
+
+// Reads a JSON source. Raises ToolError (subject `path`) when the file
+// cannot be read, is not JSON, or does not have the form above.
+LangFileContent readJsonFile(const std::string& path);
+
+// Parses JSON text; `subject` names it in errors.
+LangFileContent parseJsonContent(const std::string& text,
+                                 const std::string& subject);
+
+// The JSON text of `content`, lossless: parseJsonContent of it gives back
+// the same chunks and records. Uses the short "strings" form when that
+// loses nothing. Raises std::invalid_argument for text that is not valid
+// UTF-16.
+std::string formatJsonContent(const LangFileContent& content);
+
+}  // namespace kiv::tool

@@ -1,0 +1,42 @@
+#include "lang_file_input.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "resfile/lang_file_reader.h"
+#include "tool_error.h"
+#include "utf_text.h"
+
+namespace kiv::tool {
+
+LangFileContent readLangFileOrFail(const std::string& path) {
+  WString wide;
+  try {
+    wide = utf8ToWide(path);
+  } catch (const std::invalid_argument& e) {
+    throw ToolError(path, e.what());
+  }
+  if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
+    std::fclose(probe);
+  } else {
+    throw ToolError(path, "cannot open the file");
+  }
+  try {
+    return readLangFileContent(wide.c_str());
+  } catch (const std::exception&) {
+    throw ToolError(path, "not a valid language file (kivlang check tells why)");
+  }
+}
+
+std::vector<std::uint8_t> readFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ToolError(path, "cannot open the file");
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  if (in.bad()) throw ToolError(path, "cannot read the file");
+  return bytes;
+}
+
+}  // namespace kiv::tool

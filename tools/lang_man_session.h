@@ -1,0 +1,31 @@
+// LangManSession: one language manager opened through the library's
+// exports, so that the tool sees a language directory exactly as a host
+// does.
+#pragma once
+
+#include <string>
+
+#include "kiv_lang.h"
+
+namespace kiv::tool {
+
+class LangManSession {
+ public:
+  // kivLangMan_create over `directory` with `prefix`, and with `appId`
+  // unless it is null. Raises ToolError when no manager can be made.
+  LangManSession(const std::string& directory, const std::string& prefix,
+                 const std::string* appId);
+  ~LangManSession();
+  LangManSession(const LangManSession&) = delete;
+  LangManSession& operator=(const LangManSession&) = delete;
+
+  kivLangManHandle handle() const { return handle_; }
+
+ private:
+  kivLangManHandle handle_;
+};
+
+// A library result (never-null getter or lookup) as UTF-8; "" for null.
+std::string fromLib(const kivChar* text);
+
+}  // namespace kiv::tool

@@ -1,0 +1,96 @@
+#include "po_writer.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include <gettext-po.h>
+
+#include "lang_merge.h"
+#include "utf_text.h"
+
+namespace kiv::tool {
+namespace {
+
+void ignoreProblem(int, po_message_t, const char*, size_t, size_t, int,
+                   const char*) {}
+void ignoreProblem2(int, po_message_t, const char*, size_t, size_t, int,
+                    const char*, po_message_t, const char*, size_t, size_t,
+                    int, const char*) {}
+
+struct Message {
+  std::string context;
+  bool hasContext = false;
+  std::string id;
+  std::string text;
+};
+
+// The messages of the table the library loads, converted.
+std::vector<Message> messagesOf(const LangFileContent& content) {
+  std::vector<Message> out;
+  const StringTablePart* table = loadedTable(content);
+  if (table == nullptr) return out;
+  for (const StringRecord& r : table->records) {
+    if (r.id.isAbsent()) continue;
+    std::string key = bufferToUtf8(r.id);
+    Message m;
+    auto eot = key.find('\x04');
+    if (eot != std::string::npos) {
+      m.hasContext = true;
+      m.context = key.substr(0, eot);
+      m.id = key.substr(eot + 1);
+    } else {
+      m.id = key;
+    }
+    // An empty msgid without a context is the PO header's place.
+    if (m.id.empty() && !m.hasContext) continue;
+    if (!r.localString.isAbsent()) m.text = bufferToUtf8(r.localString);
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+std::string headerText(const LangFileContent& content) {
+  std::string header;
+  if (content.hasAppId && !content.appId.appId.isAbsent()) {
+    header += "Project-Id-Version: " + bufferToUtf8(content.appId.appId) + "\n";
+  }
+  if (content.hasLang && !content.lang.tagText.isAbsent()) {
+    header += "Language: " + bufferToUtf8(content.lang.tagText) + "\n";
+  }
+  header +=
+      "MIME-Version: 1.0\n"
+      "Content-Type: text/plain; charset=UTF-8\n"
+      "Content-Transfer-Encoding: 8bit\n";
+  return header;
+}
+
+}  // namespace
+
+void checkPoWritable(const LangFileContent& content) {
+  messagesOf(content);
+  headerText(content);
+}
+
+void writePoToStdout(const LangFileContent& content) {
+  std::vector<Message> messages = messagesOf(content);
+  po_file_t file = po_file_create();
+  po_message_iterator_t it = po_message_iterator(file, nullptr);
+  po_message_t header = po_message_create();
+  po_message_set_msgid(header, "");
+  po_message_set_msgstr(header, headerText(content).c_str());
+  po_message_insert(it, header);
+  for (const Message& m : messages) {
+    po_message_t message = po_message_create();
+    if (m.hasContext) po_message_set_msgctxt(message, m.context.c_str());
+    po_message_set_msgid(message, m.id.c_str());
+    po_message_set_msgstr(message, m.text.c_str());
+    po_message_insert(it, message);
+  }
+  po_message_iterator_free(it);
+  const po_xerror_handler handler = {ignoreProblem, ignoreProblem2};
+  std::fflush(stdout);
+  po_file_write(file, "-", &handler);
+  po_file_free(file);
+}
+
+}  // namespace kiv::tool

@@ -1,0 +1,25 @@
+// Writing language-file content as a gettext PO catalog, through
+// libgettextpo's own writer.
+#pragma once
+
+#include <string>
+
+#include "resfile/lang_file_content.h"
+
+namespace kiv::tool {
+
+// Writes a PO catalog of `content` to standard output: a header with the
+// language tag, then one message per record of the last string table (the
+// one the library loads). An id holding U+0004 gives a msgctxt (the part
+// before it) and a msgid (the part after); an absent local string gives an
+// empty msgstr. Records with an absent or empty id are left out, and so is
+// what PO cannot hold (default and extra strings, record values).
+// REQUIRES: every string is valid UTF-16 (the caller converts first; see
+// checkPoWritable).
+void writePoToStdout(const LangFileContent& content);
+
+// Raises std::invalid_argument when a string that writePoToStdout would
+// write is not valid UTF-16.
+void checkPoWritable(const LangFileContent& content);
+
+}  // namespace kiv::tool

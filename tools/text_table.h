@@ -1,0 +1,25 @@
+// TextTable: rows of UTF-8 cells printed in aligned columns.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kiv::tool {
+
+class TextTable {
+ public:
+  void addRow(std::vector<std::string> cells);
+  // Every column padded to its widest cell (in terminal columns: East
+  // Asian wide characters count two), two spaces between columns, no
+  // trailing blanks.
+  void print(std::ostream& out) const;
+
+ private:
+  std::vector<std::vector<std::string>> rows_;
+};
+
+// The number of terminal columns a UTF-8 text takes.
+std::size_t displayWidth(const std::string& text);
+
+}  // namespace kiv::tool

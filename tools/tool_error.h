@@ -1,0 +1,37 @@
+// ToolError: the one failure of a kivlang command.
+//
+// Every command reports a failure as exactly one line on stderr,
+// "kivlang: SUBJECT: what went wrong", where SUBJECT is the file (or the
+// command, for a usage fault) the failure is about, and then leaves with the
+// error's exit code: 2 for usage faults and unreadable or unusable input,
+// 1 for a lookup that found nothing.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace kiv::tool {
+
+inline constexpr int kExitClean = 0;
+inline constexpr int kExitFindings = 1;
+inline constexpr int kExitUsage = 2;
+
+class ToolError : public std::runtime_error {
+ public:
+  ToolError(std::string subject, const std::string& message,
+            int exitCode = kExitUsage)
+      : std::runtime_error(message),
+        subject_(std::move(subject)),
+        exitCode_(exitCode) {}
+
+  const std::string& subject() const { return subject_; }
+  int exitCode() const { return exitCode_; }
+  // The line printed for this error, without the newline.
+  std::string line() const { return "kivlang: " + subject_ + ": " + what(); }
+
+ private:
+  std::string subject_;
+  int exitCode_;
+};
+
+}  // namespace kiv::tool

@@ -1,0 +1,25 @@
+// Conversion between the UTF-8 of the command line, the terminal and the
+// source files, and the UTF-16 that language files hold.
+#pragma once
+
+#include <string>
+
+#include "platform/text.h"
+#include "resfile/wbuffer.h"
+
+namespace kiv::tool {
+
+// UTF-8 to UTF-16. Raises std::invalid_argument on malformed UTF-8.
+WString utf8ToWide(const std::string& text);
+
+// UTF-16 to UTF-8. Raises std::invalid_argument on a lone surrogate.
+std::string wideToUtf8(const WString& text);
+
+// The text of a present WBuffer as UTF-8, every stored unit included.
+// REQUIRES: !buffer.isAbsent().
+std::string bufferToUtf8(const WBuffer& buffer);
+
+// A present WBuffer holding the UTF-8 text converted to UTF-16.
+WBuffer utf8ToBuffer(const std::string& text);
+
+}  // namespace kiv::tool
