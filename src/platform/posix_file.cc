@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -137,6 +138,17 @@ std::int64_t readBuffered(FileObject& f, std::uint8_t* out, std::size_t count) {
   return static_cast<std::int64_t>(done);
 }
 
+// Whether the directory part of `path` names an existing directory; tells
+// a missing file (ERROR_FILE_NOT_FOUND) from a missing directory
+// (ERROR_PATH_NOT_FOUND) after a failed open.
+bool parentIsDirectory(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return true;  // the current directory
+  const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
+  struct stat st;
+  return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 Handle openFile(const std::string& path, std::uint32_t access,
                 std::uint32_t share, std::uint32_t disposition) {
   const bool canRead = (access & kGenericRead) != 0;
@@ -184,7 +196,12 @@ Handle openFile(const std::string& path, std::uint32_t access,
       return kInvalidHandle;
   }
   if (fd < 0) {
-    posix::setLastErrorFromErrno(errno);
+    const int err = errno;
+    if (err == ENOENT && !parentIsDirectory(path)) {
+      setLastError(kErrorPathNotFound);  // as Win32 tells the two apart
+    } else {
+      posix::setLastErrorFromErrno(err);
+    }
     return kInvalidHandle;
   }
   struct stat st;

@@ -1,0 +1,89 @@
+#include "platform/utf_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kiv::sys {
+namespace {
+
+struct WellFormedCase {
+  const char* label;
+  std::u16string utf16;
+  std::string utf8;
+};
+
+// Well-formed text converts both ways without loss.
+TEST(UtfConvert, WellFormedRoundTrip) {
+  const WellFormedCase cases[] = {
+      {"empty", u"", ""},
+      {"ascii", u"abc.kivLang", "abc.kivLang"},
+      {"two-byte", u"\u00E9\u00FC", "\xC3\xA9\xC3\xBC"},
+      {"last two-byte", u"\u07FF", "\xDF\xBF"},
+      {"first three-byte", u"\u0800", "\xE0\xA0\x80"},
+      {"euro", u"\u20AC", "\xE2\x82\xAC"},
+      {"last BMP", u"\uFFFF", "\xEF\xBF\xBF"},
+      {"surrogate pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
+      {"first supplementary", u"\U00010000", "\xF0\x90\x80\x80"},
+      {"last code point", u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+      {"mixed", u"a\U0001F600b\u00E9", "a\xF0\x9F\x98\x80" "b\xC3\xA9"},
+      {"embedded zero", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(utf16ToUtf8(c.utf16), c.utf8);
+    EXPECT_EQ(utf8ToUtf16(c.utf8), c.utf16);
+    EXPECT_TRUE(isValidUtf8(c.utf8));
+  }
+}
+
+// Surrogates without their partner cannot be encoded: each becomes U+FFFD
+// and the text around it survives.
+TEST(UtfConvert, UnpairedSurrogatesBecomeReplacement) {
+  const WellFormedCase cases[] = {
+      {"lone high at end", u"a\xD83D", "a\xEF\xBF\xBD"},
+      {"lone low", u"\xDE00z", "\xEF\xBF\xBDz"},
+      {"high then ascii", u"\xD83Dx", "\xEF\xBF\xBDx"},
+      {"reversed pair", u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"two highs then low", u"\xD83D\xD83D\xDE00",
+       "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(utf16ToUtf8(c.utf16), c.utf8);
+  }
+}
+
+struct IllFormedCase {
+  const char* label;
+  std::string utf8;
+  std::u16string utf16;
+};
+
+// One U+FFFD per maximal ill-formed subpart; decoding resumes at the byte
+// that broke the sequence, so no valid character after it is swallowed.
+TEST(UtfConvert, IllFormedUtf8BecomesReplacement) {
+  const IllFormedCase cases[] = {
+      {"stray continuation", "\x80", u"\uFFFD"},
+      {"two stray continuations", "\x80\xBF", u"\uFFFD\uFFFD"},
+      {"truncated two-byte at end", "a\xC3", u"a\uFFFD"},
+      {"truncated three-byte", "\xE2\x82z", u"\uFFFDz"},
+      {"truncated four-byte", "\xF0\x9F\x98", u"\uFFFD"},
+      {"lead then ascii", "\xC3" "A", u"\uFFFDA"},
+      {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
+      {"overlong three-byte", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+      {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"invalid lead FF", "a\xFF" "b", u"a\uFFFDb"},
+      {"invalid lead F5", "\xF5\x80", u"\uFFFD\uFFFD"},
+      {"broken then valid", "\xE2\xC3\xA9", u"\uFFFD\u00E9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(utf8ToUtf16(c.utf8), c.utf16);
+    EXPECT_FALSE(isValidUtf8(c.utf8));
+  }
+}
+
+}  // namespace
+}  // namespace kiv::sys
