@@ -307,7 +307,9 @@ bool isAsciiAlnum(WChar c) {
 }  // namespace
 
 std::vector<std::string> placeholdersOf(const WString& text) {
-  std::vector<std::string> out;
+  // Conversions without a position are consumed in order, so their order
+  // is kept; positional ones and names may stand anywhere.
+  std::vector<std::string> ordered, out;
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (text[i] == '%') {
@@ -334,7 +336,7 @@ std::vector<std::string> placeholdersOf(const WString& text) {
       while (j < n && in(text[j], "hlLqjzt")) length += static_cast<char>(text[j++]);
       if (j < n && in(text[j], "diouxXeEfFgGaAcspn")) {
         spec += length + static_cast<char>(text[j]);
-        out.push_back(spec);
+        (spec.find('$') == std::string::npos ? ordered : out).push_back(spec);
         i = j;
       }
     } else if (text[i] == '{') {
@@ -353,7 +355,8 @@ std::vector<std::string> placeholdersOf(const WString& text) {
     }
   }
   std::sort(out.begin(), out.end());
-  return out;
+  ordered.insert(ordered.end(), out.begin(), out.end());
+  return ordered;
 }
 
 CheckResult checkLangFileBytes(const std::vector<std::uint8_t>& bytes) {

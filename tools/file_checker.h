@@ -51,7 +51,9 @@ CheckResult checkLangFileBytes(const std::vector<std::uint8_t>& bytes);
 
 // The printf-style conversions ("%s", "%1$d", ...; "%%" is no placeholder)
 // and the {name} placeholders ("{count}", "{0}"; "{{" is no placeholder)
-// of a text, each once per use, sorted.
+// of a text, each once per use: first the conversions without a position
+// in the order they stand (printf consumes them in that order), then the
+// positional ones and the names, sorted.
 std::vector<std::string> placeholdersOf(const WString& text);
 
 }  // namespace kiv::tool

@@ -1,4 +1,5 @@
 // kivlang get: the strings a host gets for a language tag.
+#include <cstdio>
 #include <iostream>
 #include <stdexcept>
 
@@ -8,6 +9,26 @@
 #include "utf_text.h"
 
 namespace kiv::tool {
+namespace {
+
+// The id as printed: control characters (the U+0004 between a gettext
+// context and its msgid, a tab) shown as \xNN so that each line stays one
+// id and one string.
+std::string printableId(const std::string& id) {
+  std::string out;
+  for (char c : id) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\x%02x", static_cast<unsigned>(c));
+      out += esc;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
 
 int runGet(const GetOptions& options) {
   const CatalogOptions& c = options.catalog;
@@ -42,10 +63,10 @@ int runGet(const GetOptions& options) {
     }
     const kivChar* text = kivLangMan_getLocalString(h, wide.c_str(), nullptr);
     if (text == nullptr) {
-      std::cout << id << "\t(missing)\n";
+      std::cout << printableId(id) << "\t(missing)\n";
       status = kExitFindings;
     } else {
-      std::cout << id << '\t' << fromLib(text) << '\n';
+      std::cout << printableId(id) << '\t' << fromLib(text) << '\n';
     }
   }
   return status;

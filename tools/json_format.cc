@@ -155,9 +155,9 @@ Json stringValue(const WBuffer& buffer) {
   return bufferToUtf8(buffer);
 }
 
-Json recordObject(const StringRecord& record, bool withId) {
+Json recordObject(const StringRecord& record) {
   Json object = Json::object();
-  if (withId) object["id"] = stringValue(record.id);
+  object["id"] = stringValue(record.id);
   object["local"] = stringValue(record.localString);
   object["default"] = stringValue(record.defaultString);
   object["extra"] = stringValue(record.extraString);
@@ -229,8 +229,17 @@ std::string formatJsonContent(const LangFileContent& content) {
     for (const StringRecord& r : content.tables[0].records) {
       bool plain = !r.localString.isAbsent() && r.defaultString.isAbsent() &&
                    r.extraString.isAbsent() && r.recordValue == 0;
-      strings[bufferToUtf8(r.id)] =
-          plain ? stringValue(r.localString) : recordObject(r, false);
+      if (plain) {
+        strings[bufferToUtf8(r.id)] = stringValue(r.localString);
+        continue;
+      }
+      // Only what differs from an absent string and the value 0 is
+      // written: a missing key reads back as exactly that.
+      Json object = {{"local", stringValue(r.localString)}};
+      if (!r.defaultString.isAbsent()) object["default"] = stringValue(r.defaultString);
+      if (!r.extraString.isAbsent()) object["extra"] = stringValue(r.extraString);
+      if (r.recordValue != 0) object["value"] = r.recordValue;
+      strings[bufferToUtf8(r.id)] = std::move(object);
     }
     doc["strings"] = std::move(strings);
   } else if (!content.tables.empty()) {
@@ -246,7 +255,7 @@ std::string formatJsonContent(const LangFileContent& content) {
       Json records = nullptr;
       if (t.hasData) {
         records = Json::array();
-        for (const StringRecord& r : t.records) records.push_back(recordObject(r, true));
+        for (const StringRecord& r : t.records) records.push_back(recordObject(r));
       }
       table["records"] = std::move(records);
       tables.push_back(std::move(table));

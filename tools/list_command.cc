@@ -33,7 +33,7 @@ int runList(const ListOptions& options) {
     return kExitClean;
   }
   TextTable table;
-  table.addRow({"#", "TAG", "ENGLISH", "", "NATIVE", "", "COMMENT"});
+  table.addRow({"#", "TAG", "LANGUAGE", "COUNTRY", "NATIVE", "NATIVE COUNTRY", "COMMENT"});
   for (int32_t i = 0; i < count; ++i) {
     table.addRow({std::to_string(i), fromLib(kivLangMan_getLangID(h, i)),
                   fromLib(kivLangMan_getEnglishLangName(h, i)),
