@@ -37,12 +37,15 @@ struct AppIdHeader {
 };
 
 // One "STMP" chunk: optional "RSID" and "lang" sub-chunks, then its "data"
-// payload.
+// payload. A part without "data" (hasData false) is passed over by the
+// loader, while one with an empty "data" payload empties the table; records
+// must be empty when hasData is false.
 struct StringTablePart {
   bool hasRsid = false;
   WBuffer rsid;
   bool hasLang = false;
   LangHeader lang;
+  bool hasData = true;
   std::vector<StringRecord> records;
 };
 

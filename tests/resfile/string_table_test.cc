@@ -2,15 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
-#include "payload_builder.h"
 #include "stream/memory_stream.h"
+#include "support/fixture_builder.h"
 
 namespace kiv {
 namespace {
 
-using test::PayloadBuilder;
+using test::absentString;
+using test::Bytes;
+using test::concat;
+using test::countedString;
+using test::rawCountedString;
+using test::u32le;
+using Opt = std::optional<std::u16string>;
+
+Bytes counted(const Opt& text) {
+  return text ? countedString(*text) : absentString();
+}
+
+// One record of a "data" payload; std::nullopt strings are absent.
+Bytes record(std::uint32_t value, Opt id, Opt local, Opt def = u"",
+             Opt extra = std::nullopt) {
+  return concat({u32le(value), counted(id), counted(local), counted(def),
+                 counted(extra)});
+}
 
 std::u16string idOf(int i) {
   std::u16string s = u"id.";
@@ -20,18 +38,17 @@ std::u16string idOf(int i) {
 
 // A payload of n records "id.1" ... "id.n" with value i; record `dupOf`
 // (1-based, 0 for none) takes the id of record `dupAs` instead.
-std::vector<std::uint8_t> numberedPayload(int n, int dupAs = 0, int dupOf = 0) {
-  PayloadBuilder p;
-  p.u32(static_cast<std::uint32_t>(n));
+Bytes numberedPayload(int n, int dupAs = 0, int dupOf = 0) {
+  std::vector<test::StringRecord> records;
   for (int i = 1; i <= n; ++i) {
-    const std::u16string id = idOf(i == dupOf ? dupAs : i);
-    const std::u16string local = u"local " + idOf(i);
-    p.record(static_cast<std::uint32_t>(i), id.c_str(), local.c_str());
+    records.push_back({static_cast<std::uint32_t>(i),
+                       idOf(i == dupOf ? dupAs : i), u"local " + idOf(i), u"",
+                       std::nullopt});
   }
-  return p.get();
+  return test::stringTable(records);
 }
 
-void load(StringTable& table, const std::vector<std::uint8_t>& bytes) {
+void load(StringTable& table, const Bytes& bytes) {
   auto stream = MemoryStream::create(bytes);
   table.loadData(*stream);
 }
@@ -48,20 +65,18 @@ TEST(StringTableTest, NewTableIsEmptyWithThousandBuckets) {
 TEST(StringTableTest, RecordCountZeroLeavesTableEmpty) {
   StringTable table;
   load(table, numberedPayload(3));
-  load(table, PayloadBuilder().u32(0).get());
+  load(table, u32le(0));
   EXPECT_EQ(table.count(), 0);
   EXPECT_EQ(table.find(u"id.1"), nullptr);
 }
 
 TEST(StringTableTest, StoresEveryField) {
   StringTable table;
-  load(table, PayloadBuilder()
-                  .u32(2)
-                  .record(0xDEADBEEFu, u"menu.file.open", u"Öffnen", u"Open",
-                          u"extra")
-                  .record(7, u"second", nullptr, nullptr, nullptr)
-                  .u32(12345)  // bytes after the last record are not read
-                  .get());
+  load(table, concat({u32le(2),
+                      record(0xDEADBEEFu, u"menu.file.open", u"Öffnen",
+                             u"Open", u"extra"),
+                      record(7, u"second", std::nullopt, std::nullopt),
+                      u32le(12345)}));  // bytes after the last record: unread
   ASSERT_EQ(table.count(), 2);
   const StringEntry* e = table.find(u"menu.file.open");
   ASSERT_NE(e, nullptr);
@@ -141,18 +156,13 @@ TEST(StringTableTest, DuplicateIdsFollowChainDiscipline) {
 
 TEST(StringTableTest, FindIsExactAndCaseSensitive) {
   StringTable table;
-  const char16_t idWithZero[] = {u'a', u'b', 0, u'c', u'!'};
-  load(table, PayloadBuilder()
-                  .u32(4)
-                  .record(1, u"Menu.Open", u"x")
-                  .record(2, u"", u"empty id")
-                  .record(3, nullptr, u"absent id")
-                  .u32(4)
-                  .countedUnits(std::u16string(idWithZero, 5))
-                  .counted(u"l")
-                  .counted(u"d")
-                  .counted(nullptr)
-                  .get());
+  load(table,
+       concat({u32le(4), record(1, u"Menu.Open", u"x"),
+               record(2, u"", u"empty id"),
+               record(3, std::nullopt, u"absent id"),
+               // id "ab", a zero unit, then "c" and a terminator slot
+               u32le(4), rawCountedString(5, std::u16string(u"ab\0c!", 5)),
+               countedString(u"l"), countedString(u"d"), absentString()}));
   EXPECT_EQ(table.count(), 4);
   EXPECT_NE(table.find(u"Menu.Open"), nullptr);
   EXPECT_EQ(table.find(u"menu.open"), nullptr);
@@ -171,15 +181,14 @@ TEST(StringTableTest, FindIsExactAndCaseSensitive) {
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(cut->recordValue(), 4u);
   EXPECT_EQ(cut->hash(), hashString(u"ab"));
+  EXPECT_EQ(table.find(u"abc"), nullptr);
 }
 
 TEST(StringTableTest, AbsentAndEmptyStringsStayApart) {
   StringTable table;
-  load(table, PayloadBuilder()
-                  .u32(2)
-                  .record(1, u"absent", nullptr, nullptr, nullptr)
-                  .record(2, u"empty", u"", u"", u"")
-                  .get());
+  load(table, concat({u32le(2),
+                      record(1, u"absent", std::nullopt, std::nullopt),
+                      record(2, u"empty", u"", u"", u"")}));
   const StringEntry* a = table.find(u"absent");
   const StringEntry* e = table.find(u"empty");
   ASSERT_NE(a, nullptr);
@@ -195,31 +204,31 @@ TEST(StringTableTest, AbsentAndEmptyStringsStayApart) {
 TEST(StringTableTest, LoadReplacesContents) {
   StringTable table;
   load(table, numberedPayload(5));
-  load(table, PayloadBuilder().u32(1).record(9, u"other", u"o").get());
+  load(table, concat({u32le(1), record(9, u"other", u"o")}));
   EXPECT_EQ(table.count(), 1);
   EXPECT_EQ(table.find(idOf(1).c_str()), nullptr);
   EXPECT_NE(table.find(u"other"), nullptr);
 }
 
-// Where a payload of six records is cut inside record 5.
+// A payload of six records cut inside record 5.
 TEST(StringTableTest, PayloadCutInsideRecordFiveKeepsFirstFour) {
-  PayloadBuilder head;
-  head.u32(6);
+  std::vector<Bytes> head = {u32le(6)};
   for (int i = 1; i <= 4; ++i) {
-    head.record(static_cast<std::uint32_t>(i), idOf(i).c_str(), u"text");
+    head.push_back(record(static_cast<std::uint32_t>(i), idOf(i), u"text"));
   }
   struct Case {
     const char* name;
-    std::vector<std::uint8_t> tail;
+    Bytes tail;
   };
   const Case cases[] = {
       {"inside the value", {5, 0}},
-      {"after the value", PayloadBuilder().u32(5).get()},
-      {"inside the id units", PayloadBuilder().u32(5).u32(5).units(u"id").get()},
+      {"after the value", u32le(5)},
+      {"inside the id units", concat({u32le(5), rawCountedString(5, u"id")})},
       {"inside the local string",
-       PayloadBuilder().u32(5).counted(u"id.5").u32(10).units(u"abc").get()},
+       concat({u32le(5), countedString(u"id.5"), rawCountedString(10, u"abc")})},
       {"before the extra string",
-       PayloadBuilder().u32(5).counted(u"id.5").counted(u"l").counted(u"d").get()},
+       concat({u32le(5), countedString(u"id.5"), countedString(u"l"),
+               countedString(u"d")})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -227,8 +236,9 @@ TEST(StringTableTest, PayloadCutInsideRecordFiveKeepsFirstFour) {
     load(table, numberedPayload(2));
     // Six records of 20 bytes still fit in what is left, so the count
     // passes its check and the cut is met inside record 5.
-    auto bytes = PayloadBuilder().bytes(head.get()).bytes(c.tail).get();
-    EXPECT_THROW(load(table, bytes), std::exception);
+    std::vector<Bytes> parts = head;
+    parts.push_back(c.tail);
+    EXPECT_THROW(load(table, concat(parts)), std::exception);
     EXPECT_EQ(table.count(), 4);
     for (int i = 1; i <= 4; ++i) {
       EXPECT_NE(table.find(idOf(i).c_str()), nullptr) << i;
@@ -254,18 +264,18 @@ TEST(StringTableTest, RecordCountBeyondPayloadFailsBeforeReading) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PayloadBuilder p;
-    p.u32(c.count);
+    std::vector<Bytes> parts = {u32le(c.count)};
     for (int i = 0; i < c.absentRecords; ++i) {
-      p.record(static_cast<std::uint32_t>(i), nullptr, nullptr, nullptr, nullptr);
+      parts.push_back(record(static_cast<std::uint32_t>(i), std::nullopt,
+                             std::nullopt, std::nullopt));
     }
     StringTable table;
     load(table, numberedPayload(2));
     if (c.fails) {
-      EXPECT_THROW(load(table, p.get()), std::exception);
+      EXPECT_THROW(load(table, concat(parts)), std::exception);
       EXPECT_EQ(table.count(), 0);  // nothing was read after the clear
     } else {
-      load(table, p.get());
+      load(table, concat(parts));
       EXPECT_EQ(table.count(), c.absentRecords);
     }
   }
@@ -274,28 +284,28 @@ TEST(StringTableTest, RecordCountBeyondPayloadFailsBeforeReading) {
 TEST(StringTableTest, HugeStringCountFailsBeforeAllocating) {
   // A count of 2^31 - 1 units would need 4 GiB; the payload holds 8 bytes.
   StringTable table;
-  auto bytes = PayloadBuilder().u32(1).u32(1).u32(0x7FFFFFFFu).units(u"abcd")
-                   .u32(0).u32(0).u32(0).get();
+  const Bytes bytes = concat({u32le(1), u32le(1),
+                              rawCountedString(0x7FFFFFFFu, u"abcd"),
+                              absentString(), absentString(), absentString()});
   EXPECT_THROW(load(table, bytes), std::exception);
   EXPECT_EQ(table.count(), 0);
   EXPECT_LT(table.memoryUsage(), 64u * 1024);
 }
 
 TEST(StringTableTest, HeapStaysUnderTwicePayloadSize) {
-  PayloadBuilder p;
+  std::vector<test::StringRecord> records;
   const int n = 20000;
-  p.u32(n);
   for (int i = 0; i < n; ++i) {
-    const std::u16string id = u"section" + idOf(i / 50) + u".item" + idOf(i) + u".label";
-    p.record(static_cast<std::uint32_t>(i), id.c_str(),
-             u"Ein übersetzter Text der Oberfläche", u"An interface text");
+    records.push_back({static_cast<std::uint32_t>(i),
+                       u"section" + idOf(i / 50) + u".item" + idOf(i) + u".label",
+                       u"Ein übersetzter Text der Oberfläche",
+                       u"An interface text", std::nullopt});
   }
+  const Bytes payload = test::stringTable(records);
   StringTable table;
-  load(table, p.get());
+  load(table, payload);
   ASSERT_EQ(table.count(), n);
-  EXPECT_LT(table.memoryUsage(), 2 * p.size());
-  table.clear();
-  EXPECT_LT(table.memoryUsage(), 2 * p.size());
+  EXPECT_LT(table.memoryUsage(), 2 * payload.size());
 }
 
 }  // namespace

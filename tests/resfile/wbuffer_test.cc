@@ -4,13 +4,17 @@
 
 #include <string>
 
-#include "payload_builder.h"
 #include "stream/memory_stream.h"
+#include "support/fixture_builder.h"
 
 namespace kiv {
 namespace {
 
-using test::PayloadBuilder;
+using test::Bytes;
+using test::concat;
+using test::countedString;
+using test::rawCountedString;
+using test::u32le;
 
 std::u16string textOf(const WBuffer& b) { return std::u16string(b.text()); }
 
@@ -72,7 +76,7 @@ TEST(WBufferTest, AssignUnitsKeepsInnerZeros) {
 
 struct ReadCase {
   const char* name;
-  std::vector<std::uint8_t> bytes;
+  Bytes bytes;
   bool absent;
   std::u16string units;  // every stored unit (length() of them)
   std::int64_t endPosition;
@@ -80,15 +84,15 @@ struct ReadCase {
 
 TEST(WBufferTest, ReadCounted) {
   const ReadCase cases[] = {
-      {"count 0 is absent", PayloadBuilder().u32(0).get(), true, u"", 4},
-      {"count 1 is empty", PayloadBuilder().countedUnits(u"z").get(), false,
+      {"count 0 is absent", test::absentString(), true, u"", 4},
+      {"count 1 is empty", rawCountedString(1, u"z"), false,
        u"", 6},
       {"terminator never trusted",
-       PayloadBuilder().countedUnits(u"dex").get(), false, u"de", 10},
+       rawCountedString(3, u"dex"), false, u"de", 10},
       {"inner zero kept in the units",
-       PayloadBuilder().countedUnits(std::u16string(u"a\0b!", 4)).get(), false,
+       rawCountedString(4, std::u16string(u"a\0b!", 4)), false,
        std::u16string(u"a\0b", 3), 12},
-      {"non-BMP text", PayloadBuilder().counted(u"\U0001F600").get(), false,
+      {"non-BMP text", countedString(u"\U0001F600"), false,
        u"\U0001F600", 10},
   };
   for (const ReadCase& c : cases) {
@@ -109,14 +113,14 @@ TEST(WBufferTest, ReadCounted) {
 TEST(WBufferTest, FailedReadKeepsOldValue) {
   struct Case {
     const char* name;
-    std::vector<std::uint8_t> bytes;
+    Bytes bytes;
   };
   const Case cases[] = {
       {"no count", {1, 0}},
-      {"units cut short", PayloadBuilder().u32(4).units(u"ab").get()},
-      {"count beyond the stream", PayloadBuilder().u32(1000).get()},
-      {"count of 2^31", PayloadBuilder().u32(0x80000000u).units(u"a").get()},
-      {"count of 2^32-1", PayloadBuilder().u32(0xFFFFFFFFu).get()},
+      {"units cut short", rawCountedString(4, u"ab")},
+      {"count beyond the stream", u32le(1000)},
+      {"count of 2^31", rawCountedString(0x80000000u, u"a")},
+      {"count of 2^32-1", u32le(0xFFFFFFFFu)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,61 @@
+// The header records of a language file: one per header chunk kind.
+//
+// Each record starts empty (every string absent; LangChunk's tag the parse
+// of the empty text) and is filled by readNext, which walks a container from
+// where its cursor stands under the record's scanning rule:
+//
+//   record        own kind      "RSID"       any other kind
+//   LangChunk     read, true    pass over    stop, false
+//   AppIdChunk    read, true    pass over    pass over
+//   CommentChunk  read, true    pass over    pass over
+//   RsidChunk     read, true    (own kind)   stop, false ("lang" included)
+//
+// On true the cursor stays on the chunk read; on false the record is as it
+// was and the cursor stands where the scan ended. A payload is read in full
+// before the record changes, so a failed read also leaves the record as it
+// was; the payload stream is released on every path.
+#pragma once
+
+#include "resfile/wbuffer.h"
+#include "stream/chunk_container.h"
+#include "tags/lang_tag.h"
+
+namespace kiv {
+
+// "lang": tag text, native language name, native sub-language name.
+struct LangChunk {
+  LangTag tag;  // parsed from tagText (the empty text when absent)
+  WBuffer tagText;
+  WBuffer nativeLangName;
+  WBuffer nativeSubLangName;
+
+  bool readNext(ChunkContainer& container);
+  void reset();
+};
+
+// "apid": the application id, then a second string stored as is.
+struct AppIdChunk {
+  WBuffer appId;
+  WBuffer appExtra;
+
+  bool readNext(ChunkContainer& container);
+  void reset();
+};
+
+// "cmnt": the comment.
+struct CommentChunk {
+  WBuffer comment;
+
+  bool readNext(ChunkContainer& container);
+  void reset();
+};
+
+// "RSID": an id.
+struct RsidChunk {
+  WBuffer rsid;
+
+  bool readNext(ChunkContainer& container);
+  void reset();
+};
+
+}  // namespace kiv

@@ -1,0 +1,98 @@
+#include "resfile/lang_file_reader.h"
+
+#include <utility>
+
+#include "resfile/chunk_ids.h"
+#include "resfile/header_chunks.h"
+#include "resfile/resource_file.h"
+#include "stream/chunk_container.h"
+#include "stream/chunk_stream.h"
+#include "stream/coding.h"
+#include "stream/ref.h"
+#include "stream/root_container.h"
+
+namespace kiv {
+namespace {
+
+// The smallest record: a 32-bit value and four absent strings.
+constexpr std::int64_t kMinRecordSize = 4 + 4 * 4;
+
+void readLangPayload(ChunkContainer& container, LangHeader& lang) {
+  Ref<ChunkStream> payload = container.openChunk();
+  lang.tagText.readCounted(*payload);
+  lang.nativeLangName.readCounted(*payload);
+  lang.nativeSubLangName.readCounted(*payload);
+}
+
+void readRecords(Stream& stream, std::vector<StringRecord>& records) {
+  const std::uint32_t count = readU32(stream);
+  if (static_cast<std::int64_t>(count) * kMinRecordSize >
+      stream.size() - stream.tell()) {
+    raiseFailure();
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    StringRecord r;
+    r.recordValue = readU32(stream);
+    r.id.readCounted(stream);
+    r.localString.readCounted(stream);
+    r.defaultString.readCounted(stream);
+    r.extraString.readCounted(stream);
+    records.push_back(std::move(r));
+  }
+}
+
+StringTablePart readPart(ChunkContainer& container) {
+  StringTablePart part;
+  part.hasData = false;
+  while (container.nextChunk()) {
+    const FourCC id = container.chunkId();
+    if (id == kRsidId && !part.hasRsid) {
+      Ref<ChunkStream> payload = container.openChunk();
+      part.rsid.readCounted(*payload);
+      part.hasRsid = true;
+    } else if (id == kLangId && !part.hasLang) {
+      readLangPayload(container, part.lang);
+      part.hasLang = true;
+    } else if (id == kDataId && !part.hasData) {
+      Ref<ChunkStream> payload = container.openChunk();
+      readRecords(*payload, part.records);
+      part.hasData = true;
+    }
+  }
+  return part;
+}
+
+}  // namespace
+
+LangFileContent readLangFileContent(const WChar* path) {
+  Ref<RootContainer> root = openContainerFile(path);
+  checkLangFileSignature(*root);
+  LangFileContent content;
+
+  LangChunk lang;
+  content.hasLang = lang.readNext(*root);
+  content.lang.tagText = std::move(lang.tagText);
+  content.lang.nativeLangName = std::move(lang.nativeLangName);
+  content.lang.nativeSubLangName = std::move(lang.nativeSubLangName);
+  root->rewind();
+
+  AppIdChunk appId;
+  content.hasAppId = appId.readNext(*root);
+  content.appId.appId = std::move(appId.appId);
+  content.appId.appExtra = std::move(appId.appExtra);
+  root->rewind();
+
+  CommentChunk comment;
+  content.hasComment = comment.readNext(*root);
+  content.comment = std::move(comment.comment);
+  root->rewind();
+
+  while (root->nextChunk()) {
+    if (root->chunkId() != kStmpId) continue;
+    Ref<ChunkContainer> part = root->openChunkContainer();
+    content.tables.push_back(readPart(*part));
+  }
+  return content;
+}
+
+}  // namespace kiv

@@ -1,0 +1,145 @@
+#include "resfile/lang_file_writer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/platform.h"
+#include "resfile/chunk_ids.h"
+#include "resfile/counted_string.h"
+#include "stream/chunk_container.h"
+#include "stream/chunk_stream.h"
+#include "stream/file_stream.h"
+#include "stream/ref.h"
+#include "stream/root_container.h"
+
+namespace kiv {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The largest piece one Stream::write moves.
+constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
+
+void appendValue(Bytes& out, const WBuffer& value) {
+  appendCounted(out, value.text(), value.length());
+}
+
+std::size_t encodedSize(const WBuffer& value) {
+  return value.isAbsent() ? 4 : 4 + 2 * (std::size_t{value.length()} + 1);
+}
+
+Bytes langPayload(const LangHeader& lang) {
+  Bytes out;
+  appendValue(out, lang.tagText);
+  appendValue(out, lang.nativeLangName);
+  appendValue(out, lang.nativeSubLangName);
+  return out;
+}
+
+Bytes dataPayload(const std::vector<StringRecord>& records) {
+  if (records.size() > 0xFFFFFFFFu) raiseFailure();
+  std::size_t size = 4;
+  for (const StringRecord& r : records) {
+    size += 4 + encodedSize(r.id) + encodedSize(r.localString) +
+            encodedSize(r.defaultString) + encodedSize(r.extraString);
+  }
+  Bytes out;
+  out.reserve(size);
+  appendU32(out, static_cast<std::uint32_t>(records.size()));
+  for (const StringRecord& r : records) {
+    appendU32(out, r.recordValue);
+    appendValue(out, r.id);
+    appendValue(out, r.localString);
+    appendValue(out, r.defaultString);
+    appendValue(out, r.extraString);
+  }
+  return out;
+}
+
+// Adds a chunk after the container's last one, writes its payload and puts
+// its length into the file now (a failure there must not be lost in a
+// release).
+void writeChunk(ChunkContainer& parent, FourCC id, const Bytes& payload) {
+  Ref<ChunkStream> chunk = parent.appendChunk(id);
+  for (std::size_t at = 0; at < payload.size(); at += kMaxPiece) {
+    const std::size_t piece = std::min(kMaxPiece, payload.size() - at);
+    chunk->write(payload.data() + at, static_cast<std::int32_t>(piece));
+  }
+  chunk->flush();
+}
+
+void writeContent(Stream& file, const LangFileContent& content) {
+  Ref<RootContainer> root = RootContainer::create(file, "URESFILE");
+  if (content.hasLang) writeChunk(*root, kLangId, langPayload(content.lang));
+  if (content.hasAppId) {
+    Bytes out;
+    appendValue(out, content.appId.appId);
+    appendValue(out, content.appId.appExtra);
+    writeChunk(*root, kApidId, out);
+  }
+  if (content.hasComment) {
+    Bytes out;
+    appendValue(out, content.comment);
+    writeChunk(*root, kCmntId, out);
+  }
+  for (const StringTablePart& part : content.tables) {
+    if (!part.hasData && !part.records.empty()) raiseFailure();
+    Ref<ChunkContainer> stmp = root->appendChunkContainer(kStmpId);
+    if (part.hasRsid) {
+      Bytes out;
+      appendValue(out, part.rsid);
+      writeChunk(*stmp, kRsidId, out);
+    }
+    if (part.hasLang) writeChunk(*stmp, kLangId, langPayload(part.lang));
+    if (part.hasData) writeChunk(*stmp, kDataId, dataPayload(part.records));
+    stmp->flush();
+  }
+  root->flush();
+}
+
+WString hexSuffix(std::uint64_t value) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  WString out;
+  for (int shift = 60; shift >= 0; shift -= 4) {
+    out.push_back(static_cast<WChar>(kDigits[(value >> shift) & 0xF]));
+  }
+  return out;
+}
+
+// Creates a new temporary file beside path; the name is stored in tempPath.
+// CREATE_NEW never takes over an existing file, so a clash with another
+// writer's temporary file only costs another try.
+sys::Handle createTempFile(const WChar* path, WString& tempPath) {
+  std::random_device device;
+  std::mt19937_64 generator((std::uint64_t{device()} << 32) ^ device());
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    tempPath = WString(path) + u".tmp-" + hexSuffix(generator());
+    const sys::Handle h = openFileHandle(
+        tempPath.c_str(), sys::kGenericRead | sys::kGenericWrite, 0, nullptr,
+        sys::kCreateNew, sys::kFileAttributeNormal, 0);
+    if (h != sys::kInvalidHandle) return h;
+  }
+  raiseFailure();
+}
+
+}  // namespace
+
+void writeLangFile(const WChar* path, const LangFileContent& content) {
+  WString tempPath;
+  const sys::Handle handle = createTempFile(path, tempPath);
+  try {
+    {
+      // Every stream is released, and the file closed, before the move.
+      Ref<FileStream> file = FileStream::create(handle);
+      writeContent(*file, content);
+    }
+    if (!sys::moveFileReplaceW(tempPath.c_str(), path)) raiseFailure();
+  } catch (...) {
+    sys::deleteFileW(tempPath.c_str());
+    throw;
+  }
+}
+
+}  // namespace kiv

@@ -1,0 +1,51 @@
+#include "resfile/resource_file.h"
+
+#include <cstring>
+#include <utility>
+
+#include "resfile/chunk_finder.h"
+#include "resfile/chunk_ids.h"
+#include "stream/ref.h"
+#include "stream/root_container.h"
+
+namespace kiv {
+
+void checkLangFileSignature(const RootContainer& root) {
+  if (std::memcmp(root.signature(), "URESFILE", 9) != 0) raiseFailure();
+}
+
+void ResourceFile::readHeader(ChunkContainer& container) {
+  lang_.reset();
+  lang_.readNext(container);
+  container.rewind();
+  appId_.reset();
+  appId_.readNext(container);
+  container.rewind();
+  comment_.reset();
+  comment_.readNext(container);
+  // The load continues on this container with its "STMP" scan.
+  container.rewind();
+}
+
+void ResourceFile::openHeader(const WChar* path) {
+  Ref<RootContainer> root = openContainerFile(path);
+  checkLangFileSignature(*root);
+  readHeader(*root);
+}
+
+void ResourceFile::load(const WChar* path) {
+  Ref<RootContainer> root = openContainerFile(path);
+  checkLangFileSignature(*root);
+  readHeader(*root);
+  // The finder holds the last reference: it closes the file when it goes.
+  ChunkFinder finder{Ref<ChunkContainer>(std::move(root))};
+  while (finder.findNext(kStmpId, nullptr, nullptr, 0)) {
+    ChunkFinder part = finder.finderForChunk();
+    if (part.rewindAndFind(kDataId, nullptr, nullptr, 0)) {
+      Ref<ChunkStream> payload = part.openStream();
+      table_.loadData(*payload);
+    }
+  }
+}
+
+}  // namespace kiv

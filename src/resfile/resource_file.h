@@ -1,0 +1,85 @@
+// ResourceFile: one language file in memory, its header and string table.
+//
+// The catalog scan makes a short-lived one per candidate file and calls
+// openHeader; the manager keeps one for the current language and calls
+// load. The file is open only inside those two calls. Nothing copies a
+// ResourceFile.
+#pragma once
+
+#include "platform/text.h"
+#include "resfile/header_chunks.h"
+#include "resfile/string_table.h"
+#include "stream/chunk_container.h"
+#include "stream/root_container.h"
+#include "tags/lang_tag.h"
+
+namespace kiv {
+
+class ResourceFile {
+ public:
+  // Empty header records and an empty table of 1000 chains.
+  ResourceFile() = default;
+  ResourceFile(const ResourceFile&) = delete;
+  ResourceFile& operator=(const ResourceFile&) = delete;
+  ~ResourceFile() = default;
+
+  // Opens the file read-only, checks its 9-byte signature "URESFILE\0" and
+  // reads its header (readHeader); the table is not touched. The file is
+  // closed on every path. Raises the generic failure when the file cannot
+  // be opened, the signature differs (the header is then untouched) or a
+  // read fails (the header then holds what was read before it).
+  void openHeader(const WChar* path);
+
+  // openHeader's steps, then the string tables: for each top-level "STMP"
+  // chunk in file order, its first "data" sub-chunk, if any, is loaded into
+  // the table, each replacing the previous contents. Top-level "data"
+  // chunks are never loaded. A file without any such payload leaves the
+  // table as it was. On a failure everything opened is released; the table
+  // then holds its old contents (no payload started), the complete records
+  // of the payload being read, or those of the last payload completed.
+  void load(const WChar* path);
+
+  // Resets the three header records and reads them again from container:
+  // "lang" from the first chunk on (passing "RSID" chunks only), then
+  // "apid" and "cmnt" anywhere (the first of each kind). Leaves the
+  // container rewound, which load relies on.
+  // REQUIRES: the container's cursor stands before its first chunk.
+  void readHeader(ChunkContainer& container);
+
+  // The header texts. Never null: an absent field gives a static empty
+  // string. Valid until the next openHeader, load or destruction.
+  const WChar* getAppId() const { return orEmpty(appId_.appId); }
+  const WChar* getComment() const { return orEmpty(comment_.comment); }
+  const WChar* getNativeLangName() const {
+    return orEmpty(lang_.nativeLangName);
+  }
+  const WChar* getNativeSubLangName() const {
+    return orEmpty(lang_.nativeSubLangName);
+  }
+  // The file's language tag (the tag of the empty text when there is none).
+  const LangTag& getLangTag() const { return lang_.tag; }
+
+  StringTable& getStringTable() { return table_; }
+  const StringTable& getStringTable() const { return table_; }
+
+  // The header records as read.
+  const LangChunk& langChunk() const { return lang_; }
+  const AppIdChunk& appIdChunk() const { return appId_; }
+  const CommentChunk& commentChunk() const { return comment_; }
+
+ private:
+  static const WChar* orEmpty(const WBuffer& value) {
+    return value.isAbsent() ? u"" : value.text();
+  }
+
+  LangChunk lang_;
+  AppIdChunk appId_;
+  CommentChunk comment_;
+  StringTable table_;
+};
+
+// Raises the generic failure unless the container's signature is
+// "URESFILE" with its terminating zero (all 9 bytes).
+void checkLangFileSignature(const RootContainer& root);
+
+}  // namespace kiv
