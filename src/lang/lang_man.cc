@@ -1,5 +1,7 @@
 #include "lang/lang_man.h"
 
+#include <utility>
+
 #include "lang/lang_dir_scan.h"
 #include "platform/platform.h"
 #include "resfile/string_table.h"
@@ -12,6 +14,9 @@ LangMan::LangMan(const WChar* directory, const WChar* namePrefix,
                  const WChar* applicationId) {
   scanLangDir(entries_, directory, namePrefix, applicationId);
 }
+
+LangMan::LangMan(std::vector<std::unique_ptr<LangEntry>> entries)
+    : entries_(std::move(entries)) {}
 
 LangMan::~LangMan() {
   // The entries go first, last to first; the remaining members then go in

@@ -26,6 +26,9 @@ class LangMan {
   // REQUIRES: directory and namePrefix are not null.
   LangMan(const WChar* directory, const WChar* namePrefix,
           const WChar* applicationId);
+  // A manager over a catalog made elsewhere, kept in the given order; for
+  // tests and tools that need a catalog independent of a directory listing.
+  explicit LangMan(std::vector<std::unique_ptr<LangEntry>> entries);
   // Destroys the entries from the last to the first, then the companion
   // path, then the resource file, then the entry array.
   ~LangMan();

@@ -1,0 +1,104 @@
+#!/bin/sh
+# run-wine-host.sh BUILD_DIR
+#
+# For a mingw build (i686 or x86_64): checks that kiv_lang.dll exports the
+# fifteen functions under their plain names with ordinals 1-15 and nothing
+# else, cross-builds the C host against the DLL's import library, writes the
+# fixture files with the build's kiv_lang_fixture_gen.exe and runs the host
+# under Wine with the DLL beside it. The Wine prefix lives inside the build
+# directory (the one CTest's emulator uses when there is one). A native build
+# is skipped: run-install-test.sh covers it.
+set -eu
+
+if [ $# -ne 1 ]; then
+  echo "usage: run-wine-host.sh BUILD_DIR" >&2
+  exit 2
+fi
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+cache="$build/CMakeCache.txt"
+if [ ! -f "$cache" ]; then
+  echo "run-wine-host.sh: $build is not a configured build" >&2
+  exit 2
+fi
+
+cached() {
+  sed -n "s/^$1:[A-Z]*=//p" "$cache" | head -n 1
+}
+
+if [ "$(cached CMAKE_SYSTEM_NAME)" != Windows ] &&
+   ! grep -q '^CMAKE_TOOLCHAIN_FILE:.*mingw' "$cache"; then
+  echo "run-wine-host.sh: not a mingw build, skipped (see run-install-test.sh)"
+  exit 0
+fi
+
+cc=$(cached CMAKE_C_COMPILER)
+case "$(basename "$cc")" in
+  i686-*) arch=win32 triplet=i686-w64-mingw32 ;;
+  x86_64-*) arch=win64 triplet=x86_64-w64-mingw32 ;;
+  *) echo "run-wine-host.sh: unknown compiler $cc" >&2; exit 2 ;;
+esac
+
+cmake --build "$build" --target kiv_lang kiv_lang_fixture_gen
+
+dll="$build/src/lang/kiv_lang.dll"
+implib="$build/src/lang/kiv_lang.dll.a"
+gen="$build/tests/lang/kiv_lang_fixture_gen.exe"
+
+# The export table: exactly the fifteen plain names, ordinals 1-15 in
+# alphabetical order.
+expected="1 kivLangMan_create
+2 kivLangMan_destroy
+3 kivLangMan_findLangWithMatchingID
+4 kivLangMan_findLocalFile
+5 kivLangMan_getCurrentLang
+6 kivLangMan_getDefaultString
+7 kivLangMan_getEnglishLangName
+8 kivLangMan_getEnglishSubLangName
+9 kivLangMan_getLangComment
+10 kivLangMan_getLangCount
+11 kivLangMan_getLangID
+12 kivLangMan_getLocalString
+13 kivLangMan_getNativeLangName
+14 kivLangMan_getNativeSubLangName
+15 kivLangMan_setCurrentLang"
+# objdump lists the table as "[index] name" with ordinal = index + base.
+actual=$("$triplet-objdump" -p "$dll" | awk '
+  /^Ordinal base/ { base = $3 }
+  /\[Ordinal\/Name Pointer\] Table/ { table = 1; next }
+  table && /^\t\[ *[0-9]+\]/ {
+    line = $0; sub(/^\t\[ */, "", line); split(line, f, /\] /)
+    print f[1] + base, f[2]; next }
+  table { table = 0 }')
+if [ "$actual" != "$expected" ]; then
+  echo "run-wine-host.sh: unexpected export table of $dll:" >&2
+  printf '%s\n' "$actual" >&2
+  exit 1
+fi
+
+work="$build/wine-host"
+rm -rf "$work"
+mkdir -p "$work/fixture"
+"$cc" -std=c11 -Wall -Wextra -I"$source_dir/include" "$here/host.c" \
+  -o "$work/host_c.exe" "$implib" -static
+cp "$dll" "$gen" "$work/"
+
+# CTest's emulator carries the Wine prefix of this build; without one, a
+# prefix of our own inside the build directory.
+emulator=$(cached CMAKE_CROSSCOMPILING_EMULATOR | tr ';' ' ')
+if [ -z "$emulator" ]; then
+  if [ -x "$source_dir/cmake/wine-run.sh" ]; then
+    emulator="$source_dir/cmake/wine-run.sh $arch $build/wine-prefix"
+  else
+    export WINEPREFIX="$build/wine-prefix" WINEARCH="$arch" WINEDEBUG=-all
+    emulator=wine
+  fi
+fi
+
+cd "$work"
+# shellcheck disable=SC2086
+$emulator ./kiv_lang_fixture_gen.exe fixture
+# shellcheck disable=SC2086
+$emulator ./host_c.exe fixture
+echo "run-wine-host.sh: $arch export table and C host under Wine OK"
