@@ -1,0 +1,73 @@
+// Writes the seed corpora of the fuzz targets into a directory:
+//   make_seeds OUT_DIR
+// gives OUT_DIR/exports, OUT_DIR/container_walk (language files built from
+// the sample languages), OUT_DIR/lang_tag (pairs of tags) and
+// OUT_DIR/chunk_write (a few fixed byte strings). The run script adds the
+// example languages of the build to the first two.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "lang_file_layout.h"
+
+namespace {
+
+using kiv::reliability::Bytes;
+
+void writeSeed(const std::filesystem::path& dir, const std::string& name,
+               const Bytes& bytes) {
+  std::filesystem::create_directories(dir);
+  std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes utf16Pair(const std::u16string& a, const std::u16string& b) {
+  Bytes out;
+  for (const std::u16string* s : {&a, &b}) {
+    for (char16_t c : *s) {
+      out.push_back(static_cast<std::uint8_t>(c & 0xFF));
+      out.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    out.push_back(0);
+    out.push_back(0);
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds OUT_DIR\n");
+    return 2;
+  }
+  const std::filesystem::path out = argv[1];
+  int i = 0;
+  for (const auto& lang : kiv::reliability::sampleLanguages(false)) {
+    const Bytes file = kiv::reliability::buildLangFile(lang);
+    const std::string name = "sample" + std::to_string(i++) + ".kivLang";
+    writeSeed(out / "exports", name, file);
+    writeSeed(out / "container_walk", name, file);
+  }
+  const struct { std::u16string a, b; } tags[] = {
+      {u"en-us", u"en"},     {u"x-abc-de", u"X-abc"}, {u"en-x-abc", u"en"},
+      {u"a--b", u"en-"},     {u"de-de", u"DE-de"},    {u"", u"x-"},
+      {u"fr-ca", u"fra"},    {u"jw", u"ine-us"},      {u"zz-ZZ", u"eng-gb"},
+  };
+  for (const auto& t : tags)
+    writeSeed(out / "lang_tag", "tag" + std::to_string(i++), utf16Pair(t.a, t.b));
+  std::uint32_t x = 12345;
+  for (int k = 0; k < 8; ++k) {
+    Bytes b;
+    for (int j = 0; j < 40 + 24 * k; ++j) {
+      x = x * 1103515245u + 12345u;
+      b.push_back(static_cast<std::uint8_t>(x >> 16));
+    }
+    writeSeed(out / "chunk_write", "steps" + std::to_string(k), b);
+  }
+  return 0;
+}

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for SECONDS seconds and fails on any finding.
+#
+#   fuzz/run-fuzzers.sh SECONDS [BUILD_DIR]
+#
+# BUILD_DIR (default: build/fuzz under the source tree) is configured with
+# the "fuzz" preset when it is the default and the preset exists, otherwise
+# directly (clang, KIV_BUILD_FUZZ=ON), and the fuzzers are built. Seeds are
+# generated into BUILD_DIR/fuzz/seeds (plus every example language found in
+# the build tree); the growing corpus stays in BUILD_DIR/fuzz/corpus, the
+# logs in BUILD_DIR/fuzz/logs and anything found in BUILD_DIR/fuzz/findings.
+#
+# A crash, a sanitizer report, a leak, an input that runs longer than
+# FUZZ_TIMEOUT seconds (default 20) or needs more than FUZZ_RSS_MB megabytes
+# (default 2048) is a finding. FUZZ_JOBS (default 4) is the number of
+# targets run at the same time.
+set -euo pipefail
+
+if [[ $# -lt 1 || $# -gt 2 || ! $1 =~ ^[0-9]+$ ]]; then
+  echo "usage: $0 SECONDS [BUILD_DIR]" >&2
+  exit 2
+fi
+seconds=$1
+src_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+default_build="$src_dir/build/fuzz"
+build_dir=${2:-$default_build}
+timeout_s=${FUZZ_TIMEOUT:-20}
+rss_mb=${FUZZ_RSS_MB:-2048}
+jobs=${FUZZ_JOBS:-4}
+targets=(exports lang_tag container_walk chunk_write)
+
+if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
+  if [[ "$build_dir" == "$default_build" && -f "$src_dir/CMakePresets.json" ]] &&
+     grep -q '"name": *"fuzz"' "$src_dir/CMakePresets.json"; then
+    (cd "$src_dir" && cmake --preset fuzz)
+  else
+    CC=clang CXX=clang++ cmake -S "$src_dir" -B "$build_dir" -G Ninja \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_BUILD_FUZZ=ON \
+      -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_TOOLS=OFF
+  fi
+fi
+cmake --build "$build_dir" --target fuzz -j "${FUZZ_BUILD_JOBS:-8}"
+
+fuzz_dir="$build_dir/fuzz"
+seeds="$fuzz_dir/seeds"
+rm -rf "$seeds"
+"$fuzz_dir/fuzz_make_seeds" "$seeds"
+# The example languages of whatever was built in the tree, if any.
+while IFS= read -r -d '' f; do
+  cp "$f" "$seeds/exports/" && cp "$f" "$seeds/container_walk/"
+done < <(find "$build_dir" "$src_dir/build" -name '*.kivLang' -path '*examples*' \
+           -not -path '*/fuzz/*' -print0 2>/dev/null || true)
+mkdir -p "$fuzz_dir/logs" "$fuzz_dir/findings"
+
+run_one() {
+  local t=$1
+  local corpus="$fuzz_dir/corpus/$t" findings="$fuzz_dir/findings/$t"
+  mkdir -p "$corpus" "$findings"
+  local rc=0
+  "$fuzz_dir/fuzz_$t" \
+    -dict="$src_dir/fuzz/kivlang.dict" \
+    -max_total_time="$seconds" -timeout="$timeout_s" -rss_limit_mb="$rss_mb" \
+    -error_exitcode=77 -timeout_exitcode=78 -print_final_stats=1 \
+    -artifact_prefix="$findings/" \
+    "$corpus" "$seeds/$t" >"$fuzz_dir/logs/$t.log" 2>&1 || rc=$?
+  echo "$rc" >"$fuzz_dir/logs/$t.rc"
+}
+
+# Up to FUZZ_JOBS targets at a time, one process each.
+running=0
+for t in "${targets[@]}"; do
+  rm -f "$fuzz_dir/logs/$t.rc"
+  run_one "$t" &
+  running=$((running + 1))
+  if ((running >= jobs)); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+
+status=0
+for t in "${targets[@]}"; do
+  log="$fuzz_dir/logs/$t.log"
+  rc=$(cat "$fuzz_dir/logs/$t.rc" 2>/dev/null || echo missing)
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" |
+            grep -o '[0-9]*$' | tail -1 || true)
+  if [[ "$rc" == 0 ]]; then
+    echo "fuzz_$t: ok, ${execs:-?} executions in ${seconds}s"
+  else
+    echo "fuzz_$t: FINDING (exit $rc); see $log and $fuzz_dir/findings/$t" >&2
+    grep -E 'finding:|ERROR:|SUMMARY:|runtime error' "$log" | head -5 >&2 || true
+    status=1
+  fi
+done
+exit $status
