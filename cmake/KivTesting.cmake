@@ -1,12 +1,17 @@
 # GoogleTest: Debian's installed package for native builds; for cross builds
-# the sources Debian ships under /usr/src/googletest, built with the project.
+# the sources Debian ships under /usr/src/googletest (package googletest),
+# built with the project by the cross compiler.
 if(CMAKE_CROSSCOMPILING)
   set(KIV_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
+  if(NOT EXISTS ${KIV_GTEST_SOURCE_DIR}/CMakeLists.txt)
+    message(FATAL_ERROR "GoogleTest sources not found in ${KIV_GTEST_SOURCE_DIR}"
+      " (Debian package googletest)")
+  endif()
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  add_subdirectory(${KIV_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  set(KIV_GTEST_LIBS GTest::gtest GTest::gtest_main GTest::gmock)
+  add_subdirectory(${KIV_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest
+    EXCLUDE_FROM_ALL SYSTEM)
   if(NOT TARGET GTest::gtest)
     add_library(GTest::gtest ALIAS gtest)
     add_library(GTest::gtest_main ALIAS gtest_main)
@@ -14,14 +19,31 @@ if(CMAKE_CROSSCOMPILING)
   endif()
 else()
   find_package(GTest REQUIRED)
-  set(KIV_GTEST_LIBS GTest::gtest GTest::gtest_main GTest::gmock)
 endif()
+set(KIV_GTEST_LIBS GTest::gtest GTest::gtest_main GTest::gmock)
 
-# kiv_add_test(NAME SOURCES src... LIBS lib...): one test executable, run by
-# CTest (through the cross-compiling emulator, Wine, for Windows builds).
+# Seconds a test may run before CTest stops it as hung; generous, since the
+# sanitizer and Wine builds are several times slower than a native one.
+set(KIV_TEST_TIMEOUT 600 CACHE STRING "Default timeout of one test executable")
+
+# kiv_add_test(NAME SOURCES src... LIBS lib... [ARGS arg...] [TIMEOUT s])
+#
+# One GoogleTest executable, linked with gtest_main and gmock, registered as
+# one CTest test. Cross builds for Windows run it through the
+# cross-compiling emulator (Wine, see KivWine.cmake). The test runs in its
+# build directory; it must make its temporary files in a directory of its
+# own (tests/support).
 function(kiv_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "kiv_add_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${KIV_TEST_TIMEOUT})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${KIV_GTEST_LIBS} kiv_warnings)
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
