@@ -1,0 +1,172 @@
+// kivlang check on each kind of broken or suspicious file, built byte by
+// byte with the fixture builder; and the library's reader must refuse
+// every file that check calls broken.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fixture_builder.h"
+#include "support/temp_dir.h"
+#include "tools/kivlang_runner.h"
+
+namespace kiv::test {
+namespace {
+
+Chunk langChunk(const std::u16string& tag) {
+  return chunk("lang", concat({countedString(tag), countedString(u"Deutsch"),
+                               absentString()}));
+}
+
+Chunk table(const std::vector<StringRecord>& records) {
+  return nested("STMP", {chunk("data", stringTable(records))});
+}
+
+struct Case {
+  const char* name;
+  Bytes file;
+  int exitCode;
+  std::vector<std::string> lines;  // each must be in stdout
+};
+
+TEST(KivlangCheckTest, FindsEachKindOfFault) {
+  const std::vector<Case> cases = {
+      {"sound", containerFile({langChunk(u"de"), chunk("apid", concat({countedString(u"app"), absentString()})),
+                               chunk("cmnt", countedString(u"c")),
+                               table({{0, u"File", u"Datei", u"File", std::nullopt},
+                                      {0, u"n", u"%d von %s", u"%d of %s", std::nullopt}})}),
+       0, {"sound.kivLang: ok, 2 strings"}},
+      {"empty", {}, 1,
+       {"empty.kivLang: error at byte 0 (0x0): the file has 0 bytes, fewer than the 16-byte file header"}},
+      {"signature", containerFile({langChunk(u"de")}, "uresfile"), 1,
+       {"signature.kivLang: error at byte 0 (0x0): the signature is not \"URESFILE\""}},
+      {"content-length", containerFile({langChunk(u"de")}, "URESFILE", 500), 1,
+       {"error at byte 8 (0x8): the content length 500 does not fit the "}},
+      {"negative-content", containerFile({langChunk(u"de")}, "URESFILE", -1), 1,
+       {"error at byte 8 (0x8): the content length -1"}},
+      {"chunk-length", containerFile({langChunk(u"de").withLength(1000)}), 1,
+       {"error at byte 20 (0x14): the payload length 1000 of the \"lang\" chunk at 0x10 does not fit its window"}},
+      {"negative-chunk", containerFile({langChunk(u"de").withLength(-12)}), 1,
+       {"error at byte 20 (0x14): the payload length -12"}},
+      {"nested-length",
+       containerFile({nested("STMP", {chunk("data", stringTable({})).withLength(999)})}), 1,
+       {"error at byte 32 (0x20): the payload length 999 of the \"data\" chunk at 0x1c"}},
+      {"string-count",
+       containerFile({chunk("lang", concat({rawCountedString(1000, u"de")}))}), 1,
+       {"error at byte 28 (0x1c): the language tag string's count 1000 needs 2000 bytes"}},
+      {"huge-count",
+       containerFile({chunk("cmnt", concat({rawCountedString(0x80000000u, u"x")}))}), 1,
+       {"error at byte 28 (0x1c): the comment string's count 2147483648"}},
+      {"record-count",
+       containerFile({nested("STMP", {chunk("data", stringTable({}, 5))})}), 1,
+       {"error at byte 40 (0x28): the record count 5 needs at least 100 bytes"}},
+      {"record-cut",
+       containerFile({nested("STMP", {chunk("data", concat({u32le(1), u32le(0), countedString(u"id"),
+                                                              rawCountedString(50, u"x"), filler(6)}))})}), 1,
+       {"error at byte 58 (0x3a): the local string's count 50"}},
+      // Loads, but is likely wrong.
+      {"lang-late", containerFile({chunk("cmnt", countedString(u"c")), langChunk(u"de"), table({})}), 1,
+       {"lang-late.kivLang: warning at byte 36 (0x24): the \"lang\" chunk stands after the \"cmnt\" chunk at 0x10, where the header scan stops: the file has no language"}},
+      {"rsid-first", containerFile({chunk("RSID", countedString(u"r")), langChunk(u"de"), table({})}), 0,
+       {"rsid-first.kivLang: ok, 0 strings"}},
+      {"no-lang", containerFile({table({{0, u"a", u"b", u"a", std::nullopt}})}), 1,
+       {"no-lang.kivLang: warning: there is no \"lang\" chunk: the file has no language"}},
+      {"no-tag", containerFile({chunk("lang", concat({absentString(), absentString(), absentString()})), table({})}), 1,
+       {"warning at byte 28 (0x1c): the \"lang\" chunk holds no language tag"}},
+      {"no-table", containerFile({langChunk(u"de")}), 1,
+       {"no-table.kivLang: warning: there is no string table"}},
+      {"duplicate", containerFile({langChunk(u"de"), table({{0, u"a", u"1", u"a", std::nullopt},
+                                                           {0, u"a", u"2", u"a", std::nullopt}})}), 1,
+       {"the id \"a\" of record 2 was given before by record 1"}},
+      {"absent-id", containerFile({langChunk(u"de"), table({{0, std::nullopt, u"1", u"a", std::nullopt}})}), 1,
+       {"record 1 has no id: no lookup finds it"}},
+      {"placeholders", containerFile({langChunk(u"de"), table({{0, u"n", u"%s von %d", u"%d of %s", std::nullopt},
+                                                              {0, u"h", u"Hallo {nom}", u"Hello {name}", std::nullopt},
+                                                              {0, u"p", u"%1$s %2$s", u"%2$s %1$s", std::nullopt},
+                                                              {0, u"q", u"100 %% {{x}}", u"100 %%", std::nullopt}})}), 1,
+       {"the placeholders of \"n\" differ: local has %s %d, default has %d %s",
+        "the placeholders of \"h\" differ: local has {nom}, default has {name}"}},
+      {"trailing", containerFileFromContent(concat({encode(langChunk(u"de")), encode(table({})), filler(5)})), 1,
+       {"5 bytes at the end of a window hold no chunk and are skipped"}},
+      {"two-tables", containerFile({langChunk(u"de"), table({{0, u"a", u"1", u"a", std::nullopt}}),
+                                    table({{0, u"b", u"2", u"b", std::nullopt}})}), 1,
+       {"2 string tables: only the last one is loaded"}},
+      {"outside-data", containerFile({langChunk(u"de"), chunk("data", stringTable({})), table({})}), 1,
+       {"a \"data\" chunk outside every \"STMP\" chunk is never loaded"}},
+  };
+  TempDir temp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string(c.name) + ".kivLang";
+    temp.writeFile(name, c.file);
+    RunResult r = runKivlang({"check", name}, temp.path());
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+    }
+    // Whatever the library refuses to read, check calls broken. (Check is
+    // stricter: a length that overruns its window is a fault even where
+    // the library happens not to read past it.)
+    const bool broken = r.out.find(": error") != std::string::npos;
+    RunResult dump = runKivlang({"dump", name}, temp.path());
+    if (dump.exitCode != 0) {
+      EXPECT_TRUE(broken) << r.out;
+    }
+    if (!broken) {
+      EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    }
+  }
+}
+
+TEST(KivlangCheckTest, ComparesAgainstAReference) {
+  TempDir temp;
+  temp.writeFile("ref.kivLang",
+                 containerFile({langChunk(u"en"), table({{0, u"a", u"A", u"A", std::nullopt},
+                                                         {0, u"b", u"B", u"B", std::nullopt},
+                                                         {0, u"c", u"C", u"C", std::nullopt},
+                                                         {0, u"d", u"D", u"D", std::nullopt}})}));
+  temp.writeFile("de.kivLang",
+                 containerFile({langChunk(u"de"), table({{0, u"a", u"1", u"A", std::nullopt},
+                                                         {0, u"b", std::nullopt, u"B", std::nullopt},
+                                                         {0, u"c", u"3", u"C", std::nullopt},
+                                                         {0, u"x", u"9", u"X", std::nullopt}})}));
+  temp.writeFile("full.kivLang",
+                 containerFile({langChunk(u"fr"), table({{0, u"d", u"4", u"D", std::nullopt},
+                                                         {0, u"c", u"3", u"C", std::nullopt},
+                                                         {0, u"b", u"2", u"B", std::nullopt},
+                                                         {0, u"a", u"1", u"A", std::nullopt}})}));
+  RunResult r = runKivlang({"check", "de.kivLang", "--against", "ref.kivLang"}, temp.path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out,
+            "de.kivLang: ok, 4 strings\n"
+            "de.kivLang: missing id \"d\"\n"
+            "de.kivLang: extra id \"x\"\n"
+            "de.kivLang: 2 of 4 reference ids translated (50.0%)\n");
+
+  r = runKivlang({"check", "full.kivLang", "--against", "ref.kivLang"}, temp.path());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out,
+            "full.kivLang: ok, 4 strings\n"
+            "full.kivLang: 4 of 4 reference ids translated (100.0%)\n");
+
+  temp.writeFile("broken.kivLang", Bytes{1, 2, 3});
+  r = runKivlang({"check", "full.kivLang", "--against", "broken.kivLang"}, temp.path());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, "kivlang: broken.kivLang: the reference is not a valid language file\n");
+}
+
+TEST(KivlangCheckTest, UnreadableFilesExitTwoAndTheRestIsStillChecked) {
+  TempDir temp;
+  temp.writeFile("good.kivLang", containerFile({langChunk(u"de"), table({})}));
+  RunResult r = runKivlang({"check", "missing.kivLang", "good.kivLang"}, temp.path());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, "kivlang: missing.kivLang: cannot open the file\n");
+  EXPECT_EQ(r.out, "good.kivLang: ok, 0 strings\n");
+
+  r = runKivlang({"check"}, temp.path());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, "kivlang: check: FILE is required (see kivlang check --help)\n");
+}
+
+}  // namespace
+}  // namespace kiv::test

@@ -1,0 +1,27 @@
+// Runs the built kivlang binary for end-to-end tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kiv::test {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs kivlang with `args` (passed as they are, each one word), in
+// `workDir`, with the environment given as NAME=VALUE pairs added. Output
+// goes through files inside `workDir`.
+RunResult runKivlang(const std::vector<std::string>& args,
+                     const std::filesystem::path& workDir,
+                     const std::vector<std::string>& environment = {});
+
+// The text of a file (empty when it cannot be read).
+std::string readText(const std::filesystem::path& path);
+void writeText(const std::filesystem::path& path, const std::string& text);
+
+}  // namespace kiv::test
