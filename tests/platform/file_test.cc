@@ -364,7 +364,11 @@ TEST_F(FileTest, InvalidHandleIsRefused) {
   setLastError(0);
   EXPECT_EQ(getFileSize(kInvalidHandle, nullptr), kInvalidFileSize);
   EXPECT_NE(getLastError(), 0u);
+#ifndef _WIN32
+  // On Windows the same value is the process's own pseudo-handle, which
+  // closes without complaint.
   EXPECT_FALSE(closeHandle(kInvalidHandle));
+#endif
 }
 
 // --- Read-ahead -------------------------------------------------------------
