@@ -1,0 +1,232 @@
+#include "stream/chunk_container.h"
+
+#include <algorithm>
+
+#include "platform/text.h"
+#include "stream/checked_math.h"
+#include "stream/coding.h"
+
+namespace kiv {
+namespace {
+
+constexpr std::int64_t kHeaderSize = 12;
+
+}  // namespace
+
+void ChunkContainer::rewind() {
+  seek(0);
+  curOffset_ = 0;
+  curLength_ = 0;
+  curId_ = 0;
+  hasCurrent_ = false;
+}
+
+void ChunkContainer::clearCurrent() {
+  hasCurrent_ = false;
+  curId_ = 0;
+  curLength_ = 0;
+}
+
+bool ChunkContainer::nextChunk() {
+  const std::int64_t p =
+      hasCurrent_ ? addOrFail(addOrFail(curOffset_, curLength_), kHeaderSize)
+                  : curOffset_;
+  seek(p);
+  const std::int64_t windowLength = length();
+  if (p < 0 || p > windowLength || windowLength - p < kHeaderSize) {
+    clearCurrent();
+    curOffset_ = p;
+    return false;
+  }
+  curOffset_ = p;
+  // Two reads, as the header is laid out; the position ends at the payload.
+  const FourCC id = readU32(*this);
+  std::int64_t chunkLength = readI64(*this);
+  const std::int64_t payloadStart =
+      addOrFail(windowStart(), addOrFail(p, kHeaderSize));
+
+  // An open stream over this chunk knows its live length; the disk lags.
+  bool live = false;
+  for (ChunkStream* c = firstChild_; c && !live; c = c->nextSibling_) {
+    if (!c->headerRemoved_ && c->windowStart() == payloadStart) {
+      chunkLength = c->size();
+      live = true;
+    }
+  }
+  if (!live) findLiveLength(payloadStart, &chunkLength);
+
+  // A negative length, or one whose end does not fit, would send the walk
+  // backwards or hold it still: the walk ends with a failure.
+  if (chunkLength < 0) {
+    clearCurrent();
+    raiseFailure();
+  }
+  addOrFail(addOrFail(payloadStart, chunkLength), kHeaderSize);
+  curId_ = id;
+  curLength_ = chunkLength;
+  hasCurrent_ = true;
+  return true;
+}
+
+template <class T>
+Ref<T> ChunkContainer::linkChild(T* child) {
+  child->nextSibling_ = firstChild_;
+  child->prevSibling_ = nullptr;
+  if (firstChild_) firstChild_->prevSibling_ = child;
+  firstChild_ = child;
+  return Ref<T>::adopt(child);
+}
+
+Ref<ChunkStream> ChunkContainer::openChunk() {
+  const std::int64_t payloadStart =
+      addOrFail(windowStart(), addOrFail(curOffset_, kHeaderSize));
+  return linkChild(new ChunkStream(this, underlying(), payloadStart, curLength_));
+}
+
+Ref<ChunkContainer> ChunkContainer::openChunkContainer() {
+  const std::int64_t payloadStart =
+      addOrFail(windowStart(), addOrFail(curOffset_, kHeaderSize));
+  return linkChild(
+      new ChunkContainer(this, underlying(), payloadStart, curLength_));
+}
+
+void ChunkContainer::detachChild(ChunkStream* child) {
+  if (child->prevSibling_) child->prevSibling_->nextSibling_ = child->nextSibling_;
+  if (child->nextSibling_) child->nextSibling_->prevSibling_ = child->prevSibling_;
+  if (firstChild_ == child) firstChild_ = child->nextSibling_;
+}
+
+bool ChunkContainer::findLiveLengthBelow(std::int64_t payloadStart,
+                                         std::int64_t* length) {
+  for (ChunkStream* c = firstChild_; c; c = c->nextSibling_) {
+    if (c->headerRemoved_) continue;
+    if (c->windowStart() == payloadStart) {
+      *length = c->size();
+      return true;
+    }
+    auto* container = dynamic_cast<ChunkContainer*>(c);
+    if (container && container->findLiveLengthBelow(payloadStart, length)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ChunkContainer::findLiveLength(std::int64_t payloadStart,
+                                    std::int64_t* length) {
+  // Streams over one chunk may have been opened through different
+  // containers; the search starts at the top of the file.
+  if (parent_) return parent_->findLiveLength(payloadStart, length);
+  return findLiveLengthBelow(payloadStart, length);
+}
+
+void ChunkContainer::appendEmptyChunk(FourCC id) {
+  requireWritable();
+  const std::int64_t at = addOrFail(windowStart(), length());
+  addOrFail(at, kHeaderSize);
+  const std::int64_t offset = length();
+  underlying().seek(at);
+  underlying().insertBytes(kHeaderSize);
+  // The growth limit keeps what ends at `at` inside this container (an open
+  // last chunk, the current chunk) at its length: the bytes are a chunk of
+  // their own. This container and those around it grow.
+  onInserted(this, at, kHeaderSize, windowStart());
+
+  std::uint8_t header[kHeaderSize];
+  encodeU32(header, id);
+  encodeI64(header + 4, 0);
+  underlying().seek(at);
+  underlying().write(header, static_cast<std::int32_t>(kHeaderSize));
+
+  curOffset_ = offset;
+  curId_ = id;
+  curLength_ = 0;
+  hasCurrent_ = true;
+  seek(offset + kHeaderSize);
+}
+
+Ref<ChunkStream> ChunkContainer::appendChunk(FourCC id) {
+  appendEmptyChunk(id);
+  return openChunk();
+}
+
+Ref<ChunkContainer> ChunkContainer::appendChunkContainer(FourCC id) {
+  appendEmptyChunk(id);
+  return openChunkContainer();
+}
+
+void ChunkContainer::applyCursorInsertion(std::int64_t r, std::int64_t count,
+                                          std::int64_t growLimit) {
+  if (r < 0) return;  // the whole window moved; the cursor is relative to it
+  if (hasCurrent_) {
+    const std::int64_t h = curOffset_;
+    const std::int64_t payloadEnd = h + kHeaderSize + curLength_;
+    if (r <= h) {
+      curOffset_ += count;  // inserted before the current chunk
+    } else if (r >= h + kHeaderSize &&
+               (r < payloadEnd ||
+                (r == payloadEnd &&
+                 windowStart() + h + kHeaderSize <= growLimit))) {
+      curLength_ += count;  // inside the current payload, or at its end
+    }
+    // Inside the current header, or after the chunk: nothing.
+  } else if (r < curOffset_ ||
+             (r == curOffset_ && windowStart() < growLimit)) {
+    // The resume point follows the bytes inserted before it. A new chunk
+    // appended to this very container at its resume point is the next one
+    // to be reported, so the resume point stays.
+    curOffset_ += count;
+  }
+}
+
+void ChunkContainer::applyCursorRemoval(std::int64_t r, std::int64_t count) {
+  if (r < 0) return;
+  if (hasCurrent_) {
+    const std::int64_t h = curOffset_;
+    const std::int64_t payloadEnd = h + kHeaderSize + curLength_;
+    if (r < h) {
+      if (r + count <= h) {
+        curOffset_ -= count;
+      } else {
+        // The removal ran into the current chunk's header: the chunk is
+        // gone, and the walk resumes where the removal began.
+        clearCurrent();
+        curOffset_ = r;
+      }
+    } else if (r == h) {
+      // The current chunk is gone; the next nextChunk reports the chunk that
+      // now begins here.
+      clearCurrent();
+    } else if (r >= h + kHeaderSize && r < payloadEnd) {
+      curLength_ -= std::min(r + count, payloadEnd) - r;
+    }
+  } else if (r < curOffset_) {
+    curOffset_ -= std::min(count, curOffset_ - r);
+  }
+}
+
+void ChunkContainer::onInserted(const ChunkStream* source, std::int64_t at,
+                                std::int64_t count, std::int64_t growLimit) {
+  const bool wasRemoved = headerRemoved();
+  const std::int64_t r = at - windowStart();
+  applyInsertion(at, count, growLimit);
+  if (!wasRemoved) applyCursorInsertion(r, count, growLimit);
+  for (ChunkStream* c = firstChild_; c; c = c->nextSibling_) {
+    if (c != source) c->onInserted(nullptr, at, count, growLimit);
+  }
+  notifyParentInserted(source, at, count, growLimit);
+}
+
+void ChunkContainer::onRemoved(const ChunkStream* source, std::int64_t at,
+                               std::int64_t count) {
+  const bool wasRemoved = headerRemoved();
+  const std::int64_t r = at - windowStart();
+  applyRemoval(at, count);
+  if (!wasRemoved && !headerRemoved()) applyCursorRemoval(r, count);
+  for (ChunkStream* c = firstChild_; c; c = c->nextSibling_) {
+    if (c != source) c->onRemoved(nullptr, at, count);
+  }
+  notifyParentRemoved(source, at, count);
+}
+
+}  // namespace kiv

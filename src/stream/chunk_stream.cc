@@ -1,0 +1,157 @@
+#include "stream/chunk_stream.h"
+
+#include <algorithm>
+
+#include "platform/text.h"
+#include "stream/checked_math.h"
+#include "stream/coding.h"
+
+namespace kiv {
+
+ChunkStream::ChunkStream(ChunkParent* parent, Stream& underlying,
+                         std::int64_t start, std::int64_t length)
+    : parent_(parent),
+      underlying_(Ref<Stream>::share(&underlying)),
+      start_(start),
+      length_(length),
+      storedLength_(length) {
+  if (parent_) parent_->addRef();
+}
+
+ChunkStream::~ChunkStream() {
+  // release() cannot report a failure; flush() is the way to see one.
+  try {
+    writeBackLength();
+  } catch (...) {
+  }
+  if (parent_) {
+    parent_->detachChild(this);
+    parent_->release();
+  }
+  underlying_.reset();
+}
+
+void ChunkStream::addRef() { ++refCount_; }
+
+void ChunkStream::release() {
+  if (--refCount_ == 0) delete this;
+}
+
+void ChunkStream::writeBackLength() {
+  if (length_ == storedLength_ || headerRemoved_) return;
+  // The length field lies directly before the payload, in a chunk header as
+  // in the file header. The header keeps its size, so no notice is sent.
+  underlying_->seek(subtractOrFail(start_, 8));
+  writeI64(*underlying_, length_);
+  storedLength_ = length_;
+}
+
+void ChunkStream::read(void* buffer, std::int32_t count) {
+  if (count < 0) raiseFailure();
+  const std::int64_t end = addOrFail(position_, count);
+  underlying_->seek(addOrFail(start_, position_));
+  underlying_->read(buffer, count);
+  position_ = std::min(end, length_);
+}
+
+void ChunkStream::requireWritable() const {
+  if (headerRemoved_) raiseFailure();
+}
+
+void ChunkStream::write(const void* buffer, std::int32_t count) {
+  requireWritable();
+  if (count < 0 || position_ < 0) raiseFailure();
+  const std::int64_t end = addOrFail(position_, count);
+  const std::int64_t at = addOrFail(start_, position_);
+  if (end > length_) {
+    const std::int64_t grow = end - length_;
+    const std::int64_t oldEnd = addOrFail(start_, length_);
+    underlying_->seek(oldEnd);
+    underlying_->insertBytes(grow);
+    // The parent and everything around adjust; this stream grows itself.
+    notifyParentInserted(this, oldEnd, grow, kGrowEveryWindow);
+    length_ += grow;
+  }
+  underlying_->seek(at);
+  underlying_->write(buffer, count);
+  position_ = end;
+}
+
+void ChunkStream::insertBytes(std::int64_t count) {
+  requireWritable();
+  if (count < 0 || position_ < 0 || position_ > length_) raiseFailure();
+  if (count == 0) return;
+  addOrFail(addOrFail(start_, length_), count);
+  const std::int64_t at = start_ + position_;
+  underlying_->seek(at);
+  underlying_->insertBytes(count);
+  onInserted(this, at, count, kGrowEveryWindow);
+}
+
+void ChunkStream::removeBytes(std::int64_t count) {
+  requireWritable();
+  if (count < 0 || position_ < 0 || count > length_ - position_) {
+    raiseFailure();
+  }
+  if (count == 0) return;
+  const std::int64_t at = start_ + position_;
+  underlying_->seek(at);
+  underlying_->removeBytes(count);
+  onRemoved(this, at, count);
+}
+
+void ChunkStream::applyInsertion(std::int64_t at, std::int64_t count,
+                                 std::int64_t growLimit) {
+  if (headerRemoved_) return;  // the window no longer exists
+  const std::int64_t end = start_ + length_;
+  if (at < start_) {
+    start_ += count;
+  } else if (at < end || (at == end && start_ <= growLimit)) {
+    // An insertion at the end extends the chunk, unless a new chunk is being
+    // appended to a container that this chunk lies inside.
+    length_ += count;
+  }
+}
+
+void ChunkStream::applyRemoval(std::int64_t at, std::int64_t count) {
+  if (headerRemoved_) return;
+  const std::int64_t end = start_ + length_;
+  const std::int64_t removedEnd = at + count;
+  if (at < start_) {
+    if (removedEnd <= start_ && removedEnd < end) {
+      start_ -= count;  // wholly before the payload: the window moves down
+    } else {
+      // The removal took the header (and the payload with it, or its front):
+      // the chunk is gone.
+      headerRemoved_ = true;
+    }
+  } else if (at < end) {
+    // Only the part inside the window shrinks it.
+    length_ -= std::min(removedEnd, end) - at;
+  }
+}
+
+void ChunkStream::notifyParentInserted(const ChunkStream* source,
+                                       std::int64_t at, std::int64_t count,
+                                       std::int64_t growLimit) {
+  if (source && parent_) parent_->onInserted(this, at, count, growLimit);
+}
+
+void ChunkStream::notifyParentRemoved(const ChunkStream* source,
+                                      std::int64_t at, std::int64_t count) {
+  if (source && parent_) parent_->onRemoved(this, at, count);
+}
+
+void ChunkStream::onInserted(const ChunkStream* source, std::int64_t at,
+                             std::int64_t count, std::int64_t growLimit) {
+  applyInsertion(at, count, growLimit);
+  notifyParentInserted(source, at, count, growLimit);
+}
+
+void ChunkStream::onRemoved(const ChunkStream* source, std::int64_t at,
+                            std::int64_t count) {
+  applyRemoval(at, count);
+  notifyParentRemoved(source, at, count);
+}
+
+}  // namespace kiv

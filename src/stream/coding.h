@@ -1,0 +1,70 @@
+// Little-endian encoding of the integers of the container format.
+//
+// Every integer stored in a language file is little-endian; this is the only
+// place that turns bytes into numbers and back, on byte buffers and on
+// streams. The stream functions raise the generic failure when the stream
+// does (a short read included).
+#pragma once
+
+#include <cstdint>
+
+#include "stream/stream.h"
+
+namespace kiv {
+
+inline void encodeU32(std::uint8_t* out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+inline std::uint32_t decodeU32(const std::uint8_t* in) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
+  return value;
+}
+
+inline void encodeU64(std::uint8_t* out, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+inline std::uint64_t decodeU64(const std::uint8_t* in) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(in[i]) << (8 * i);
+  return value;
+}
+
+// Signed 64-bit values are stored as their two's-complement bit pattern.
+inline void encodeI64(std::uint8_t* out, std::int64_t value) {
+  encodeU64(out, static_cast<std::uint64_t>(value));
+}
+
+inline std::int64_t decodeI64(const std::uint8_t* in) {
+  return static_cast<std::int64_t>(decodeU64(in));
+}
+
+// Reads 4 bytes at the stream's position.
+inline std::uint32_t readU32(Stream& stream) {
+  std::uint8_t bytes[4];
+  stream.read(bytes, 4);
+  return decodeU32(bytes);
+}
+
+// Reads 8 bytes at the stream's position.
+inline std::int64_t readI64(Stream& stream) {
+  std::uint8_t bytes[8];
+  stream.read(bytes, 8);
+  return decodeI64(bytes);
+}
+
+inline void writeU32(Stream& stream, std::uint32_t value) {
+  std::uint8_t bytes[4];
+  encodeU32(bytes, value);
+  stream.write(bytes, 4);
+}
+
+inline void writeI64(Stream& stream, std::int64_t value) {
+  std::uint8_t bytes[8];
+  encodeI64(bytes, value);
+  stream.write(bytes, 8);
+}
+
+}  // namespace kiv

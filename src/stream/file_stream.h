@@ -1,0 +1,72 @@
+// FileStream: a stream over an open file handle of the platform layer, and
+// openFileHandle, which opens a file by wide path on every platform.
+//
+// Each operation is made of direct platform calls on the handle: no
+// read-ahead, no write-behind. Every failure raises the generic failure
+// through raiseError().
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "platform/text.h"
+#include "stream/ref.h"
+#include "stream/stream_base.h"
+
+namespace kiv {
+
+class FileStream : public StreamBase {
+ public:
+  // The codes passed to raiseError(), one per failing operation.
+  enum ErrorCode : std::int32_t {
+    TellFailed = 0,
+    SizeFailed = 1,
+    SeekFailed = 2,
+    WriteFailed = 3,
+    ReadFailed = 4,
+    TruncateFailed = 5,
+    ExtendFailed = 6,
+  };
+
+  // Takes over `handle`, an open file handle: the stream closes it when it
+  // is destroyed. The result holds the caller's one reference.
+  static Ref<FileStream> create(sys::Handle handle);
+
+  std::int64_t tell() override;
+  std::int64_t size() override;
+  void seek(std::int64_t position) override;
+  // A short write is a failure (WriteFailed).
+  void write(const void* buffer, std::int32_t count) override;
+  // Fewer bytes than count (the end of the file) is a failure (ReadFailed).
+  void read(void* buffer, std::int32_t count) override;
+  // Both set the end of the file at newSize through the handle's position,
+  // which is put back before a failure is reported.
+  void truncate(std::int64_t newSize) override;
+  void extend(std::int64_t newSize) override;
+
+  // Reports a failed file operation: raises the generic failure. The code
+  // is neither kept nor passed on.
+  [[noreturn]] virtual void raiseError(std::int32_t code);
+
+ protected:
+  explicit FileStream(sys::Handle handle) : handle_(handle) {}
+  // Closes the handle.
+  ~FileStream() override;
+
+ private:
+  void setEnd(std::int64_t newSize, ErrorCode code);
+
+  sys::Handle handle_;
+};
+
+// Opens a file by wide path with the arguments of CreateFileW, passed on
+// unchanged. On NT-family systems the wide path is used as it is; elsewhere
+// it is converted to the ANSI code page first. Answers sys::kInvalidHandle
+// when the file cannot be opened (the conversion failing included); raises
+// nothing.
+sys::Handle openFileHandle(const WChar* path, std::uint32_t access,
+                           std::uint32_t share, void* security,
+                           std::uint32_t disposition, std::uint32_t flags,
+                           sys::Handle templateFile);
+
+}  // namespace kiv

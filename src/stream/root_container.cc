@@ -1,0 +1,53 @@
+#include "stream/root_container.h"
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "stream/coding.h"
+#include "stream/file_stream.h"
+
+namespace kiv {
+
+RootContainer::RootContainer(Stream& stream, std::int64_t start,
+                             std::int64_t length, const char* signatureBytes)
+    : ChunkContainer(nullptr, stream, start, length) {
+  for (int i = 0; i < 8 && signatureBytes[i] != '\0'; ++i) {
+    signatureText_[i] = signatureBytes[i];
+  }
+}
+
+Ref<RootContainer> RootContainer::open(Stream& stream) {
+  char signatureBytes[8];
+  stream.read(signatureBytes, 8);
+  const std::int64_t contentLength = readI64(stream);
+  const std::int64_t start = stream.tell();
+  return Ref<RootContainer>::adopt(
+      new RootContainer(stream, start, contentLength, signatureBytes));
+}
+
+Ref<RootContainer> RootContainer::create(Stream& stream,
+                                         const char (&signature)[9]) {
+  char signatureBytes[8] = {};
+  for (int i = 0; i < 8 && signature[i] != '\0'; ++i) {
+    signatureBytes[i] = signature[i];
+  }
+  stream.write(signatureBytes, 8);
+  writeI64(stream, 0);
+  const std::int64_t start = stream.tell();
+  return Ref<RootContainer>::adopt(
+      new RootContainer(stream, start, 0, signatureBytes));
+}
+
+Ref<RootContainer> openContainerFile(const WChar* path) {
+  const sys::Handle handle =
+      openFileHandle(path, sys::kGenericRead, sys::kFileShareRead, nullptr,
+                     sys::kOpenExisting, sys::kFileAttributeNormal,
+                     sys::kInvalidHandle);
+  if (handle == sys::kInvalidHandle) raiseFailure();
+  // The Ref releases the file stream (closing the file) when open raises;
+  // on success the container holds the only other reference.
+  const Ref<FileStream> file = FileStream::create(handle);
+  return RootContainer::open(*file);
+}
+
+}  // namespace kiv
