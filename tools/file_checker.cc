@@ -307,9 +307,11 @@ bool isAsciiAlnum(WChar c) {
 }  // namespace
 
 std::vector<std::string> placeholdersOf(const WString& text) {
-  // Conversions without a position are consumed in order, so their order
-  // is kept; positional ones and names may stand anywhere.
-  std::vector<std::string> ordered, out;
+  // Conversions without a position are consumed in order, so each gets the
+  // position it takes ("%s %d" reads as "%1$s %2$d"): a translation may use
+  // either form, and one that swaps two types is told apart.
+  std::vector<std::string> out;
+  int nextPosition = 1;
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (text[i] == '%') {
@@ -335,8 +337,9 @@ std::vector<std::string> placeholdersOf(const WString& text) {
       std::string length;
       while (j < n && in(text[j], "hlLqjzt")) length += static_cast<char>(text[j++]);
       if (j < n && in(text[j], "diouxXeEfFgGaAcspn")) {
+        if (spec == "%") spec += std::to_string(nextPosition++) + "$";
         spec += length + static_cast<char>(text[j]);
-        (spec.find('$') == std::string::npos ? ordered : out).push_back(spec);
+        out.push_back(spec);
         i = j;
       }
     } else if (text[i] == '{') {
@@ -355,8 +358,7 @@ std::vector<std::string> placeholdersOf(const WString& text) {
     }
   }
   std::sort(out.begin(), out.end());
-  ordered.insert(ordered.end(), out.begin(), out.end());
-  return ordered;
+  return out;
 }
 
 CheckResult checkLangFileBytes(const std::vector<std::uint8_t>& bytes) {

@@ -51,9 +51,8 @@ CheckResult checkLangFileBytes(const std::vector<std::uint8_t>& bytes);
 
 // The printf-style conversions ("%s", "%1$d", ...; "%%" is no placeholder)
 // and the {name} placeholders ("{count}", "{0}"; "{{" is no placeholder)
-// of a text, each once per use: first the conversions without a position
-// in the order they stand (printf consumes them in that order), then the
-// positional ones and the names, sorted.
+// of a text, each once per use, sorted. A conversion without a position
+// is given the one printf takes it from ("%s %d" gives "%1$s", "%2$d").
 std::vector<std::string> placeholdersOf(const WString& text);
 
 }  // namespace kiv::tool

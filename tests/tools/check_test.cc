@@ -27,6 +27,7 @@ struct Case {
   Bytes file;
   int exitCode;
   std::vector<std::string> lines;  // each must be in stdout
+  std::vector<std::string> absent = {};  // none may be in stdout
 };
 
 TEST(KivlangCheckTest, FindsEachKindOfFault) {
@@ -82,10 +83,11 @@ TEST(KivlangCheckTest, FindsEachKindOfFault) {
        {"record 1 has no id: no lookup finds it"}},
       {"placeholders", containerFile({langChunk(u"de"), table({{0, u"n", u"%s von %d", u"%d of %s", std::nullopt},
                                                               {0, u"h", u"Hallo {nom}", u"Hello {name}", std::nullopt},
-                                                              {0, u"p", u"%1$s %2$s", u"%2$s %1$s", std::nullopt},
+                                                              {0, u"p", u"%2$d %1$s", u"%s %d", std::nullopt},
                                                               {0, u"q", u"100 %% {{x}}", u"100 %%", std::nullopt}})}), 1,
-       {"the placeholders of \"n\" differ: local has %s %d, default has %d %s",
-        "the placeholders of \"h\" differ: local has {nom}, default has {name}"}},
+       {"the placeholders of \"n\" differ: local has %1$s %2$d, default has %1$d %2$s",
+        "the placeholders of \"h\" differ: local has {nom}, default has {name}"},
+       {"placeholders of \"p\"", "placeholders of \"q\""}},
       {"trailing", containerFileFromContent(concat({encode(langChunk(u"de")), encode(table({})), filler(5)})), 1,
        {"5 bytes at the end of a window hold no chunk and are skipped"}},
       {"two-tables", containerFile({langChunk(u"de"), table({{0, u"a", u"1", u"a", std::nullopt}}),
@@ -103,6 +105,9 @@ TEST(KivlangCheckTest, FindsEachKindOfFault) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
     for (const std::string& line : c.lines) {
       EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+    }
+    for (const std::string& line : c.absent) {
+      EXPECT_EQ(r.out.find(line), std::string::npos) << r.out;
     }
     // Whatever the library refuses to read, check calls broken. (Check is
     // stricter: a length that overruns its window is a fault even where
