@@ -7,6 +7,26 @@
 // implementations exist: platform_win32.cc over kernel32, and
 // platform_posix.cc, a stand-in that gives each service the behaviour the
 // library relies on. Nothing outside src/platform/ includes a system header.
+//
+// What the POSIX stand-in does where Win32 leaves room:
+// - Paths are UTF-16 here and UTF-8 for the system; "\" and "/" both
+//   separate. The "ANSI" code page is UTF-8, and the platform test answers
+//   kPlatformWin32NT.
+// - Every call sets the per-thread last error: 0 after success (except that
+//   createFile* leaves kErrorAlreadyExists when kCreateAlways/kOpenAlways
+//   found the file, as Win32 does), the Win32 code of the errno where one
+//   fits, some other non-zero value otherwise.
+// - File handles keep their position themselves (a seek is no system call).
+//   A handle opened with kGenericRead alone and a share mode without
+//   kFileShareWrite reads through a 64 KiB read-ahead window: one system
+//   read per window, reads of a window or more go to the file directly.
+//   Under the Win32 sharing rules no other handle may write such a file
+//   meanwhile; on POSIX share modes are not enforced, so a write made
+//   through another handle may stay unseen by it until its window moves.
+//   Every other handle reads and writes the file directly and sees every
+//   write at once. Only regular files open; a directory never does.
+// - The listing hands its items out in a fixed order (see findFirstFileW).
+// - The user's locale is read from LC_ALL, LC_MESSAGES or LANG.
 #pragma once
 
 #include <cstdint>
@@ -88,7 +108,10 @@ void setLastError(std::uint32_t code);
 
 // --- File access ------------------------------------------------------------
 
-// CreateFileW / CreateFileA. A failed open answers kInvalidHandle.
+// CreateFileW / CreateFileA. A failed open answers kInvalidHandle with the
+// reason in getLastError() (kErrorFileNotFound, kErrorPathNotFound when the
+// directory is missing, kErrorFileExists for kCreateNew, ...). The caller
+// owns the handle and closes it with closeHandle.
 Handle createFileW(const WChar* path, std::uint32_t access, std::uint32_t share,
                    void* security, std::uint32_t disposition,
                    std::uint32_t flags, Handle templateFile);
@@ -104,9 +127,12 @@ bool writeFile(Handle h, const void* buffer, std::uint32_t count,
                std::uint32_t* done);
 
 // SetFilePointer: moves the position (low, *high as a signed 64-bit value
-// when high is given) relative to `method`; answers the low half of the new
-// position and stores the high half in *high. 0xFFFFFFFF with a non-zero
-// getLastError() is the only failure.
+// when high is given; without it, low alone as a signed 32-bit distance)
+// relative to `method` (kFileBegin, kFileCurrent, kFileEnd); answers the
+// low half of the new position and stores the high half in *high.
+// kInvalidSetFilePointer with a non-zero getLastError() is the only failure
+// (a negative position, for one); the position then stays. Positions past
+// the end are allowed and change nothing until written.
 std::uint32_t setFilePointer(Handle h, std::int32_t low, std::int32_t* high,
                              std::uint32_t method);
 
@@ -141,8 +167,13 @@ struct FindDataA {
 // FindFirstFileW / FindFirstFileA: the pattern is a directory, then a name
 // pattern in which "*" stands for any run of characters (the empty one
 // too) and letters match without regard to case. Answers kInvalidHandle
-// when the directory is missing or nothing matches, else fills the first
-// item. FindNext* fill the next item or answer false at the end.
+// when the directory is missing (kErrorPathNotFound) or nothing matches
+// (kErrorFileNotFound), else fills the first item; the caller closes the
+// handle with findClose. FindNext* fill the next item or answer false at
+// the end (kErrorNoMoreFiles). Win32 lists in the file system's order; the
+// POSIX stand-in takes every match at the first call and lists them sorted
+// by name, unit by unit after a-z are turned into A-Z ("?" matching one
+// unit, "." and ".." left out, names too long for the record skipped).
 Handle findFirstFileW(const WChar* pattern, FindDataW* item);
 bool findNextFileW(Handle h, FindDataW* item);
 Handle findFirstFileA(const char* pattern, FindDataA* item);
@@ -151,12 +182,20 @@ bool findClose(Handle h);
 
 // --- User's locale ---------------------------------------------------------
 
-// GetUserDefaultLCID.
+// GetUserDefaultLCID. On POSIX a fixed token that stands for "the user's
+// locale", the only locale getLocaleInfoA answers for.
 std::uint32_t getUserDefaultLCID();
 
 // GetLocaleInfoA: writes the answer for `type` (one of the kLocale*
 // constants) with its terminating zero into buffer, at most `size` bytes;
-// answers the number of bytes written, terminator included, or 0 on failure.
+// answers the number of bytes written, terminator included, or 0 on failure
+// (kErrorInsufficientBuffer when the answer and its terminator do not fit).
+// size 0 asks for the size needed without writing. On POSIX the answers
+// come from the first non-empty of LC_ALL, LC_MESSAGES, LANG (read at each
+// call) in the form ll_CC.codeset@modifier: ll for kLocaleIso639LangName,
+// CC for kLocaleIso3166CtryName, each only when present and 1 to 8 ASCII
+// letters or digits; "C" and "POSIX" mean no locale; the abbreviated names
+// always fail.
 int getLocaleInfoA(std::uint32_t locale, std::uint32_t type, char* buffer,
                    int size);
 
@@ -164,9 +203,11 @@ int getLocaleInfoA(std::uint32_t locale, std::uint32_t type, char* buffer,
 
 // WideCharToMultiByte / MultiByteToWideChar with no flags and no default
 // character. srcLength -1 takes the source up to and including its
-// terminating zero. With dstSize 0 they answer the size needed; otherwise
-// the number of units written, or 0 on failure (the buffer too small
-// included).
+// terminating zero, which is then converted and counted too. With dstSize 0
+// they answer the size needed; otherwise the number of units written, or 0
+// on failure (kErrorInsufficientBuffer when the buffer is too small). On
+// POSIX kCodePageAnsi and kCodePageUtf8 are both UTF-8; unpaired surrogates
+// and ill-formed UTF-8 become U+FFFD.
 int wideCharToMultiByte(std::uint32_t codePage, std::uint32_t flags,
                         const WChar* src, int srcLength, char* dst,
                         int dstSize);
