@@ -31,8 +31,13 @@ void fromLittleEndian(WChar* units, std::uint32_t n) {
 
 }  // namespace
 
+std::uint32_t readU32InWindow(Stream& stream) {
+  if (stream.size() - stream.tell() < 4) raiseFailure();
+  return readU32(stream);
+}
+
 std::uint32_t readCountedLength(Stream& stream) {
-  const std::uint32_t n = readU32(stream);
+  const std::uint32_t n = readU32InWindow(stream);
   if (n == 0) return 0;
   // 2*n must fit in 32 bits.
   if (n >= 0x80000000u) raiseFailure();

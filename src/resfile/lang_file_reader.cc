@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "resfile/chunk_ids.h"
+#include "resfile/counted_string.h"
 #include "resfile/header_chunks.h"
 #include "resfile/resource_file.h"
 #include "stream/chunk_container.h"
 #include "stream/chunk_stream.h"
-#include "stream/coding.h"
 #include "stream/ref.h"
 #include "stream/root_container.h"
 
@@ -25,14 +25,14 @@ void readLangPayload(ChunkContainer& container, LangHeader& lang) {
 }
 
 void readRecords(Stream& stream, std::vector<StringRecord>& records) {
-  const std::uint32_t count = readU32(stream);
+  const std::uint32_t count = readU32InWindow(stream);
   if (static_cast<std::int64_t>(count) * kMinRecordSize >
       stream.size() - stream.tell()) {
     raiseFailure();
   }
   for (std::uint32_t i = 0; i < count; ++i) {
     StringRecord r;
-    r.recordValue = readU32(stream);
+    r.recordValue = readU32InWindow(stream);
     r.id.readCounted(stream);
     r.localString.readCounted(stream);
     r.defaultString.readCounted(stream);

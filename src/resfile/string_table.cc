@@ -4,7 +4,6 @@
 #include <new>
 
 #include "resfile/counted_string.h"
-#include "stream/coding.h"
 
 namespace kiv {
 namespace {
@@ -29,7 +28,7 @@ StringTable::StringTable()
 
 void StringTable::loadData(Stream& stream) {
   clear();
-  const std::uint32_t records = readU32(stream);
+  const std::uint32_t records = readU32InWindow(stream);
   const std::int64_t remaining = stream.size() - stream.tell();
   if (static_cast<std::int64_t>(records) * kMinRecordSize > remaining) {
     raiseFailure();
@@ -49,7 +48,7 @@ void StringTable::loadData(Stream& stream) {
 }
 
 StringEntry* StringTable::readRecord(Stream& stream) {
-  const std::uint32_t value = readU32(stream);
+  const std::uint32_t value = readU32InWindow(stream);
   const std::uint32_t idUnits = readCountedLength(stream);
   // The entry and its id in one piece, the id right behind the hash.
   void* memory = arena_.allocate(

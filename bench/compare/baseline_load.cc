@@ -1,0 +1,134 @@
+#include "baseline_load.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace kiv::bench {
+namespace {
+
+std::uint32_t u32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+         std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
+
+std::int64_t i64(const std::uint8_t* p) {
+  return static_cast<std::int64_t>(std::uint64_t{u32(p)} |
+                                   std::uint64_t{u32(p + 4)} << 32);
+}
+
+bool readWhole(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(f) : -1;
+  ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+  if (ok) {
+    bytes.resize(static_cast<std::size_t>(size));
+    ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  }
+  std::fclose(f);
+  return ok;
+}
+
+// The first chunk `id` in [begin, end); its payload in [*payload, *payloadEnd).
+bool findChunk(const std::uint8_t* begin, const std::uint8_t* end,
+               const char (&id)[5], const std::uint8_t** payload,
+               const std::uint8_t** payloadEnd, const std::uint8_t** after) {
+  const std::uint8_t* p = begin;
+  while (end - p >= 12) {
+    const std::int64_t length = i64(p + 4);
+    if (length < 0 || length > end - p - 12) return false;
+    if (std::memcmp(p, id, 4) == 0) {
+      *payload = p + 12;
+      *payloadEnd = p + 12 + length;
+      *after = *payloadEnd;
+      return true;
+    }
+    p += 12 + length;
+  }
+  return false;
+}
+
+// The "data" payload the library loads, within the whole file's bytes.
+bool findPayload(const std::vector<std::uint8_t>& bytes,
+                 const std::uint8_t** payload, const std::uint8_t** payloadEnd) {
+  if (bytes.size() < 16 || std::memcmp(bytes.data(), "URESFILE", 8) != 0) {
+    return false;
+  }
+  const std::int64_t content = i64(bytes.data() + 8);
+  if (content < 0 || content > static_cast<std::int64_t>(bytes.size()) - 16) {
+    return false;
+  }
+  const std::uint8_t* p = bytes.data() + 16;
+  const std::uint8_t* end = p + content;
+  bool found = false;
+  const std::uint8_t* stmp;
+  const std::uint8_t* stmpEnd;
+  while (findChunk(p, end, "STMP", &stmp, &stmpEnd, &p)) {
+    const std::uint8_t* data;
+    const std::uint8_t* dataEnd;
+    const std::uint8_t* ignored;
+    if (findChunk(stmp, stmpEnd, "data", &data, &dataEnd, &ignored)) {
+      *payload = data;
+      *payloadEnd = dataEnd;
+      found = true;
+    }
+  }
+  return found;
+}
+
+// One counted string at *p: 32-bit count of units including the terminator
+// (0 absent, 1 empty), then the units.
+bool readText(const std::uint8_t*& p, const std::uint8_t* end,
+              std::u16string& out) {
+  if (end - p < 4) return false;
+  const std::uint32_t count = u32(p);
+  p += 4;
+  if (count == 0) return true;
+  if (static_cast<std::uint64_t>(count) * 2 > static_cast<std::uint64_t>(end - p)) {
+    return false;
+  }
+  out.resize(count - 1);
+  std::memcpy(&out[0], p, (count - 1) * sizeof(char16_t));
+  p += std::size_t{count} * 2;
+  return true;
+}
+
+}  // namespace
+
+bool baselineLoad(const std::string& path, std::vector<BaselineRecord>& records) {
+  records.clear();
+  std::vector<std::uint8_t> bytes;
+  if (!readWhole(path, bytes)) return false;
+  const std::uint8_t* p;
+  const std::uint8_t* end;
+  if (!findPayload(bytes, &p, &end) || end - p < 4) return false;
+  const std::uint32_t count = u32(p);
+  p += 4;
+  if (std::uint64_t{count} * 20 > static_cast<std::uint64_t>(end - p)) return false;
+  records.resize(count);
+  for (BaselineRecord& r : records) {
+    if (end - p < 4) return false;
+    r.value = u32(p);
+    p += 4;
+    if (!readText(p, end, r.id) || !readText(p, end, r.local) ||
+        !readText(p, end, r.fallback) || !readText(p, end, r.extra)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool payloadSize(const std::string& path, std::int64_t& bytes,
+                 std::uint32_t& records) {
+  std::vector<std::uint8_t> file;
+  if (!readWhole(path, file)) return false;
+  const std::uint8_t* p;
+  const std::uint8_t* end;
+  if (!findPayload(file, &p, &end) || end - p < 4) return false;
+  bytes = end - p;
+  records = u32(p);
+  return true;
+}
+
+}  // namespace kiv::bench

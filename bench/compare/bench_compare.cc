@@ -1,0 +1,278 @@
+// The library's figures beside their references, measured in one run on the
+// same strings:
+//   Lookup/short: 100,000 short dotted ids through kivLangMan_getLocalString,
+//     against dgettext on a catalog that msgfmt made from the same strings
+//     and against std::unordered_map<std::u16string, std::u16string>;
+//   Lookup/long: every msgid of coreutils' German catalog, against dgettext
+//     on the original catalog and against the string-table hash alone;
+//   Lookup/missing: ids that the file lacks, against the same two;
+//   Load: kivLangMan_setCurrentLang of the 100,000-record file, against
+//     reading the file whole and making the same std::u16strings;
+//   Scan: kivLangMan_create over 200 language files, against opening each
+//     file and reading its first 4 KiB;
+//   FindLocalFile: kivLangMan_findLocalFile among 2,000 companion files,
+//     against listing the directory once.
+// Every lookup contender walks the same ids in the same shuffled order. At
+// the end a table gives each figure, its reference and their ratio.
+#include <benchmark/benchmark.h>
+#include <libintl.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "baseline_load.h"
+#include "compare_inputs.h"
+#include "comparison_reporter.h"
+#include "kiv_lang.h"
+#include "resfile/string_hash.h"
+
+#ifndef KIV_BENCH_KIVLANG
+#define KIV_BENCH_KIVLANG ""
+#endif
+
+namespace kiv::bench {
+namespace {
+
+constexpr char16_t kFallback[] = u"(fallback)";
+
+// A manager over `dir` with its only language selected.
+class Manager {
+ public:
+  explicit Manager(const std::filesystem::path& dir) {
+    const std::u16string d = dir.u16string();
+    handle_ = kivLangMan_create(d.c_str(), CompareInputs::kPrefix, nullptr);
+    ok_ = handle_ != nullptr && kivLangMan_getLangCount(handle_) == 1 &&
+          kivLangMan_setCurrentLang(handle_, 0) == 1;
+  }
+  ~Manager() { kivLangMan_destroy(handle_); }
+  Manager(const Manager&) = delete;
+  Manager& operator=(const Manager&) = delete;
+  kivLangManHandle get() const { return handle_; }
+  bool ok() const { return ok_; }
+
+ private:
+  kivLangManHandle handle_ = nullptr;
+  bool ok_ = false;
+};
+
+void finishLookups(benchmark::State& state, std::int64_t found) {
+  state.counters["found"] =
+      static_cast<double>(found) / static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations());
+}
+
+void kivLookup(benchmark::State& state, const std::filesystem::path& dir,
+               const IdOrder& ids, const std::string& problem = {}) {
+  if (!problem.empty()) return state.SkipWithError(problem.c_str());
+  Manager man(dir);
+  if (!man.ok()) return state.SkipWithError("the language file did not load");
+  const kivLangManHandle h = man.get();
+  const std::vector<std::u16string>& keys = ids.wide;
+  std::size_t i = 0;
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    const kivChar* s = kivLangMan_getLocalString(h, keys[i].c_str(), kFallback);
+    benchmark::DoNotOptimize(s);
+    found += s != kFallback;
+    if (++i == keys.size()) i = 0;
+  }
+  finishLookups(state, found);
+}
+
+void gettextLookup(benchmark::State& state, const char* domain, const IdOrder& ids,
+                   const std::string& problem) {
+  if (!problem.empty()) return state.SkipWithError(problem.c_str());
+  const std::vector<std::string>& keys = ids.narrow;
+  std::size_t i = 0;
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    const char* id = keys[i].c_str();
+    const char* s = dgettext(domain, id);
+    benchmark::DoNotOptimize(s);
+    found += s != id;
+    if (++i == keys.size()) i = 0;
+  }
+  finishLookups(state, found);
+}
+
+void mapLookup(benchmark::State& state, const CompareInputs& in, const IdOrder& ids) {
+  const std::vector<std::u16string>& keys = ids.wide;
+  std::size_t i = 0;
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    const auto it = in.shortMap.find(keys[i]);
+    const char16_t* s = it == in.shortMap.end() ? kFallback : it->second.c_str();
+    benchmark::DoNotOptimize(s);
+    found += s != kFallback;
+    if (++i == keys.size()) i = 0;
+  }
+  finishLookups(state, found);
+}
+
+void hashOnly(benchmark::State& state, const IdOrder& ids, const std::string& problem) {
+  if (!problem.empty()) return state.SkipWithError(problem.c_str());
+  const std::vector<std::u16string>& keys = ids.wide;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::uint32_t h = hashString(keys[i].c_str());
+    benchmark::DoNotOptimize(h);
+    if (++i == keys.size()) i = 0;
+  }
+  finishLookups(state, 0);
+}
+
+void kivLoad(benchmark::State& state, const CompareInputs& in) {
+  Manager man(in.shortDir);
+  if (!man.ok()) return state.SkipWithError("the language file did not load");
+  for (auto _ : state) {
+    if (kivLangMan_setCurrentLang(man.get(), 0) != 1) {
+      return state.SkipWithError("setCurrentLang failed");
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * in.shortFileSize);
+}
+
+void baselineLoadBench(benchmark::State& state, const CompareInputs& in) {
+  std::vector<BaselineRecord> records;
+  for (auto _ : state) {
+    if (!baselineLoad(in.shortFile, records)) {
+      return state.SkipWithError("the baseline could not read the file");
+    }
+    benchmark::DoNotOptimize(records.data());
+  }
+  state.SetBytesProcessed(state.iterations() * in.shortFileSize);
+}
+
+void kivScan(benchmark::State& state, const CompareInputs& in) {
+  const std::u16string dir = in.catalogDir.u16string();
+  for (auto _ : state) {
+    kivLangManHandle h = kivLangMan_create(dir.c_str(), CompareInputs::kPrefix, nullptr);
+    if (h == nullptr || kivLangMan_getLangCount(h) != CompareInputs::kCatalogFiles) {
+      kivLangMan_destroy(h);
+      return state.SkipWithError("the catalog scan missed files");
+    }
+    kivLangMan_destroy(h);
+  }
+  state.SetItemsProcessed(state.iterations() * CompareInputs::kCatalogFiles);
+}
+
+void baselineScan(benchmark::State& state, const CompareInputs& in) {
+  std::vector<char> head(4096);
+  for (auto _ : state) {
+    int files = 0;
+    for (const auto& item : std::filesystem::directory_iterator(in.catalogDir)) {
+      const std::string name = item.path().filename().string();
+      if (name.rfind("kivbench_", 0) != 0) continue;
+      std::FILE* f = std::fopen(item.path().c_str(), "rb");
+      if (!f) continue;
+      files += std::fread(head.data(), 1, head.size(), f) > 16;
+      std::fclose(f);
+    }
+    if (files != CompareInputs::kCatalogFiles) {
+      return state.SkipWithError("the baseline scan missed files");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * CompareInputs::kCatalogFiles);
+}
+
+void kivFindLocalFile(benchmark::State& state, const CompareInputs& in) {
+  Manager man(in.oneLangDir);
+  if (!man.ok()) return state.SkipWithError("the language file did not load");
+  const std::u16string dir = in.companionDir.u16string();
+  for (auto _ : state) {
+    const kivChar* path =
+        kivLangMan_findLocalFile(man.get(), dir.c_str(), u"manual_", u".chm", nullptr);
+    if (path == nullptr) return state.SkipWithError("no companion file found");
+    benchmark::DoNotOptimize(path);
+  }
+}
+
+void baselineListing(benchmark::State& state, const CompareInputs& in) {
+  for (auto _ : state) {
+    int matches = 0;
+    for (const auto& item : std::filesystem::directory_iterator(in.companionDir)) {
+      const std::string name = item.path().filename().string();
+      matches += name.rfind("manual_de", 0) == 0;
+    }
+    benchmark::DoNotOptimize(matches);
+  }
+}
+
+std::vector<Comparison> comparisons() {
+  return {
+      {"short ids, hits", "Lookup/short/kiv_lang", "Lookup/short/dgettext", 1.0 / 3,
+       "at least 3x faster (ratio <= 0.333)"},
+      {"short ids, hits", "Lookup/short/kiv_lang", "Lookup/short/unordered_map", 1.25,
+       "ratio <= 1.25"},
+      {"long ids (coreutils), hits", "Lookup/long/kiv_lang", "Lookup/long/dgettext",
+       1.0 / 1.2, "at least 1.2x faster (ratio <= 0.833)"},
+      {"long ids (coreutils), hits", "Lookup/long/kiv_lang", "Lookup/long/hash_only", 1.3,
+       "ratio <= 1.3"},
+      {"short ids, misses", "Lookup/missing/kiv_lang", "Lookup/missing/dgettext", 0, ""},
+      {"short ids, misses", "Lookup/missing/kiv_lang", "Lookup/missing/unordered_map", 0,
+       ""},
+      {"load of 100,000 records", "Load/kiv_lang", "Load/baseline", 2.0, "ratio <= 2"},
+      {"catalog scan, 200 files", "Scan/kiv_lang", "Scan/baseline", 0, ""},
+      {"findLocalFile, 2,000 files", "FindLocalFile/kiv_lang", "FindLocalFile/listing", 0,
+       ""},
+  };
+}
+
+}  // namespace
+}  // namespace kiv::bench
+
+int main(int argc, char** argv) {
+  using namespace kiv::bench;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  CompareInputs in;
+  prepareInputs(in, KIV_BENCH_KIVLANG);
+  const CompareInputs& c = in;
+
+  auto reg = [](const char* name, auto fn) {
+    return benchmark::RegisterBenchmark(name, fn);
+  };
+  reg("Lookup/short/kiv_lang",
+      [&](benchmark::State& s) { kivLookup(s, c.shortDir, c.shortHits); });
+  reg("Lookup/short/dgettext", [&](benchmark::State& s) {
+    gettextLookup(s, CompareInputs::kShortDomain, c.shortHits, c.gettextProblem);
+  });
+  reg("Lookup/short/unordered_map",
+      [&](benchmark::State& s) { mapLookup(s, c, c.shortHits); });
+  reg("Lookup/long/kiv_lang", [&](benchmark::State& s) {
+    kivLookup(s, c.longDir, c.longHits, c.longProblem);
+  });
+  reg("Lookup/long/dgettext", [&](benchmark::State& s) {
+    gettextLookup(s, CompareInputs::kLongDomain, c.longHits,
+                  c.longProblem.empty() ? c.gettextProblem : c.longProblem);
+  });
+  reg("Lookup/long/hash_only",
+      [&](benchmark::State& s) { hashOnly(s, c.longHits, c.longProblem); });
+  reg("Lookup/missing/kiv_lang",
+      [&](benchmark::State& s) { kivLookup(s, c.shortDir, c.shortMisses); });
+  reg("Lookup/missing/dgettext", [&](benchmark::State& s) {
+    gettextLookup(s, CompareInputs::kShortDomain, c.shortMisses, c.gettextProblem);
+  });
+  reg("Lookup/missing/unordered_map",
+      [&](benchmark::State& s) { mapLookup(s, c, c.shortMisses); });
+  reg("Load/kiv_lang", [&](benchmark::State& s) { kivLoad(s, c); })
+      ->Unit(benchmark::kMillisecond);
+  reg("Load/baseline", [&](benchmark::State& s) { baselineLoadBench(s, c); })
+      ->Unit(benchmark::kMillisecond);
+  reg("Scan/kiv_lang", [&](benchmark::State& s) { kivScan(s, c); })
+      ->Unit(benchmark::kMicrosecond);
+  reg("Scan/baseline", [&](benchmark::State& s) { baselineScan(s, c); })
+      ->Unit(benchmark::kMicrosecond);
+  reg("FindLocalFile/kiv_lang", [&](benchmark::State& s) { kivFindLocalFile(s, c); })
+      ->Unit(benchmark::kMicrosecond);
+  reg("FindLocalFile/listing", [&](benchmark::State& s) { baselineListing(s, c); })
+      ->Unit(benchmark::kMicrosecond);
+
+  ComparisonReporter reporter(comparisons());
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
