@@ -36,6 +36,12 @@ cxx=$(cached CMAKE_CXX_COMPILER)
 # bring the runtime it refers to.
 sanitize=$(printf '%s\n' "$(cached CMAKE_CXX_FLAGS) $(cached CMAKE_EXE_LINKER_FLAGS)" |
   tr ' ' '\n' | grep -E '^-fsanitize|^-fno-omit-frame-pointer' | sort -u | tr '\n' ' ' || true)
+# The library's C++ code needs the C++ parts of the sanitizer runtime, which
+# clang links into a C program only when asked.
+link_sanitize=$sanitize
+if [ -n "$sanitize" ] && "$cc" --version 2>/dev/null | grep -q clang; then
+  link_sanitize="$sanitize -fsanitize-link-c++-runtime -lstdc++"
+fi
 
 work="$build/install-test"
 rm -rf "$work"
@@ -54,7 +60,7 @@ cmake -S "$here" -B "$work/hosts" $generator \
   -DCMAKE_PREFIX_PATH="$work/prefix" \
   -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
-  -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >"$work/hosts.log" 2>&1 ||
+  -DCMAKE_EXE_LINKER_FLAGS="$link_sanitize" >"$work/hosts.log" 2>&1 ||
   { cat "$work/hosts.log" >&2; exit 1; }
 cmake --build "$work/hosts" >>"$work/hosts.log" 2>&1 ||
   { cat "$work/hosts.log" >&2; exit 1; }
@@ -70,7 +76,7 @@ if command -v pkg-config >/dev/null 2>&1 && [ -n "$pc" ]; then
   libdir=$(pkg-config --variable=libdir kiv_lang)
   # shellcheck disable=SC2046,SC2086
   "$cc" -std=c11 $sanitize $(pkg-config --cflags kiv_lang) "$here/host.c" \
-    -o "$work/host_c_pkgconfig" $(pkg-config --libs kiv_lang) \
+    -o "$work/host_c_pkgconfig" $(pkg-config --libs kiv_lang) $link_sanitize \
     -Wl,-rpath,"$libdir"
   "$work/host_c_pkgconfig" "$work/fixture"
 else

@@ -33,12 +33,17 @@ if [ "$(cached CMAKE_SYSTEM_NAME)" != Windows ] &&
   exit 0
 fi
 
-cc=$(cached CMAKE_C_COMPILER)
-case "$(basename "$cc")" in
-  i686-*) arch=win32 triplet=i686-w64-mingw32 ;;
-  x86_64-*) arch=win64 triplet=x86_64-w64-mingw32 ;;
-  *) echo "run-wine-host.sh: unknown compiler $cc" >&2; exit 2 ;;
+# The toolchain file names the target; its compiler may not be cached.
+case "$(cached CMAKE_TOOLCHAIN_FILE) $(cached CMAKE_C_COMPILER)" in
+  *i686*) arch=win32 triplet=i686-w64-mingw32 ;;
+  *x86_64*) arch=win64 triplet=x86_64-w64-mingw32 ;;
+  *) echo "run-wine-host.sh: cannot tell the target of $build" >&2; exit 2 ;;
 esac
+cc=$(command -v "$triplet-gcc-posix" || command -v "$triplet-gcc" || true)
+if [ -z "$cc" ]; then
+  echo "run-wine-host.sh: no $triplet C compiler" >&2
+  exit 2
+fi
 
 cmake --build "$build" --target kiv_lang kiv_lang_fixture_gen
 
@@ -65,7 +70,7 @@ expected="1 kivLangMan_create
 15 kivLangMan_setCurrentLang"
 # objdump lists the table as "[index] name" with ordinal = index + base.
 actual=$("$triplet-objdump" -p "$dll" | awk '
-  /^Ordinal base/ { base = $3 }
+  /Ordinal Base/ && base == "" { base = $NF }
   /\[Ordinal\/Name Pointer\] Table/ { table = 1; next }
   table && /^\t\[ *[0-9]+\]/ {
     line = $0; sub(/^\t\[ */, "", line); split(line, f, /\] /)
@@ -96,9 +101,22 @@ if [ -z "$emulator" ]; then
   fi
 fi
 
+# Wine's background processes may inherit the programs' output and keep it
+# open for a while after they end; files instead of the caller's pipe keep
+# the caller from waiting for them.
+run() {
+  log="$work/$1.log"
+  # shellcheck disable=SC2086
+  if $emulator "./$1" fixture >"$log" 2>&1 </dev/null; then
+    cat "$log"
+  else
+    status=$?
+    cat "$log" >&2
+    echo "run-wine-host.sh: $1 failed with status $status" >&2
+    exit 1
+  fi
+}
 cd "$work"
-# shellcheck disable=SC2086
-$emulator ./kiv_lang_fixture_gen.exe fixture
-# shellcheck disable=SC2086
-$emulator ./host_c.exe fixture
+run kiv_lang_fixture_gen.exe
+run host_c.exe
 echo "run-wine-host.sh: $arch export table and C host under Wine OK"
