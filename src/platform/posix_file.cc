@@ -217,6 +217,10 @@ Handle openFile(const std::string& path, std::uint32_t access,
     }
     return kInvalidHandle;
   }
+  // O_NONBLOCK only kept the open from waiting on a FIFO; a regular file
+  // reads the same without it, but some file systems honour it oddly.
+  const int statusFlags = ::fcntl(fd, F_GETFL);
+  if (statusFlags != -1) ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK);
   auto* object = new (std::nothrow) FileObject;
   if (object == nullptr) {
     ::close(fd);

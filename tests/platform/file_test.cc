@@ -3,6 +3,10 @@
 // contract, the read-ahead window of read-only handles, delete and rename.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -147,6 +151,19 @@ TEST_F(FileTest, FailedOpensSayWhy) {
   EXPECT_EQ(open(dir_.wide(u"sub"), kReadWrite, 0, kOpenAlways), kInvalidHandle);
   EXPECT_NE(getLastError(), 0u);
 }
+
+#ifndef _WIN32
+// A FIFO among the language files must neither block the open nor be read
+// as a file.
+TEST_F(FileTest, FifoIsRefusedWithoutBlocking) {
+  const std::string fifo = (dir_.path() / "pipe.kivLang").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(open(dir_.wide(u"pipe.kivLang"), kGenericRead, kFileShareRead,
+                 kOpenExisting),
+            kInvalidHandle);
+  EXPECT_NE(getLastError(), 0u);
+}
+#endif
 
 TEST_F(FileTest, BothSeparatorsAndTheNarrowOpen) {
   dir_.writeFile(u"a.bin", "xyz");
