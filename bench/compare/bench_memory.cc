@@ -1,0 +1,68 @@
+// Heap use of a loaded language: the bytes that kivLangMan_setCurrentLang
+// leaves allocated for the 100,000-record file, per record, beside the
+// payload's own bytes per record; and the allocations of 100,000 lookups
+// (there must be none). Counted by a replaced global operator new
+// (counting_allocator.cc), in an executable of its own so that nothing
+// else's allocations mix in.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "baseline_load.h"
+#include "compare_inputs.h"
+#include "counting_allocator.h"
+#include "kiv_lang.h"
+#include "resfile/lang_file_writer.h"
+
+int main() {
+  using namespace kiv::bench;
+  BenchTempDir temp;
+  const std::filesystem::path file = temp.path() / "kivbench_de-de.kivLang";
+  kiv::LangFileContent content = makeBenchContent(CompareInputs::kRecords);
+  kiv::writeLangFile(file.u16string().c_str(), content);
+  content = {};
+
+  std::int64_t payloadBytes = 0;
+  std::uint32_t records = 0;
+  if (!payloadSize(file.string(), payloadBytes, records) || records == 0) {
+    std::fprintf(stderr, "cannot read %s\n", file.string().c_str());
+    return 2;
+  }
+  std::vector<std::u16string> ids;
+  for (int i = 0; i < CompareInputs::kRecords; ++i) ids.push_back(benchId(i));
+
+  const std::u16string dir = temp.path().u16string();
+  kivLangManHandle h = kivLangMan_create(dir.c_str(), CompareInputs::kPrefix, nullptr);
+  if (h == nullptr || kivLangMan_getLangCount(h) != 1) return 2;
+  const HeapCounters before = heapCounters();
+  if (kivLangMan_setCurrentLang(h, 0) != 1) return 2;
+  const HeapCounters loaded = heapCounters();
+  int found = 0;
+  for (const std::u16string& id : ids) {
+    found += kivLangMan_getLocalString(h, id.c_str(), nullptr) != nullptr;
+  }
+  const HeapCounters looked = heapCounters();
+  kivLangMan_destroy(h);
+
+  const double heapPerRecord =
+      static_cast<double>(loaded.liveBytes - before.liveBytes) / records;
+  const double payloadPerRecord = static_cast<double>(payloadBytes) / records;
+  const double ratio = heapPerRecord / payloadPerRecord;
+  std::printf("records loaded:            %u (%d found by lookup)\n", records, found);
+  std::printf("heap bytes after the load: %lld (%llu blocks)\n",
+              static_cast<long long>(loaded.liveBytes - before.liveBytes),
+              static_cast<unsigned long long>(loaded.allocations - before.allocations));
+  std::printf("payload bytes:             %lld\n", static_cast<long long>(payloadBytes));
+  std::printf("allocations in %zu lookups: %llu\n\n", ids.size(),
+              static_cast<unsigned long long>(looked.allocations - loaded.allocations));
+  std::printf("| what | kiv_lang | reference | ratio | goal | met |\n"
+              "|---|---|---|---|---|---|\n");
+  std::printf("| heap per record after a load | %.1f B | payload %.1f B | %.3f | ratio <= 2 "
+              "| %s |\n",
+              heapPerRecord, payloadPerRecord, ratio, ratio <= 2 ? "yes" : "NO");
+  std::printf("| allocations per lookup | %.3f | 0 | - | none | %s |\n",
+              static_cast<double>(looked.allocations - loaded.allocations) /
+                  static_cast<double>(ids.size()),
+              looked.allocations == loaded.allocations ? "yes" : "NO");
+  return found == static_cast<int>(records) ? 0 : 1;
+}
