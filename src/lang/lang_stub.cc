@@ -1,1 +1,0 @@
-// Stands in for the manager until the subsystems it builds on exist.
