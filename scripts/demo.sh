@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# demo.sh: builds kiv_lang and the kivlang tool (release preset) on a
+# Debian machine, as root, and shows the example languages of "Kiv Notes":
+# the catalog as the library lists it, a few strings in two languages, the
+# best language for the user's locale (LC_ALL, LC_MESSAGES, LANG) and the
+# manual the library picks for it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh cmake ninja-build g++ libgtest-dev libgmock-dev \
+  googletest libcli11-dev libgettextpo-dev gettext nlohmann-json3-dev \
+  libutfcpp-dev
+
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+echo "Building the release preset (cmake --preset release && cmake --build --preset release) ..."
+if ! { cmake --preset release && cmake --build --preset release; } >"$log" 2>&1; then
+  tail -n 40 "$log"
+  echo "demo: the build failed" >&2
+  exit 1
+fi
+
+kivlang=build/release/tools/kivlang
+langs=build/release/examples/lang
+manuals=examples/manuals
+show() {
+  echo
+  echo "\$ kivlang $*"
+  "$kivlang" "$@"
+}
+
+show list "$langs"
+# A string id with a gettext context is the context, U+0004 and the msgid.
+show get "$langs" de-ch "File" "Font size" $'menu\x04Close' "Welcome to Kiv Notes" || true
+show get "$langs" ja "File" "Font size" $'menu\x04Close' "Welcome to Kiv Notes" || true
+
+# The user's locale as a language tag, the way gettext reads it: de_CH.UTF-8
+# gives de-ch; C, POSIX or nothing gives en-us.
+locale=${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}
+locale=${locale%%[.@]*}
+case "$locale" in
+  ""|C|POSIX) tag=en-us ;;
+  *) tag=$(printf '%s' "$locale" | tr '_' '-' | tr 'A-Z' 'a-z') ;;
+esac
+echo
+echo "Your locale gives the tag \"$tag\"."
+if ! show get "$langs" "$tag" "Welcome to Kiv Notes" "About Kiv Notes"; then
+  echo "(no language for \"$tag\": the host falls back to en-us)"
+  tag=en-us
+fi
+show find-file "$manuals" manual_ .txt --catalog "$langs" --lang "$tag"
+show check "$langs/kivnotes_fr.kivLang" --against "$langs/kivnotes_en-us.kivLang"
