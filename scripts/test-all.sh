@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# test-all.sh: the full test run, on a Debian 12 machine, as root.
+#
+# Installs the Debian packages that are missing, then configures, builds and
+# tests every configuration in turn, stopping at the first failure:
+#
+#   deps          the packages of the whole project (scripts/install-deps.sh)
+#   release       gcc release build with -Werror, all tests
+#   release-host  the installed library used by host programs
+#   asan          clang with ASan + UBSan + LeakSanitizer, all tests
+#   asan-host     the same host programs against the sanitized library
+#   mingw-i686    32-bit Windows cross build, all tests under Wine
+#   i686-host     a host program and the DLL's export table under Wine
+#   mingw-x86_64  64-bit Windows cross build, all tests under Wine
+#   x86_64-host   the same for the 64-bit DLL
+#   bench         the benchmarks built (not timed)
+#   fuzz          every fuzz target run for KIV_FUZZ_SECONDS seconds
+#
+# Environment: KIV_JOBS (parallel jobs, default: all cores),
+# KIV_FUZZ_SECONDS (default 60), KIV_FRESH=1 (reconfigure from scratch),
+# KIV_STAGES (names of the stages to run, default: all, in the order above).
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=${KIV_JOBS:-$(nproc)}
+fuzz_seconds=${KIV_FUZZ_SECONDS:-60}
+fresh=()
+if [ "${KIV_FRESH:-0}" = 1 ]; then fresh=(--fresh); fi
+
+# Everything the library, the tools, the tests, the benchmarks, the fuzzers
+# and the cross builds need.
+packages=(
+  cmake ninja-build g++ clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  nlohmann-json3-dev libgettextpo-dev gettext libcli11-dev libutfcpp-dev
+  iso-codes python3 pkg-config locales strace
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+  wine wine64 wine32:i386
+)
+
+# ---------------------------------------------------------------------------
+# Bookkeeping: a banner per stage, its duration, a summary at the end (also
+# after a failure, naming the stage that failed).
+
+stage_names=()
+stage_notes=()
+stage_seconds=()
+current_stage=
+current_start=0
+tests_passed=0
+tests_failed=0
+run_start=$(date +%s)
+
+duration() {
+  local s=$1
+  if [ "$s" -ge 60 ]; then printf '%dm%02ds' $((s / 60)) $((s % 60)); else printf '%ds' "$s"; fi
+}
+
+banner() {
+  printf '\n%s\n== %s (%s)\n%s\n' \
+    "==========================================================================" \
+    "$1" "$(date -u +%H:%M:%S)" \
+    "=========================================================================="
+}
+
+# Set by a stage to say how it went (e.g. "skipped: no fuzz/run-fuzzers.sh").
+stage_note=
+
+run_stage() {
+  local name=$1 fn=$2
+  current_stage=$name
+  stage_note=
+  banner "$name"
+  current_start=$(date +%s)
+  "$fn"
+  local took=$(($(date +%s) - current_start))
+  stage_names+=("$name")
+  stage_notes+=("${stage_note:-passed}")
+  stage_seconds+=("$took")
+  current_stage=
+  echo "-- $name: ${stage_note:-passed} in $(duration "$took")"
+}
+
+summary() {
+  local status=$?
+  set +e
+  banner "summary"
+  local i
+  for i in "${!stage_names[@]}"; do
+    printf '  %-14s %-8s %s\n' "${stage_names[$i]}" \
+      "$(duration "${stage_seconds[$i]}")" "${stage_notes[$i]}"
+  done
+  if [ -n "$current_stage" ]; then
+    printf '  %-14s %-8s FAILED (exit status %d)\n' "$current_stage" \
+      "$(duration $(($(date +%s) - current_start)))" "$status"
+  fi
+  echo "  total          $(duration $(($(date +%s) - run_start))) on $jobs jobs"
+  if [ "$status" -eq 0 ]; then
+    echo "test-all: every stage passed"
+    if [ $((tests_passed + tests_failed)) -gt 0 ]; then
+      echo "tests: $tests_passed passed, $tests_failed failed"
+    fi
+  else
+    echo "test-all: FAILED in stage ${current_stage:-?}"
+  fi
+}
+trap summary EXIT
+
+# ---------------------------------------------------------------------------
+# Helpers.
+
+configure() {
+  local preset=$1
+  shift
+  cmake --preset "$preset" "${fresh[@]}" "$@"
+}
+
+build() {
+  cmake --build --preset "$1" -j "$jobs"
+}
+
+# Runs the CTest suite of a preset and adds its counts to the totals.
+run_tests() {
+  local preset=$1
+  local log="$root/build/$preset/ctest.log"
+  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$log"
+  local line total failed
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+  failed=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+  tests_passed=$((tests_passed + total - failed))
+  tests_failed=$((tests_failed + failed))
+  stage_note="passed ($total test programs)"
+}
+
+# Stops the Wine server of a cross build's prefix, so that nothing of the
+# run stays behind.
+stop_wine() {
+  local prefix="$root/build/$1/wineprefix"
+  if [ -d "$prefix" ]; then
+    WINEPREFIX="$prefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+  fi
+}
+
+# ---------------------------------------------------------------------------
+# Stages.
+
+stage_deps() {
+  bash scripts/install-deps.sh "${packages[@]}"
+}
+
+stage_release() {
+  configure release -DKIV_WERROR=ON
+  build release
+  run_tests release
+}
+
+stage_asan() {
+  configure asan
+  build asan
+  run_tests asan
+}
+
+# The installed library (headers, library, CMake and pkg-config files) used
+# by host programs that see nothing else of the project.
+host_check() {
+  local script=tests/host/run-install-test.sh
+  if [ ! -f "$script" ]; then
+    stage_note="skipped: no $script"
+    return
+  fi
+  sh "$script" "build/$1"
+}
+stage_release_host() { host_check release; }
+stage_asan_host() { host_check asan; }
+
+stage_mingw_i686() {
+  configure mingw-i686
+  build mingw-i686
+  run_tests mingw-i686
+  stop_wine mingw-i686
+}
+
+stage_mingw_x86_64() {
+  configure mingw-x86_64
+  build mingw-x86_64
+  run_tests mingw-x86_64
+  stop_wine mingw-x86_64
+}
+
+# A host program loading the DLL under Wine (and the DLL's export table).
+wine_host_check() {
+  local script=tests/host/run-wine-host.sh
+  if [ ! -f "$script" ]; then
+    script=tests/host/run-install-test.sh
+  fi
+  if [ ! -f "$script" ]; then
+    stage_note="skipped: no tests/host/run-wine-host.sh"
+    return
+  fi
+  sh "$script" "build/$1"
+  stop_wine "$1"
+}
+stage_i686_host() { wine_host_check mingw-i686; }
+stage_x86_64_host() { wine_host_check mingw-x86_64; }
+
+# The benchmarks must keep building; timing them is not a test.
+stage_bench() {
+  configure bench
+  build bench
+}
+
+# fuzz/run-fuzzers.sh builds the fuzz targets of the build directory it is
+# given and runs each for the given number of seconds.
+stage_fuzz() {
+  configure fuzz
+  local script=fuzz/run-fuzzers.sh
+  if [ ! -f "$script" ]; then
+    build fuzz
+    stage_note="built; not run: no $script"
+    return
+  fi
+  FUZZ_BUILD_JOBS="$jobs" bash "$script" "$fuzz_seconds" "$root/build/fuzz"
+  stage_note="passed (${fuzz_seconds}s per target)"
+}
+
+# ---------------------------------------------------------------------------
+
+all_stages=(
+  "deps stage_deps"
+  "release stage_release"
+  "release-host stage_release_host"
+  "asan stage_asan"
+  "asan-host stage_asan_host"
+  "mingw-i686 stage_mingw_i686"
+  "i686-host stage_i686_host"
+  "mingw-x86_64 stage_mingw_x86_64"
+  "x86_64-host stage_x86_64_host"
+  "bench stage_bench"
+  "fuzz stage_fuzz"
+)
+
+echo "test-all: $(nproc) cores, $jobs jobs, source $root"
+for entry in "${all_stages[@]}"; do
+  read -r name fn <<<"$entry"
+  if [ -n "${KIV_STAGES:-}" ] && [[ " $KIV_STAGES " != *" $name "* ]]; then
+    continue
+  fi
+  run_stage "$name" "$fn"
+done
