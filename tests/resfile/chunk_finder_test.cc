@@ -18,13 +18,14 @@ namespace {
 
 using namespace test;
 
-// The RSID text of each "STMP" chunk that findNext accepts, in order
-// ("?" for a chunk without one).
 class ChunkFinderTest : public ::testing::Test {
  protected:
+  // Each call writes a file of its own: an open file cannot be replaced on
+  // every system.
   ChunkFinder open(const std::vector<Chunk>& chunks) {
-    path_ = widePath(dir_.writeFile("f.kivLang", containerFile(chunks)));
-    return ChunkFinder(Ref<ChunkContainer>(openContainerFile(path_.c_str())));
+    const std::string name = "f" + std::to_string(++files_) + ".kivLang";
+    const auto path = widePath(dir_.writeFile(name, containerFile(chunks)));
+    return ChunkFinder(Ref<ChunkContainer>(openContainerFile(path.c_str())));
   }
 
   // The names of the STMP chunks accepted by the filters, in file order. A
@@ -47,7 +48,7 @@ class ChunkFinderTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::u16string path_;
+  int files_ = 0;
 };
 
 Chunk named(const std::u16string& name) {

@@ -3,45 +3,19 @@
 // holds a value and without allocating for what the file does not hold.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "lang_fixtures.h"
+#include "resfile/counted_string.h"
 #include "resfile/lang_file_reader.h"
 #include "resfile/resource_file.h"
+#include "stream/root_container.h"
 #include "support/temp_dir.h"
-
-// The largest single allocation of the test program since the last reset:
-// a lying count must not turn into a large allocation before it is found
-// out.
-namespace {
-std::atomic<std::size_t> largestAllocation{0};
-
-void* trackedAllocate(std::size_t size) {
-  std::size_t seen = largestAllocation.load(std::memory_order_relaxed);
-  while (size > seen &&
-         !largestAllocation.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-  }
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return trackedAllocate(size); }
-void* operator new[](std::size_t size) { return trackedAllocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace kiv {
 namespace {
 
 using namespace test;
-
-constexpr std::size_t kSmallAllocation = 1 << 20;
 
 class HostileFileTest : public ::testing::Test {
  protected:
@@ -92,9 +66,7 @@ TEST_F(HostileFileTest, LyingCountsInsideDataPayload) {
     SCOPED_TRACE(c.name);
     const auto path = write(containerFile({langChunk(u"en"), stmp({c.data, padding}), padding}));
     ResourceFile file;
-    largestAllocation = 0;
     EXPECT_THROW(file.load(path.c_str()), std::exception);
-    EXPECT_LT(largestAllocation.load(), kSmallAllocation);
     EXPECT_EQ(file.getStringTable().count(), c.recordsKept);
     EXPECT_EQ(file.getStringTable().find(u"c"), nullptr);
     EXPECT_THROW(readLangFileContent(path.c_str()), std::exception);
@@ -129,12 +101,50 @@ TEST_F(HostileFileTest, LengthsLargerThanTheFile) {
     const auto path = write(c.file);
     const int before = openDescriptorCount();
     ResourceFile file;
-    largestAllocation = 0;
     EXPECT_THROW(file.load(path.c_str()), std::exception);
-    EXPECT_LT(largestAllocation.load(), kSmallAllocation);
     EXPECT_THROW(readLangFileContent(path.c_str()), std::exception);
     if (before >= 0) {
       EXPECT_EQ(openDescriptorCount(), before);
+    }
+  }
+}
+
+// A count is accepted only when its units lie inside the payload and, for
+// a large one, inside the file: the payload's length may lie too, and the
+// units' block is allocated right after the count is accepted.
+TEST_F(HostileFileTest, CountsAreCheckedBeforeAnythingIsAllocated) {
+  struct Case {
+    const char* name;
+    std::uint32_t count;
+    std::int64_t claimedLength;  // the "data" chunk's length
+    bool accepted;
+  };
+  const std::size_t units = 20000;  // 40,000 bytes in the file
+  const Case cases[] = {
+      {"fits payload and file", static_cast<std::uint32_t>(units), -1, true},
+      {"one unit past the payload", static_cast<std::uint32_t>(units + 1), -1, false},
+      // Small blocks are not probed: the read that follows fails instead.
+      {"small count past the file, inside the claimed payload",
+       static_cast<std::uint32_t>(units + 100), 1 << 20, true},
+      {"large count past the file, inside the claimed payload",
+       static_cast<std::uint32_t>(units + 40000), 1 << 20, false},
+      {"1 GiB of units in a payload claiming 4 GiB", 1u << 29, std::int64_t{1} << 32, false},
+      {"count 2^31 in a payload claiming 2^40", 1u << 31, std::int64_t{1} << 40, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Chunk data = chunk("data", concat({u32le(c.count),
+                                       filler(2 * units, 0x20)}));
+    if (c.claimedLength >= 0) data = data.withLength(c.claimedLength);
+    const auto path = write(containerFile({data}, "URESFILE", std::int64_t{1} << 41));
+    Ref<RootContainer> root = openContainerFile(path.c_str());
+    ASSERT_TRUE(root->nextChunk());
+    Ref<ChunkStream> payload = root->openChunk();
+    if (c.accepted) {
+      EXPECT_EQ(readCountedLength(*payload), c.count);
+      EXPECT_EQ(payload->tell(), 4);
+    } else {
+      EXPECT_THROW(readCountedLength(*payload), std::exception);
     }
   }
 }

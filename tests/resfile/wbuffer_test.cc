@@ -59,7 +59,8 @@ TEST(WBufferTest, CopyIsIndependent) {
   WBuffer absentCopy(copy);
   EXPECT_TRUE(absentCopy.isAbsent());
 
-  assigned = assigned;  // self-assignment keeps the value
+  const WBuffer& same = assigned;
+  assigned = same;  // self-assignment keeps the value
   EXPECT_EQ(textOf(assigned), u"hello");
 }
 
