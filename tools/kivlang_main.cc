@@ -14,6 +14,18 @@
 #include "commands.h"
 #include "tool_error.h"
 
+// LeakSanitizer's hook for built-in suppressions (used only in sanitized
+// builds): libgettextpo keeps a few small blocks of a PO read (charset
+// names) that no call of its interface frees.
+// Its report of the suppressions used is kept off so that a failure stays
+// one line on stderr.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libgettextpo\n";
+}
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+
 namespace {
 
 using kiv::tool::kExitUsage;
