@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -192,7 +193,9 @@ TEST(CatalogTest, DamagedFilesAreLeftOutAndTheRestKeepsListingOrder) {
 
   const int openBefore = openDescriptorCount();
   LangMan man(dir.wide().c_str(), u"", nullptr);
-  if (openBefore >= 0) EXPECT_EQ(openDescriptorCount(), openBefore);
+  if (openBefore >= 0) {
+    EXPECT_EQ(openDescriptorCount(), openBefore);
+  }
 
   std::vector<WString> expected;
   for (const WString& name : listedNames(dir)) {
@@ -204,6 +207,13 @@ TEST(CatalogTest, DamagedFilesAreLeftOutAndTheRestKeepsListingOrder) {
     paths.push_back(man.entry(i).filePath);
   }
   EXPECT_EQ(paths, expected);
+
+  // No file is left open: Windows refuses to delete an open file.
+  for (const WString& name : listedNames(dir)) {
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::remove(dir.path() / name, error))
+        << show(name.c_str()) << ": " << error.message();
+  }
 }
 
 TEST(CatalogTest, EntryFieldsComeFromTheHeaderAndTheIsoTables) {

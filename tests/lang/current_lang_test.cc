@@ -1,6 +1,7 @@
 // The current language and the two string lookups, through the exports.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -203,11 +204,17 @@ TEST(CurrentLangDamageTest, DamagedStringTableFailsTheSelection) {
     dir.writeBytes("full.kivLang", content_bytes);
     const int openBefore = openDescriptorCount();
     EXPECT_EQ(kivLangMan_setCurrentLang(man.get(), 0), 0);
-    if (openBefore >= 0) EXPECT_EQ(openDescriptorCount(), openBefore);
+    if (openBefore >= 0) {
+      EXPECT_EQ(openDescriptorCount(), openBefore);
+    }
     EXPECT_EQ(kivLangMan_getCurrentLang(man.get()), 0);
     // Lookups still answer, from whatever the failed load left.
     EXPECT_EQ(kivLangMan_getLocalString(man.get(), K(u"missing"), kFallback),
               kFallback);
+    // No file is left open: Windows refuses to delete an open file.
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::remove(dir.path() / "full.kivLang", error))
+        << error.message();
   }
 }
 

@@ -1,0 +1,210 @@
+// Memory running out at every allocation in turn: the manager answers each
+// call with a defined result, leaks nothing and never lets an exception
+// out of the exports. The test executable replaces the global operator new
+// so that the k-th allocation after arming fails.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "host_api.h"
+#include "lang/lang_man.h"
+#include "lang_test_files.h"
+
+namespace {
+
+// The allocation count at which operator new throws; 0 when disarmed.
+// Plain globals are enough: the tests run on one thread.
+long gFailAt = 0;
+long gCount = 0;
+bool gFailed = false;
+
+void* allocate(std::size_t size) {
+  if (gFailAt != 0 && ++gCount == gFailAt) {
+    gFailed = true;
+    throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+
+// Arms the failure for one scope.
+class FailAllocation {
+ public:
+  explicit FailAllocation(long at) {
+    gCount = 0;
+    gFailed = false;
+    gFailAt = at;
+  }
+  ~FailAllocation() { gFailAt = 0; }
+  FailAllocation(const FailAllocation&) = delete;
+  FailAllocation& operator=(const FailAllocation&) = delete;
+};
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace kiv::testing {
+namespace {
+
+constexpr long kMaxSteps = 100000;
+
+class AllocationFailureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LangFileContent de = langContent(u"de-de", u"Deutsch", u"Deutschland",
+                                     u"App", u"German");
+    addString(de, u"hello", u"Hallo", u"Hello");
+    addString(de, u"bye", u"Tsch\u00fcss", u"Bye");
+    dir_.writeLang("a_de.kivLang", de);
+    LangFileContent en = langContent(u"en-us", u"English", u"", u"App");
+    addString(en, u"hello", u"Hello", u"Hello");
+    dir_.writeLang("b_en.kivLang", en);
+    dir_.writeBytes("manual_de.txt", "Handbuch");
+  }
+
+  TestDir dir_;
+};
+
+TEST_F(AllocationFailureTest, ScanLeavesOutWhatDidNotFit) {
+  const WString dir = dir_.wide();
+  bool completed = false;
+  bool sawOneLeftOut = false;
+  for (long k = 1; k < kMaxSteps && !completed; ++k) {
+    std::unique_ptr<LangMan> man;
+    {
+      FailAllocation failing(k);
+      try {
+        man = std::make_unique<LangMan>(dir.c_str(), u"", u"App");
+      } catch (const std::bad_alloc&) {
+        // The scan's own strings did not fit: no manager at all.
+      }
+      completed = !gFailed;
+    }
+    if (!man) continue;
+    // Whatever made it into the catalog is complete.
+    ASSERT_LE(man->getLangCount(), 2) << k;
+    if (man->getLangCount() == 1) sawOneLeftOut = true;
+    for (std::int32_t i = 0; i < man->getLangCount(); ++i) {
+      const WString id = man->getLangID(i);
+      EXPECT_TRUE(id == u"de-de" || id == u"en-us") << k;
+      EXPECT_EQ(WString(man->getEnglishLangName(i)),
+                id == u"de-de" ? u"German" : u"English")
+          << k;
+    }
+    if (completed) {
+      EXPECT_EQ(man->getLangCount(), 2);
+    }
+  }
+  EXPECT_TRUE(completed);
+  // Running out inside one file's scan drops that file and no other.
+  EXPECT_TRUE(sawOneLeftOut);
+}
+
+TEST_F(AllocationFailureTest, SelectionFailsCleanly) {
+  LangMan man(dir_.wide().c_str(), u"", u"App");
+  ASSERT_EQ(man.getLangCount(), 2);
+  const std::int32_t de = man.findLangWithMatchingID(u"de-de");
+  ASSERT_GE(de, 0);
+  bool completed = false;
+  bool sawFailure = false;
+  for (long k = 1; k < kMaxSteps && !completed; ++k) {
+    bool selected = false;
+    {
+      FailAllocation failing(k);
+      selected = man.setCurrentLang(de);
+      completed = !gFailed;
+    }
+    // A failure that the load could absorb (the table not growing, say)
+    // may still select the language; then every string is there.
+    if (completed) {
+      EXPECT_TRUE(selected) << k;
+    }
+    if (!selected) sawFailure = true;
+    EXPECT_EQ(man.getCurrentLang(), de) << k;
+    const WChar fallback[] = u"fallback";
+    const WChar* hello = man.getLocalString(u"hello", fallback);
+    const WChar* bye = man.getLocalString(u"bye", fallback);
+    if (selected) {
+      EXPECT_EQ(WString(hello), u"Hallo") << k;
+      EXPECT_EQ(WString(bye), u"Tsch\u00fcss") << k;
+    } else {
+      EXPECT_TRUE(hello == fallback || WString(hello) == u"Hallo") << k;
+    }
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(sawFailure);
+}
+
+TEST_F(AllocationFailureTest, ExportsNeverThrow) {
+  const WString dir = dir_.wide();
+  bool completed = false;
+  for (long k = 1; k < kMaxSteps && !completed; ++k) {
+    FailAllocation failing(k);
+    kivLangManHandle man =
+        kivLangMan_create(K(dir.c_str()), K(u""), K(u"App"));
+    if (man != nullptr) {
+      const std::int32_t de = kivLangMan_findLangWithMatchingID(man, K(u"de"));
+      kivLangMan_setCurrentLang(man, de);
+      kivLangMan_getLocalString(man, K(u"hello"), nullptr);
+      kivLangMan_findLocalFile(man, K(dir.c_str()), K(u"manual_"),
+                               K(u".txt"), K(u"en"));
+      kivLangMan_destroy(man);
+    }
+    completed = !gFailed;
+  }
+  EXPECT_TRUE(completed);
+}
+
+TEST_F(AllocationFailureTest, CompanionSearchKeepsTheEarlierPath) {
+  const WString dir = dir_.wide();
+  const LangTag locale(u"de");
+  LangMan man(dir.c_str(), u"", u"App");
+  const WChar* first =
+      man.findLocalFile(dir.c_str(), u"manual_", u".txt", nullptr, locale);
+  ASSERT_NE(first, nullptr);
+  const WString firstText = first;
+  bool completed = false;
+  for (long k = 1; k < kMaxSteps && !completed; ++k) {
+    const WChar* found = nullptr;
+    bool threw = false;
+    {
+      FailAllocation failing(k);
+      try {
+        found = man.findLocalFile(dir.c_str(), u"manual_", u".txt", u"de-de",
+                                  locale);
+      } catch (const std::bad_alloc&) {
+        threw = true;  // the export turns this into a null result
+      }
+      completed = !gFailed;
+    }
+    if (!threw) {
+      ASSERT_NE(found, nullptr) << k;
+      EXPECT_EQ(WString(found), firstText) << k;
+    }
+    // A failed search leaves the earlier path as it was.
+    EXPECT_EQ(WString(first), firstText) << k;
+  }
+  EXPECT_TRUE(completed);
+}
+
+}  // namespace
+}  // namespace kiv::testing
