@@ -74,6 +74,9 @@ std::string selectGermanLocale() {
     return "locale de_DE.UTF-8 is missing (run: localedef -i de_DE -f UTF-8 "
            "de_DE.UTF-8)";
   }
+  // Only the messages and the character set matter to dgettext; numbers
+  // keep the C form so that the reports stay readable by scripts.
+  std::setlocale(LC_NUMERIC, "C");
   return {};
 }
 

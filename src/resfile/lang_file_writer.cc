@@ -129,14 +129,21 @@ sys::Handle createTempFile(const WChar* path, WString& tempPath) {
 void writeLangFile(const WChar* path, const LangFileContent& content) {
   WString tempPath;
   const sys::Handle handle = createTempFile(path, tempPath);
+  Ref<FileStream> file;
   try {
-    {
-      // Every stream is released, and the file closed, before the move.
-      Ref<FileStream> file = FileStream::create(handle);
-      writeContent(*file, content);
-    }
+    file = FileStream::create(handle);
+  } catch (...) {
+    sys::closeHandle(handle);
+    sys::deleteFileW(tempPath.c_str());
+    throw;
+  }
+  try {
+    writeContent(*file, content);
+    // The file is closed before it is moved (or deleted).
+    file.reset();
     if (!sys::moveFileReplaceW(tempPath.c_str(), path)) raiseFailure();
   } catch (...) {
+    file.reset();
     sys::deleteFileW(tempPath.c_str());
     throw;
   }
