@@ -46,14 +46,9 @@ bool ChunkContainer::nextChunk() {
       addOrFail(windowStart(), addOrFail(p, kHeaderSize));
 
   // An open stream over this chunk knows its live length; the disk lags.
-  bool live = false;
-  for (ChunkStream* c = firstChild_; c && !live; c = c->nextSibling_) {
-    if (!c->headerRemoved_ && c->windowStart() == payloadStart) {
-      chunkLength = c->size();
-      live = true;
-    }
+  if (ChunkStream* open = findOpenStream(payloadStart)) {
+    chunkLength = open->size();
   }
-  if (!live) findLiveLength(payloadStart, &chunkLength);
 
   // A negative length, or one whose end does not fit, would send the walk
   // backwards or hold it still: the walk ends with a failure.
@@ -77,17 +72,27 @@ Ref<T> ChunkContainer::linkChild(T* child) {
   return Ref<T>::adopt(child);
 }
 
-Ref<ChunkStream> ChunkContainer::openChunk() {
+template <class T>
+Ref<T> ChunkContainer::openCurrent() {
   const std::int64_t payloadStart =
       addOrFail(windowStart(), addOrFail(curOffset_, kHeaderSize));
-  return linkChild(new ChunkStream(this, underlying(), payloadStart, curLength_));
+  // While another stream over this chunk is open, the header on disk may
+  // hold an older length than curLength; the new stream must know what the
+  // disk holds, so that whichever stream is destroyed last writes the right
+  // length.
+  const ChunkStream* open = findOpenStream(payloadStart);
+  const std::int64_t stored = open ? open->storedLength_ : curLength_;
+  T* child = new T(this, underlying(), payloadStart, curLength_);
+  child->storedLength_ = stored;
+  return linkChild(child);
+}
+
+Ref<ChunkStream> ChunkContainer::openChunk() {
+  return openCurrent<ChunkStream>();
 }
 
 Ref<ChunkContainer> ChunkContainer::openChunkContainer() {
-  const std::int64_t payloadStart =
-      addOrFail(windowStart(), addOrFail(curOffset_, kHeaderSize));
-  return linkChild(
-      new ChunkContainer(this, underlying(), payloadStart, curLength_));
+  return openCurrent<ChunkContainer>();
 }
 
 void ChunkContainer::detachChild(ChunkStream* child) {
@@ -96,28 +101,37 @@ void ChunkContainer::detachChild(ChunkStream* child) {
   if (firstChild_ == child) firstChild_ = child->nextSibling_;
 }
 
-bool ChunkContainer::findLiveLengthBelow(std::int64_t payloadStart,
-                                         std::int64_t* length) {
+bool ChunkContainer::visitBelow(std::int64_t payloadStart,
+                                OpenStreamVisitor& visitor) {
   for (ChunkStream* c = firstChild_; c; c = c->nextSibling_) {
     if (c->headerRemoved_) continue;
-    if (c->windowStart() == payloadStart) {
-      *length = c->size();
-      return true;
-    }
+    if (c->windowStart() == payloadStart && !visitor.visit(*c)) return false;
     auto* container = dynamic_cast<ChunkContainer*>(c);
-    if (container && container->findLiveLengthBelow(payloadStart, length)) {
-      return true;
-    }
+    if (container && !container->visitBelow(payloadStart, visitor)) return false;
   }
-  return false;
+  return true;
 }
 
-bool ChunkContainer::findLiveLength(std::int64_t payloadStart,
-                                    std::int64_t* length) {
-  // Streams over one chunk may have been opened through different
-  // containers; the search starts at the top of the file.
-  if (parent_) return parent_->findLiveLength(payloadStart, length);
-  return findLiveLengthBelow(payloadStart, length);
+void ChunkContainer::forEachOpenStream(std::int64_t payloadStart,
+                                       OpenStreamVisitor& visitor) {
+  // The search starts at the top of the file.
+  if (parent_) {
+    parent_->forEachOpenStream(payloadStart, visitor);
+  } else {
+    visitBelow(payloadStart, visitor);
+  }
+}
+
+ChunkStream* ChunkContainer::findOpenStream(std::int64_t payloadStart) {
+  struct First : OpenStreamVisitor {
+    ChunkStream* found = nullptr;
+    bool visit(ChunkStream& stream) override {
+      found = &stream;
+      return false;
+    }
+  } first;
+  forEachOpenStream(payloadStart, first);
+  return first.found;
 }
 
 void ChunkContainer::appendEmptyChunk(FourCC id) {

@@ -34,7 +34,8 @@ class ChunkContainer : public ChunkStream, public ChunkParent {
   // payload, or the one at the resume point when there is no current chunk
   // (the first after rewind(); the same position again after the walk has
   // ended). True if there is one. While a stream opened anywhere on that
-  // chunk is open, the chunk's length is taken from it, not from the disk.
+  // chunk is open, the chunk's length is taken from it, not from the disk,
+  // where it lags behind until the stream is destroyed.
   // Raises the generic failure when the underlying stream fails (a header
   // cut short by the end of the file), and when a header gives a negative
   // length or one whose end does not fit in 64 bits: such a walk could
@@ -74,8 +75,8 @@ class ChunkContainer : public ChunkStream, public ChunkParent {
                  std::int64_t count) override;
 
   void detachChild(ChunkStream* child) override;
-  bool findLiveLength(std::int64_t payloadStart,
-                      std::int64_t* length) override;
+  void forEachOpenStream(std::int64_t payloadStart,
+                         OpenStreamVisitor& visitor) override;
 
  protected:
   ChunkContainer(ChunkParent* parent, Stream& underlying, std::int64_t start,
@@ -87,8 +88,14 @@ class ChunkContainer : public ChunkStream, public ChunkParent {
   // Links a freshly built child first in the list and hands it out.
   template <class T>
   Ref<T> linkChild(T* child);
-  // Searches this container's open children and their descendants.
-  bool findLiveLengthBelow(std::int64_t payloadStart, std::int64_t* length);
+  // Opens a stream of type T over the current chunk's payload.
+  template <class T>
+  Ref<T> openCurrent();
+  // Visits this container's open children and their descendants; false
+  // when the visitor stopped the search.
+  bool visitBelow(std::int64_t payloadStart, OpenStreamVisitor& visitor);
+  // The open stream over the chunk at payloadStart, if any.
+  ChunkStream* findOpenStream(std::int64_t payloadStart);
   // Writes the header of a new empty chunk at the end of the payload.
   void appendEmptyChunk(FourCC id);
 

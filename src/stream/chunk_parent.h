@@ -8,6 +8,15 @@ namespace kiv {
 
 class ChunkStream;
 
+class OpenStreamVisitor {
+ public:
+  // False stops the search.
+  virtual bool visit(ChunkStream& stream) = 0;
+
+ protected:
+  ~OpenStreamVisitor() = default;
+};
+
 class ChunkParent {
  public:
   // The container's own notice handlers (see ResizeListener).
@@ -21,12 +30,13 @@ class ChunkParent {
   // Unlinks `child`, which is being destroyed, from the list of open
   // children.
   virtual void detachChild(ChunkStream* child) = 0;
-  // The length of the open stream, anywhere in the file, whose payload
-  // starts at absolute offset payloadStart, into *length; false when none
-  // is open. Lengths on disk lag behind while a stream over the chunk has
-  // changed it.
-  virtual bool findLiveLength(std::int64_t payloadStart,
-                              std::int64_t* length) = 0;
+  // Calls visitor.visit for every open stream, anywhere in the file, over
+  // the chunk whose payload starts at absolute offset payloadStart (streams
+  // over one chunk may have been opened through different containers),
+  // until a visit answers false. Streams whose chunk was removed are
+  // skipped.
+  virtual void forEachOpenStream(std::int64_t payloadStart,
+                                 OpenStreamVisitor& visitor) = 0;
 
  protected:
   ~ChunkParent() = default;

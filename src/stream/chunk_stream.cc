@@ -44,6 +44,19 @@ void ChunkStream::writeBackLength() {
   underlying_->seek(subtractOrFail(start_, 8));
   writeI64(*underlying_, length_);
   storedLength_ = length_;
+  // Other streams over the same chunk learn what the disk now holds, so that
+  // the last of them to go writes back exactly when the length differs.
+  if (parent_) {
+    struct Record : OpenStreamVisitor {
+      std::int64_t length = 0;
+      bool visit(ChunkStream& stream) override {
+        stream.storedLength_ = length;
+        return true;
+      }
+    } record;
+    record.length = length_;
+    parent_->forEachOpenStream(start_, record);
+  }
 }
 
 void ChunkStream::read(void* buffer, std::int32_t count) {
