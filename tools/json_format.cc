@@ -188,13 +188,40 @@ bool fitsShortForm(const LangFileContent& content) {
 LangFileContent parseJsonContent(const std::string& text,
                                  const std::string& subject) {
   Json doc;
+  // Each object's keys so far, innermost last: a key given twice would
+  // otherwise keep only one of its values without a word.
+  std::vector<std::set<std::string>> keys;
+  std::string duplicate;
+  auto noteKeys = [&](int, nlohmann::json::parse_event_t event, Json& value) {
+    using Event = nlohmann::json::parse_event_t;
+    if (event == Event::object_start) keys.emplace_back();
+    if (event == Event::object_end && !keys.empty()) keys.pop_back();
+    if (event == Event::key && !keys.empty() &&
+        !keys.back().insert(value.get<std::string>()).second &&
+        duplicate.empty()) {
+      duplicate = value.get<std::string>();
+    }
+    return true;
+  };
   try {
-    doc = Json::parse(text);
+    doc = Json::parse(text, noteKeys);
   } catch (const Json::parse_error& e) {
     std::string message = e.what();
     auto at = message.find("] ");
     if (at != std::string::npos) message = message.substr(at + 2);
     throw ToolError(subject, "not valid JSON: " + message);
+  }
+  if (!duplicate.empty()) {
+    std::string shown;
+    try {
+      shown = wideToUtf8(utf8ToWide(duplicate));
+    } catch (const std::invalid_argument&) {
+      shown = "(not UTF-8)";
+    }
+    for (char& c : shown) {
+      if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    }
+    throw ToolError(subject, "the key \"" + shown + "\" is given twice in one object");
   }
   try {
     return readDocument(doc);

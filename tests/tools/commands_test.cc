@@ -247,6 +247,8 @@ TEST_F(KivlangCommandTest, BadSourcesAreRejectedAndLeaveTheTargetAlone) {
       {"both.json", "{\"strings\": {}, \"tables\": []}", "kivlang: both.json: give either"},
       {"value.json", "{\"strings\": {\"a\": {\"value\": -1}}}",
        "kivlang: value.json: strings.a.value: expected an integer"},
+      {"dupkey.json", "{\"strings\": {\"a\": \"x\", \"b\": {}, \"a\": \"y\"}}",
+       "kivlang: dupkey.json: the key \"a\" is given twice in one object"},
       {"utf.json", "{\"tag\": \"\xff\"}", "kivlang: utf.json: not valid JSON"},
   };
   for (const Bad& b : bad) {
