@@ -69,6 +69,10 @@ class TemporaryCatalog {
 }  // namespace
 
 int runFindFile(const FindFileOptions& options) {
+  std::error_code ec;
+  if (!options.directory.empty() && !fs::is_directory(options.directory, ec)) {
+    throw ToolError(options.directory, "no such directory");
+  }
   std::unique_ptr<TemporaryCatalog> temporary;
   std::unique_ptr<LangManSession> session;
   if (options.catalogDirectory) {

@@ -1,6 +1,7 @@
 #include "lang_man_session.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #include "tool_error.h"
@@ -11,6 +12,12 @@ namespace kiv::tool {
 LangManSession::LangManSession(const std::string& directory,
                                const std::string& prefix,
                                const std::string* appId) {
+  // The library answers a missing directory with an empty catalog; for a
+  // person at a prompt that is almost always a mistyped path.
+  std::error_code ec;
+  if (!directory.empty() && !std::filesystem::is_directory(directory, ec)) {
+    throw ToolError(directory, "no such directory");
+  }
   WString dir, pre, app;
   try {
     dir = utf8ToWide(directory);

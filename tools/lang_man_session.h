@@ -12,7 +12,8 @@ namespace kiv::tool {
 class LangManSession {
  public:
   // kivLangMan_create over `directory` with `prefix`, and with `appId`
-  // unless it is null. Raises ToolError when no manager can be made.
+  // unless it is null. Raises ToolError when `directory` is not an existing
+  // directory ("" is the current one) or no manager can be made.
   LangManSession(const std::string& directory, const std::string& prefix,
                  const std::string* appId);
   ~LangManSession();

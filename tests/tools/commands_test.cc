@@ -139,6 +139,10 @@ TEST_F(KivlangCommandTest, CommandTable) {
         "--lang", "de-at"}, 0, "manuals/manual_de.txt\n", false, ""},
       {{"find-file", "manuals", "manual_", ".pdf"}, 1, "", false,
        "kivlang: manuals: no file manual_TAG.pdf for any language tried\n"},
+      {{"list", "nowhere"}, 2, "", false, "kivlang: nowhere: no such directory\n"},
+      {{"get", "de.po", "de", "File"}, 2, "", false, "kivlang: de.po: no such directory\n"},
+      {{"find-file", "nowhere", "manual_", ".txt"}, 2, "", false,
+       "kivlang: nowhere: no such directory\n"},
       // build failures: one line, exit 2.
       {{"build", "notes.txt", "-o", "x.kivLang"}, 2, "", false,
        "kivlang: notes.txt: unknown kind of source (expected .po or .json)\n"},
