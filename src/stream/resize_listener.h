@@ -4,6 +4,22 @@
 // Every open stream of a file is a window of absolute offsets into the one
 // underlying stream, so each insertion or removal is announced to all of
 // them (a notice); each adjusts its window, and a container its cursor.
+//
+// Window rule, for a window [start, end) and a change at `at`:
+// - insertion before start: the window moves up; at or after start and up
+//   to end: the window grows (at end only within the growLimit below);
+//   after end: nothing.
+// - removal of [at, at + count): wholly before start (and ending before
+//   end): the window moves down; beginning before start and reaching start
+//   or beyond, or covering the whole window: the chunk's header went with
+//   it, the stream is marked headerRemoved and ignores later notices;
+//   beginning inside the window: the window shrinks by the part of the
+//   removal that lies inside it (a removal that runs on past the end takes
+//   only that part).
+// A container then corrects its cursor the same way: the current chunk's
+// offset follows changes before it, its length follows changes inside its
+// payload, and a removal that begins at (or runs into) its header drops the
+// current chunk, so that the walk resumes with the chunk found there.
 #pragma once
 
 #include <cstdint>

@@ -225,6 +225,23 @@ TEST_F(ChunkWriteTest, RemovingTheFollowingChunkLeavesTheLengthAlone) {
   EXPECT_EQ(stmp->chunkId(), makeFourCC("cccc"));
 }
 
+TEST_F(ChunkWriteTest, RemovalAcrossAChunkBoundaryShrinksOnlyWhatItCovers) {
+  Ref<ChunkContainer> stmp = openStmp();
+  seekChunk(*stmp, "aaaa");
+  Ref<ChunkStream> a = stmp->openChunk();
+  ASSERT_TRUE(stmp->nextChunk());
+  Ref<ChunkStream> b = stmp->openChunk();
+  Ref<ChunkStream> y = open("YYYY");
+  const std::int64_t stmpLength = stmp->size();
+  // a's last byte, b's header and b's first byte.
+  stmp->seek(a->windowStart() + 1 - stmp->windowStart());
+  stmp->removeBytes(1 + 12 + 1);
+  EXPECT_EQ(a->size(), 1);  // never negative: only its own byte went
+  EXPECT_TRUE(b->headerRemoved());
+  EXPECT_EQ(stmp->size(), stmpLength - 14);
+  EXPECT_EQ(readAll(*y), y_);
+}
+
 TEST_F(ChunkWriteTest, NestedCursorSurvivesAnEarlierSiblingsGrowth) {
   Ref<ChunkContainer> stmp = openStmp();
   seekChunk(*stmp, "bbbb");

@@ -259,12 +259,16 @@ TEST_F(OpenContainerFileTest, OpensAndClosesWithTheLastStream) {
     ASSERT_TRUE(root->nextChunk());
     Ref<ChunkStream> lang = root->openChunk();
     root.reset();
-    if (before >= 0) EXPECT_EQ(test::openDescriptorCount(), before + 1);
+    if (before >= 0) {
+      EXPECT_EQ(test::openDescriptorCount(), before + 1);
+    }
     std::uint8_t b[2];
     lang->read(b, 2);
     EXPECT_EQ(b[1], 2);
   }
-  if (before >= 0) EXPECT_EQ(test::openDescriptorCount(), before);
+  if (before >= 0) {
+    EXPECT_EQ(test::openDescriptorCount(), before);
+  }
 }
 
 TEST_F(OpenContainerFileTest, FailuresRaiseAndLeaveNoHandleOpen) {
@@ -284,7 +288,9 @@ TEST_F(OpenContainerFileTest, FailuresRaiseAndLeaveNoHandleOpen) {
     const auto path = dir_.path() / (std::string(c.name) + ".kivLang");
     if (c.file) dir_.writeFile(path.filename().string(), *c.file);
     EXPECT_THROW(openContainerFile(test::widePath(path).c_str()), std::exception);
-    if (before >= 0) EXPECT_EQ(test::openDescriptorCount(), before);
+    if (before >= 0) {
+      EXPECT_EQ(test::openDescriptorCount(), before);
+    }
   }
 }
 

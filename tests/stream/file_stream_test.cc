@@ -46,7 +46,9 @@ TEST_F(FileStreamTest, WritesReachTheFileAndTheHandleClosesWithTheStream) {
     EXPECT_EQ(s->tell(), 300);
     EXPECT_EQ(s->size(), 300);
   }
-  if (before >= 0) EXPECT_EQ(test::openDescriptorCount(), before);
+  if (before >= 0) {
+    EXPECT_EQ(test::openDescriptorCount(), before);
+  }
   EXPECT_EQ(test::readFileBytes(dir_.path() / "out.bin"), test::pattern(300));
 }
 
