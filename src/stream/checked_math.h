@@ -29,4 +29,12 @@ inline std::int64_t subtractOrFail(std::int64_t a, std::int64_t b) {
   return a - b;
 }
 
+// a + b for b >= 0, held at the largest value instead of wrapping. For
+// lengths that a hostile header made huge, where the change itself (real
+// bytes inserted into the file) cannot be refused any more.
+inline std::int64_t addSaturated(std::int64_t a, std::int64_t b) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  return b > 0 && a > kMax - b ? kMax : a + b;
+}
+
 }  // namespace kiv

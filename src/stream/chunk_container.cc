@@ -174,14 +174,14 @@ void ChunkContainer::applyCursorInsertion(std::int64_t r, std::int64_t count,
   if (r < 0) return;  // the whole window moved; the cursor is relative to it
   if (hasCurrent_) {
     const std::int64_t h = curOffset_;
-    const std::int64_t payloadEnd = h + kHeaderSize + curLength_;
+    const std::int64_t payloadEnd = addSaturated(h + kHeaderSize, curLength_);
     if (r <= h) {
-      curOffset_ += count;  // inserted before the current chunk
+      curOffset_ = addSaturated(curOffset_, count);  // before the chunk
     } else if (r >= h + kHeaderSize &&
                (r < payloadEnd ||
                 (r == payloadEnd &&
                  windowStart() + h + kHeaderSize <= growLimit))) {
-      curLength_ += count;  // inside the current payload, or at its end
+      curLength_ = addSaturated(curLength_, count);  // inside or at its end
     }
     // Inside the current header, or after the chunk: nothing.
   } else if (r < curOffset_ ||
@@ -189,7 +189,7 @@ void ChunkContainer::applyCursorInsertion(std::int64_t r, std::int64_t count,
     // The resume point follows the bytes inserted before it. A new chunk
     // appended to this very container at its resume point is the next one
     // to be reported, so the resume point stays.
-    curOffset_ += count;
+    curOffset_ = addSaturated(curOffset_, count);
   }
 }
 
@@ -197,7 +197,7 @@ void ChunkContainer::applyCursorRemoval(std::int64_t r, std::int64_t count) {
   if (r < 0) return;
   if (hasCurrent_) {
     const std::int64_t h = curOffset_;
-    const std::int64_t payloadEnd = h + kHeaderSize + curLength_;
+    const std::int64_t payloadEnd = addSaturated(h + kHeaderSize, curLength_);
     if (r < h) {
       if (r + count <= h) {
         curOffset_ -= count;

@@ -7,6 +7,15 @@
 #include "stream/coding.h"
 
 namespace kiv {
+namespace {
+
+// start + length, held at the largest position when a hostile length would
+// carry it beyond, so that the window rule never wraps.
+std::int64_t saturatedEnd(std::int64_t start, std::int64_t length) {
+  return addSaturated(start, length);
+}
+
+}  // namespace
 
 ChunkStream::ChunkStream(ChunkParent* parent, Stream& underlying,
                          std::int64_t start, std::int64_t length)
@@ -116,19 +125,19 @@ void ChunkStream::removeBytes(std::int64_t count) {
 void ChunkStream::applyInsertion(std::int64_t at, std::int64_t count,
                                  std::int64_t growLimit) {
   if (headerRemoved_) return;  // the window no longer exists
-  const std::int64_t end = start_ + length_;
+  const std::int64_t end = saturatedEnd(start_, length_);
   if (at < start_) {
     start_ += count;
   } else if (at < end || (at == end && start_ <= growLimit)) {
     // An insertion at the end extends the chunk, unless a new chunk is being
     // appended to a container that this chunk lies inside.
-    length_ += count;
+    length_ = addSaturated(length_, count);
   }
 }
 
 void ChunkStream::applyRemoval(std::int64_t at, std::int64_t count) {
   if (headerRemoved_) return;
-  const std::int64_t end = start_ + length_;
+  const std::int64_t end = saturatedEnd(start_, length_);
   const std::int64_t removedEnd = at + count;
   if (at < start_) {
     if (removedEnd <= start_ && removedEnd < end) {

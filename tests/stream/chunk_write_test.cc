@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,37 @@ TEST(ChunkFlushTest, FlushReportsAFailedWriteBackAndDestructionSwallowsIt) {
   EXPECT_EQ(f->bytes(), test::containerFileFromContent(
                             test::concat({test::ascii("aaaa"), test::i64le(2), {1, 2, 3}}),
                             "URESFILE", 13));
+}
+
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+TEST(ChunkHostileWriteTest, HugeLengthsAroundAGrowingChunkDoNotWrap) {
+  // The content length claims nearly 2^63 bytes: growth inside it must not
+  // wrap (UBSan watches), and the grown chunk still reads back.
+  const std::int64_t huge = std::numeric_limits<std::int64_t>::max() - 20;
+  Ref<MemoryStream> m = MemoryStream::create(test::containerFile(
+      {test::nested("STMP", {test::chunk("aaaa", {1})}).withLength(huge - 40)}, "URESFILE", huge));
+  Ref<RootContainer> root = RootContainer::open(*m);
+  ASSERT_TRUE(root->nextChunk());
+  Ref<ChunkContainer> stmp = root->openChunkContainer();
+  ASSERT_TRUE(stmp->nextChunk());
+  Ref<ChunkStream> a = stmp->openChunk();
+  const test::Bytes data = test::pattern(64);
+  a->seek(0);
+  a->write(data.data(), 64);
+  EXPECT_EQ(a->size(), 64);
+  EXPECT_EQ(root->size(), std::numeric_limits<std::int64_t>::max());
+  test::Bytes back(64);
+  a->seek(0);
+  a->read(back.data(), 64);
+  EXPECT_EQ(back, data);
+  // Past the claimed end of the whole file, an insertion is refused.
+  root->seek(root->size());
+  EXPECT_THROW(root->insertBytes(1), std::exception);
 }
 
 }  // namespace
