@@ -1,7 +1,5 @@
 #include "lang_test_files.h"
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -39,29 +37,7 @@ void addString(LangFileContent& content, const WChar* id, const WChar* local,
   content.tables.back().records.push_back(std::move(record));
 }
 
-TestDir::TestDir() {
-  static std::atomic<unsigned> serial{0};
-  const auto stamp = static_cast<unsigned long long>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate =
-        fs::temp_directory_path() /
-        ("kiv_lang_test_" + std::to_string(stamp) + "_" +
-         std::to_string(serial++));
-    if (fs::create_directory(candidate)) {
-      path_ = candidate;
-      return;
-    }
-  }
-  throw std::runtime_error("cannot create a test directory");
-}
-
-TestDir::~TestDir() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-WString TestDir::wide() const { return path_.u16string(); }
+WString TestDir::wide() const { return test::widePath(path()); }
 
 WString TestDir::joined(const WChar* name) const {
   WString result = wide();
@@ -72,22 +48,22 @@ WString TestDir::joined(const WChar* name) const {
 
 void TestDir::writeLang(const std::string& name,
                         const LangFileContent& content) const {
-  writeLangFile((path_ / name).u16string().c_str(), content);
+  writeLangFile((path() / name).u16string().c_str(), content);
 }
 
 void TestDir::writeBytes(const std::string& name,
                          const std::string& bytes) const {
-  std::ofstream out(path_ / name, std::ios::binary);
+  std::ofstream out(path() / name, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + name);
 }
 
 void TestDir::makeDir(const std::string& name) const {
-  fs::create_directories(path_ / name);
+  fs::create_directories(path() / name);
 }
 
 void TestDir::remove(const std::string& name) const {
-  fs::remove(path_ / name);
+  fs::remove(path() / name);
 }
 
 CurrentDir::CurrentDir(const fs::path& dir) : previous_(fs::current_path()) {
@@ -97,20 +73,6 @@ CurrentDir::CurrentDir(const fs::path& dir) : previous_(fs::current_path()) {
 CurrentDir::~CurrentDir() {
   std::error_code ignored;
   fs::current_path(previous_, ignored);
-}
-
-int openDescriptorCount() {
-#if defined(__linux__)
-  std::error_code error;
-  int count = 0;
-  for (fs::directory_iterator it("/proc/self/fd", error), end;
-       !error && it != end; it.increment(error)) {
-    ++count;
-  }
-  return error ? -1 : count;
-#else
-  return -1;
-#endif
 }
 
 std::string show(const WChar* text) {

@@ -9,6 +9,7 @@
 
 #include "platform/text.h"
 #include "resfile/lang_file_content.h"
+#include "support/temp_dir.h"
 
 namespace kiv::testing {
 
@@ -25,16 +26,15 @@ LangFileContent langContent(const WChar* tag, const WChar* nativeName = u"",
 void addString(LangFileContent& content, const WChar* id, const WChar* local,
                const WChar* fallback);
 
-// A directory of its own for one test, removed with everything in it when
-// the object goes. Created under the system's temporary directory.
+// A directory of its own for one test (test::TempDir), with the paths and
+// writers the manager's tests need.
 class TestDir {
  public:
-  TestDir();
-  ~TestDir();
+  TestDir() = default;
   TestDir(const TestDir&) = delete;
   TestDir& operator=(const TestDir&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return dir_.path(); }
   // The directory as the library takes it, without a trailing separator.
   WString wide() const;
   // The directory followed by the separator the library joins with.
@@ -48,7 +48,7 @@ class TestDir {
   void remove(const std::string& name) const;
 
  private:
-  std::filesystem::path path_;
+  test::TempDir dir_;
 };
 
 // Changes the current directory for the object's life.
@@ -64,8 +64,8 @@ class CurrentDir {
 };
 
 // The number of file descriptors the process holds open, or -1 where the
-// system does not tell (then tests that need it are skipped).
-int openDescriptorCount();
+// system does not tell (then the checks that need it are left out).
+using test::openDescriptorCount;
 
 // UTF-16 text as a std::string for test messages (ASCII kept, other units
 // as \uXXXX).
