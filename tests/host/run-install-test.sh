@@ -25,7 +25,8 @@ cached() {
 }
 
 if [ "$(cached CMAKE_SYSTEM_NAME)" = Windows ] ||
-   [ "$(cached CMAKE_CROSSCOMPILING)" = TRUE ]; then
+   [ -n "$(cached CMAKE_CROSSCOMPILING_EMULATOR)" ] ||
+   grep -q '^CMAKE_TOOLCHAIN_FILE:.*mingw' "$cache"; then
   echo "run-install-test.sh: cross build, skipped (see run-wine-host.sh)"
   exit 0
 fi
