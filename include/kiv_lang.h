@@ -88,7 +88,8 @@ KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_findLangWithMatchingID(
 /* The full path of the companion file named `namePrefix`, a language tag,
  * `nameSuffix` (compared without regard to case) in `directory` that best
  * fits, in this order of preference, the current language, the user's
- * locale, `fallbackTag` (may be null) and "en-us". Null when no file is
+ * locale (on POSIX systems taken from LC_ALL, LC_MESSAGES or LANG),
+ * `fallbackTag` (may be null) and "en-us". Null when no file is
  * found. The result stays valid until the next call of this function on
  * the same manager that finds a file, or until the manager is destroyed;
  * a call that finds nothing leaves an earlier result valid. */
