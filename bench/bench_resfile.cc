@@ -1,5 +1,7 @@
-// The string table's lookups (hits and misses) and the load of a large
-// language file.
+// The string table's lookups (hits and misses in a table of 100,000
+// strings, hits in one of 1,000) and the load of a 100,000-record language
+// file (about 17 MB). The files are written at start into a temporary
+// directory with the language-file writer.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,18 +19,22 @@ namespace kiv::bench {
 namespace {
 
 constexpr int kRecords = 100000;
+// A table that stays in the caches: the cost of hashing and comparing.
+constexpr int kSmallRecords = 1000;
 
 struct Inputs {
   std::u16string path;
+  std::u16string smallPath;
+  std::vector<std::u16string> smallHits;
   std::vector<std::u16string> hits;    // every id, shuffled
   std::vector<std::u16string> misses;  // ids of the same shape, absent
   std::int64_t fileSize = 0;
 };
 
-void lookup(benchmark::State& state, const Inputs& in,
+void lookup(benchmark::State& state, const std::u16string& path,
             const std::vector<std::u16string>& ids) {
   ResourceFile file;
-  file.load(in.path.c_str());
+  file.load(path.c_str());
   const StringTable& table = file.getStringTable();
   std::size_t i = 0;
   std::int64_t found = 0;
@@ -69,20 +75,27 @@ int main(int argc, char** argv) {
   Inputs in;
   in.path = dir.file("bench.kivLang");
   kiv::writeLangFile(in.path.c_str(), makeBenchContent(kRecords));
+  in.smallPath = dir.file("small.kivLang");
+  kiv::writeLangFile(in.smallPath.c_str(), makeBenchContent(kSmallRecords));
   in.fileSize = static_cast<std::int64_t>(std::filesystem::file_size(dir.path() / "bench.kivLang"));
   for (int i = 0; i < kRecords; ++i) {
     in.hits.push_back(benchId(i));
     in.misses.push_back(benchMissingId(i));
   }
+  for (int i = 0; i < kSmallRecords; ++i) in.smallHits.push_back(benchId(i));
   std::mt19937 rng(7);
+  std::shuffle(in.smallHits.begin(), in.smallHits.end(), rng);
   std::shuffle(in.hits.begin(), in.hits.end(), rng);
   std::shuffle(in.misses.begin(), in.misses.end(), rng);
 
   benchmark::RegisterBenchmark("StringTable/lookupHit", [&](benchmark::State& s) {
-    lookup(s, in, in.hits);
+    lookup(s, in.path, in.hits);
   });
   benchmark::RegisterBenchmark("StringTable/lookupMiss", [&](benchmark::State& s) {
-    lookup(s, in, in.misses);
+    lookup(s, in.path, in.misses);
+  });
+  benchmark::RegisterBenchmark("StringTable/lookupHitSmall", [&](benchmark::State& s) {
+    lookup(s, in.smallPath, in.smallHits);
   });
   benchmark::RegisterBenchmark("ResourceFile/load100k", [&](benchmark::State& s) {
     load(s, in);

@@ -1,9 +1,9 @@
 // StringEntry: one record of a "data" payload, as the string table keeps it.
 //
 // Entries live in their table's arena: each one is followed directly by its
-// id text, with the stored hash just before it, so that walking a chain
-// reads the hash and the first units of the id from the same place. The
-// other texts follow in the same arena. An entry is created and destroyed
+// id text, and the stored hash and id length are the entry's last fields,
+// so that walking a chain reads the hash, the length and the first units of
+// the id from the same place. The other texts follow in the same arena. An entry is created and destroyed
 // only by its StringTable; callers see it through const pointers.
 #pragma once
 
@@ -23,7 +23,10 @@ class StringEntry {
   // The texts of the record, each zero-terminated, or null when the file
   // holds the string as absent (count 0). Valid until the table is cleared,
   // loaded again or destroyed.
-  const WChar* id() const { return id_; }
+  const WChar* id() const {
+    return idLength_ == kAbsent ? nullptr
+                                : reinterpret_cast<const WChar*>(this + 1);
+  }
   const WChar* localString() const { return localString_; }
   const WChar* defaultString() const { return defaultString_; }
   const WChar* extraString() const { return extraString_; }
@@ -32,17 +35,21 @@ class StringEntry {
 
  private:
   friend class StringTable;
+  static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
+
   StringEntry() = default;
   ~StringEntry() = default;
 
   StringEntry* next_ = nullptr;
-  const WChar* id_ = nullptr;
   const WChar* localString_ = nullptr;
   const WChar* defaultString_ = nullptr;
   const WChar* extraString_ = nullptr;
   std::uint32_t recordValue_ = 0;
+  // Units of the id before its first zero unit (what lookups compare), or
+  // kAbsent.
+  std::uint32_t idLength_ = kAbsent;
   std::uint32_t hash_ = 0;
-  // The id's units, when present, follow here.
+  // The id's units, when present, follow the entry (after its padding).
 };
 
 }  // namespace kiv

@@ -1,28 +1,42 @@
 // The string-table hash of a wide text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/text.h"
 
 namespace kiv {
 
-// h = 0; for each unit c before the first zero unit:
-//   h ^= (h << 5) + (h >> 2) + c,
-// with wrapping additions and an arithmetic right shift (h taken as signed,
-// its sign bit copied in). Null and the empty text hash to 0. The exact
-// function is part of the file format's behaviour: it fixes the chain of
-// every id and so which of two equal ids a lookup returns.
-inline std::uint32_t hashString(const WChar* text) {
+// The right shift of the hash is arithmetic (the sign bit is copied in).
+// C++17 leaves the shift of a negative value to the implementation; every
+// supported compiler shifts arithmetically, as C++20 requires.
+static_assert((-8 >> 1) == -4, "the hash needs an arithmetic right shift");
+
+// The hash of text and, in *length, the number of units before its first
+// zero unit. Null and the empty text hash to 0 (length 0).
+//   h = 0; for each unit c: h ^= (h << 5) + (h >> 2) + c,
+// with wrapping additions and h taken as signed for the right shift. The
+// exact function is part of the file format's behaviour: it fixes the chain
+// of every id and so which of two equal ids a lookup returns.
+inline std::uint32_t hashStringLength(const WChar* text, std::size_t* length) {
   std::uint32_t h = 0;
-  if (!text) return 0;
-  for (; *text != 0; ++text) {
-    // Arithmetic shift spelled out: right shifts of negative values are
-    // implementation-defined before C++20.
-    const std::uint32_t shifted = (h >> 2) | ((h & 0x80000000u) ? 0xC0000000u : 0u);
-    h ^= (h << 5) + shifted + static_cast<std::uint32_t>(*text);
+  std::size_t n = 0;
+  if (text) {
+    for (; text[n] != 0; ++n) {
+      const auto shifted =
+          static_cast<std::uint32_t>(static_cast<std::int32_t>(h) >> 2);
+      h ^= (h << 5) + shifted + static_cast<std::uint32_t>(text[n]);
+    }
   }
+  *length = n;
   return h;
+}
+
+// The hash alone (see hashStringLength).
+inline std::uint32_t hashString(const WChar* text) {
+  std::size_t length;
+  return hashStringLength(text, &length);
 }
 
 }  // namespace kiv

@@ -11,15 +11,6 @@ namespace {
 // The smallest record: a 32-bit value and four absent strings.
 constexpr std::int64_t kMinRecordSize = 4 + 4 * 4;
 
-bool sameText(const WChar* a, const WChar* b) {
-  while (*a == *b) {
-    if (*a == 0) return true;
-    ++a;
-    ++b;
-  }
-  return false;
-}
-
 }  // namespace
 
 StringTable::StringTable()
@@ -56,15 +47,16 @@ StringEntry* StringTable::readRecord(Stream& stream) {
       alignof(StringEntry));
   StringEntry* entry = new (memory) StringEntry();
   entry->recordValue_ = value;
+  std::size_t idLength = 0;
   if (idUnits > 0) {
     WChar* id = reinterpret_cast<WChar*>(entry + 1);
     readCountedUnits(stream, id, idUnits);
-    entry->id_ = id;
+    entry->hash_ = hashStringLength(id, &idLength);
+    entry->idLength_ = static_cast<std::uint32_t>(idLength);
   }
   entry->localString_ = readText(stream);
   entry->defaultString_ = readText(stream);
   entry->extraString_ = readText(stream);
-  entry->hash_ = hashString(entry->id_);
   return entry;
 }
 
@@ -108,11 +100,19 @@ void StringTable::grow() {
 
 const StringEntry* StringTable::find(const WChar* id) const {
   if (!id) return nullptr;
-  const std::uint32_t h = hashString(id);
+  std::size_t length;
+  const std::uint32_t h = hashStringLength(id, &length);
+  // No stored id is that long (counts stay below 2^31).
+  if (length >= StringEntry::kAbsent) return nullptr;
   for (const StringEntry* e =
            buckets_[h % static_cast<std::uint32_t>(bucketCount_)];
        e; e = e->next_) {
-    if (e->hash_ == h && e->id_ && sameText(e->id_, id)) return e;
+    // Hash first, then the length (an absent id never equals a length),
+    // then the units.
+    if (e->hash_ == h && e->idLength_ == length &&
+        std::equal(id, id + length, e->id())) {
+      return e;
+    }
   }
   return nullptr;
 }

@@ -2,6 +2,7 @@
 // failed load leaves behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "lang_fixtures.h"
@@ -176,6 +177,8 @@ TEST_F(ResourceFileLoadTest, FailedLoadLeftovers) {
     if (before >= 0) {
       EXPECT_EQ(openDescriptorCount(), before);
     }
+    // Windows refuses to delete a file that is still open.
+    EXPECT_TRUE(std::filesystem::remove(std::filesystem::path(path)));
     EXPECT_EQ(std::u16string(file.getLangTag().getText()), c.tag);
     EXPECT_EQ(sourceOf(file, u"a"), c.a);
     EXPECT_EQ(sourceOf(file, u"b"), c.b);
@@ -192,6 +195,9 @@ TEST_F(ResourceFileLoadTest, LoadAfterHeaderOnlyOpen) {
   file.load(path.c_str());
   EXPECT_EQ(std::u16string(file.getNativeSubLangName()), u"Brasil");
   EXPECT_EQ(sourceOf(file, u"b"), u"pt");
+  // Closed after the load; the strings stay in memory.
+  EXPECT_TRUE(std::filesystem::remove(std::filesystem::path(path)));
+  EXPECT_EQ(sourceOf(file, u"a"), u"pt");
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# run.sh [benchmark options...]
+#
+# Reproduces docs/performance.md: installs what the comparison needs,
+# generates the de_DE.UTF-8 locale that dgettext is measured under, builds
+# the bench preset, and runs
+#   1. kiv_bench_compare: every timed figure beside its reference, in one
+#      run, ending with a table of ratios and goals (options are passed on,
+#      e.g. --benchmark_repetitions=5);
+#   2. kiv_bench_memory: heap bytes per record after a load against the
+#      payload's, and the allocations of 100,000 lookups;
+#   3. the read count of one load: kiv_load_once under
+#      `strace -c -e trace=read,pread64`, against one read per 64 KiB of
+#      the file plus a small constant.
+# Exits non-zero when a step fails or the read count is over its limit;
+# timing goals are reported, not enforced (they depend on the machine).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+
+bash scripts/install-deps.sh cmake ninja-build g++ libbenchmark-dev gettext \
+  libgettextpo-dev locales strace coreutils
+
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  echo "run.sh: generating the de_DE.UTF-8 locale"
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j8 --target kiv_bench_compare kiv_bench_memory \
+  kiv_load_once
+bin="$root/build/bench/bench/compare"
+
+echo
+echo "== machine"
+lscpu | grep -E '^(Model name|CPU\(s\)|Thread\(s\) per core|Core\(s\) per socket|L2 cache|L3 cache):' || true
+
+echo
+echo "== timed comparisons"
+"$bin/kiv_bench_compare" --benchmark_color=false "$@"
+
+echo
+echo "== heap use"
+"$bin/kiv_bench_memory"
+
+echo
+echo "== read calls of one load"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+"$bin/kiv_load_once" make "$tmp/lang"
+size=$(stat -c %s "$tmp/lang/kivbench_de-de.kivLang")
+strace -f -c -o "$tmp/strace.txt" -e trace=read,pread64 "$bin/kiv_load_once" load "$tmp/lang"
+calls=$(awk '$NF == "read" || $NF == "pread64" { n += $4 } END { print n + 0 }' "$tmp/strace.txt")
+limit=$(( (size + 65535) / 65536 + 32 ))
+echo "| read calls of one load ($size bytes) | $calls | one per 64 KiB + 32 = $limit | $( [ "$calls" -le "$limit" ] && echo yes || echo NO ) |"
+[ "$calls" -le "$limit" ]
