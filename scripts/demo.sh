@@ -23,9 +23,12 @@ fi
 kivlang=build/release/tools/kivlang
 langs=build/release/examples/lang
 manuals=examples/manuals
+# Prints the command, quoted so that it can be pasted back, then runs it.
 show() {
   echo
-  echo "\$ kivlang $*"
+  printf '$ kivlang'
+  printf ' %q' "$@"
+  echo
   "$kivlang" "$@"
 }
 
