@@ -44,8 +44,8 @@ void lookup(benchmark::State& state, const std::u16string& path,
     found += e != nullptr;
     if (++i == ids.size()) i = 0;
   }
-  state.counters["found"] = static_cast<double>(found) /
-                            static_cast<double>(state.iterations());
+  state.counters["found"] =
+      static_cast<double>(found) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   kiv::writeLangFile(in.path.c_str(), makeBenchContent(kRecords));
   in.smallPath = dir.file("small.kivLang");
   kiv::writeLangFile(in.smallPath.c_str(), makeBenchContent(kSmallRecords));
-  in.fileSize = static_cast<std::int64_t>(std::filesystem::file_size(dir.path() / "bench.kivLang"));
+  in.fileSize = static_cast<std::int64_t>(
+      std::filesystem::file_size(dir.path() / "bench.kivLang"));
   for (int i = 0; i < kRecords; ++i) {
     in.hits.push_back(benchId(i));
     in.misses.push_back(benchMissingId(i));
@@ -88,18 +89,18 @@ int main(int argc, char** argv) {
   std::shuffle(in.hits.begin(), in.hits.end(), rng);
   std::shuffle(in.misses.begin(), in.misses.end(), rng);
 
-  benchmark::RegisterBenchmark("StringTable/lookupHit", [&](benchmark::State& s) {
-    lookup(s, in.path, in.hits);
-  });
-  benchmark::RegisterBenchmark("StringTable/lookupMiss", [&](benchmark::State& s) {
-    lookup(s, in.path, in.misses);
-  });
-  benchmark::RegisterBenchmark("StringTable/lookupHitSmall", [&](benchmark::State& s) {
-    lookup(s, in.smallPath, in.smallHits);
-  });
-  benchmark::RegisterBenchmark("ResourceFile/load100k", [&](benchmark::State& s) {
-    load(s, in);
-  })->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(
+      "StringTable/lookupHit",
+      [&](benchmark::State& s) { lookup(s, in.path, in.hits); });
+  benchmark::RegisterBenchmark(
+      "StringTable/lookupMiss",
+      [&](benchmark::State& s) { lookup(s, in.path, in.misses); });
+  benchmark::RegisterBenchmark(
+      "StringTable/lookupHitSmall",
+      [&](benchmark::State& s) { lookup(s, in.smallPath, in.smallHits); });
+  benchmark::RegisterBenchmark("ResourceFile/load100k",
+                               [&](benchmark::State& s) { load(s, in); })
+      ->Unit(benchmark::kMillisecond);
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

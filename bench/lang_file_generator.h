@@ -31,9 +31,9 @@ inline std::u16string benchMissingId(int i) {
 }
 
 // A sentence of `words` words picked by `rng` from `vocabulary`.
-inline std::u16string benchSentence(std::mt19937& rng,
-                                    const std::vector<std::u16string>& vocabulary,
-                                    int words) {
+inline std::u16string benchSentence(
+    std::mt19937& rng, const std::vector<std::u16string>& vocabulary,
+    int words) {
   std::u16string out;
   for (int w = 0; w < words; ++w) {
     if (w > 0) out.push_back(u' ');
@@ -53,12 +53,13 @@ struct BenchText {
 
 inline std::vector<BenchText> makeBenchTexts(int recordCount) {
   static const std::vector<std::u16string> kGerman = {
-      u"Datei",   u"öffnen", u"Größe",     u"ändern",  u"Fenster", u"schließen",
-      u"Ansicht", u"Bild",   u"speichern", u"unter",   u"Drucken", u"Vorschau",
-      u"Einstellungen", u"Übersicht", u"zurück", u"weiter"};
+      u"Datei",         u"öffnen",    u"Größe",   u"ändern",
+      u"Fenster",       u"schließen", u"Ansicht", u"Bild",
+      u"speichern",     u"unter",     u"Drucken", u"Vorschau",
+      u"Einstellungen", u"Übersicht", u"zurück",  u"weiter"};
   static const std::vector<std::u16string> kEnglish = {
-      u"File",  u"open",  u"size",   u"change", u"window",  u"close",
-      u"view",  u"image", u"save",   u"as",     u"print",   u"preview",
+      u"File",     u"open",     u"size", u"change", u"window", u"close",
+      u"view",     u"image",    u"save", u"as",     u"print",  u"preview",
       u"settings", u"overview", u"back", u"next"};
   std::mt19937 rng(20261222);
   std::vector<BenchText> texts;
@@ -121,7 +122,9 @@ class BenchTempDir {
 
   const std::filesystem::path& path() const { return path_; }
   // path() / name as UTF-16 text.
-  std::u16string file(const char* name) const { return (path_ / name).u16string(); }
+  std::u16string file(const char* name) const {
+    return (path_ / name).u16string();
+  }
 
  private:
   std::filesystem::path path_;

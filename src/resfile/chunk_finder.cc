@@ -49,7 +49,9 @@ Ref<ChunkContainer> ChunkFinder::openContainer() {
   return container_->openChunkContainer();
 }
 
-ChunkFinder ChunkFinder::finderForChunk() { return ChunkFinder(openContainer()); }
+ChunkFinder ChunkFinder::finderForChunk() {
+  return ChunkFinder(openContainer());
+}
 
 bool ChunkFinder::matchesLang(const WChar* langTag, std::int32_t mode) {
   if (!langTag) return true;
@@ -69,7 +71,8 @@ bool ChunkFinder::matchesRsid(const WChar* rsid) {
   RsidChunk record;
   if (!record.readNext(*container_)) return false;
   do {
-    if (!record.rsid.isAbsent() && equalsAsciiCaseBlind(record.rsid.text(), rsid)) {
+    if (!record.rsid.isAbsent() &&
+        equalsAsciiCaseBlind(record.rsid.text(), rsid)) {
       return true;
     }
   } while (record.readNext(*container_));

@@ -22,16 +22,16 @@ namespace kiv {
 // taken from the next chunk's header.
 std::uint32_t readU32InWindow(Stream& stream);
 
-// Reads the count N of a counted string (inside the stream, as above) at the stream's position and checks
-// that its 2*N bytes of units lie inside the stream: between the position
-// after the count and the stream's size(). For a chunk stream that is the
-// chunk's payload, whose reads would otherwise run on into the bytes that
-// follow it. A count of 2^31 or more (a byte size that does not fit in 32
-// bits) fails too, as does a large count whose last byte the file does not
-// hold (probed with a one-byte read before anything is allocated), so that a
-// lying count never makes its reader allocate more than the file can back.
-// Returns N; the stream then stands at the first unit.
-// Raises the generic failure on a short read or a count that breaks a limit.
+// Reads the count N of a counted string (inside the stream, as above) at the
+// stream's position and checks that its 2*N bytes of units lie inside the
+// stream: between the position after the count and the stream's size(). For a
+// chunk stream that is the chunk's payload, whose reads would otherwise run on
+// into the bytes that follow it. A count of 2^31 or more (a byte size that does
+// not fit in 32 bits) fails too, as does a large count whose last byte the file
+// does not hold (probed with a one-byte read before anything is allocated), so
+// that a lying count never makes its reader allocate more than the file can
+// back. Returns N; the stream then stands at the first unit. Raises the generic
+// failure on a short read or a count that breaks a limit.
 std::uint32_t readCountedLength(Stream& stream);
 
 // Reads the n units that follow a count n returned by readCountedLength into

@@ -28,9 +28,9 @@ void StringArena::addBlock(std::size_t atLeast) {
       size / sizeof(std::max_align_t) + (size % sizeof(std::max_align_t) != 0);
   if (units > SIZE_MAX / sizeof(std::max_align_t)) throw std::bad_alloc();
   blocks_.reserve(blocks_.size() + 1);
-  blocks_.push_back(Block{std::unique_ptr<std::max_align_t[]>(
-                              new std::max_align_t[units]),
-                          units * sizeof(std::max_align_t)});
+  blocks_.push_back(
+      Block{std::unique_ptr<std::max_align_t[]>(new std::max_align_t[units]),
+            units * sizeof(std::max_align_t)});
   reserved_ += blocks_.back().size;
 }
 

@@ -1,6 +1,7 @@
 #include "resfile/string_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "resfile/counted_string.h"
@@ -10,6 +11,14 @@ namespace {
 
 // The smallest record: a 32-bit value and four absent strings.
 constexpr std::int64_t kMinRecordSize = 4 + 4 * 4;
+
+// extra + 2 * units bytes, refused where a size_t cannot hold it (a 32-bit
+// process facing a count near 2^31).
+std::size_t blockSize(std::size_t extra, std::uint32_t units) {
+  const std::uint64_t bytes = extra + 2 * std::uint64_t{units};
+  if (bytes > SIZE_MAX / 2) raiseFailure();
+  return static_cast<std::size_t>(bytes);
+}
 
 }  // namespace
 
@@ -42,9 +51,8 @@ StringEntry* StringTable::readRecord(Stream& stream) {
   const std::uint32_t value = readU32InWindow(stream);
   const std::uint32_t idUnits = readCountedLength(stream);
   // The entry and its id in one piece, the id right behind the hash.
-  void* memory = arena_.allocate(
-      sizeof(StringEntry) + sizeof(WChar) * std::size_t{idUnits},
-      alignof(StringEntry));
+  void* memory = arena_.allocate(blockSize(sizeof(StringEntry), idUnits),
+                                 alignof(StringEntry));
   StringEntry* entry = new (memory) StringEntry();
   entry->recordValue_ = value;
   std::size_t idLength = 0;
@@ -63,8 +71,8 @@ StringEntry* StringTable::readRecord(Stream& stream) {
 const WChar* StringTable::readText(Stream& stream) {
   const std::uint32_t n = readCountedLength(stream);
   if (n == 0) return nullptr;
-  WChar* units = static_cast<WChar*>(
-      arena_.allocate(sizeof(WChar) * std::size_t{n}, alignof(WChar)));
+  WChar* units =
+      static_cast<WChar*>(arena_.allocate(blockSize(0, n), alignof(WChar)));
   readCountedUnits(stream, units, n);
   return units;
 }

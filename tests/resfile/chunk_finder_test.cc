@@ -30,7 +30,8 @@ class ChunkFinderTest : public ::testing::Test {
 
   // The names of the STMP chunks accepted by the filters, in file order. A
   // chunk's name is the text of its first "data" record's id.
-  std::vector<std::u16string> accepted(ChunkFinder& finder, const char16_t* rsid,
+  std::vector<std::u16string> accepted(ChunkFinder& finder,
+                                       const char16_t* rsid,
                                        const char16_t* tag, std::int32_t mode) {
     std::vector<std::u16string> names;
     bool first = true;
@@ -42,7 +43,8 @@ class ChunkFinderTest : public ::testing::Test {
       Ref<ChunkStream> payload = part.openStream();
       StringTable table;
       table.loadData(*payload);
-      names.push_back(table.find(u"name") ? table.find(u"name")->localString() : u"?");
+      names.push_back(table.find(u"name") ? table.find(u"name")->localString()
+                                          : u"?");
     }
     return names;
   }
@@ -56,9 +58,10 @@ Chunk named(const std::u16string& name) {
 }
 
 TEST_F(ChunkFinderTest, WalkWithoutFiltersVisitsEveryChunkOfTheKind) {
-  ChunkFinder finder = open({langChunk(u"en"), stmp({named(u"one")}), cmntChunk(u"c"),
-                             stmp({named(u"two")}), dataWithIds(u"top", {u"x"}),
-                             stmp({named(u"three")})});
+  ChunkFinder finder =
+      open({langChunk(u"en"), stmp({named(u"one")}), cmntChunk(u"c"),
+            stmp({named(u"two")}), dataWithIds(u"top", {u"x"}),
+            stmp({named(u"three")})});
   EXPECT_EQ(accepted(finder, nullptr, nullptr, 0),
             (std::vector<std::u16string>{u"one", u"two", u"three"}));
   // At the end it stays at the end.
@@ -75,7 +78,8 @@ TEST_F(ChunkFinderTest, LanguageFilter) {
   ChunkFinder finder = open({
       stmp({langChunk(u"en-us"), named(u"en-us")}),
       stmp({langChunk(u"en"), named(u"en")}),
-      stmp({rsidChunk(u"r"), langChunk(u"de"), langChunk(u"en-gb"), named(u"de+en-gb")}),
+      stmp({rsidChunk(u"r"), langChunk(u"de"), langChunk(u"en-gb"),
+            named(u"de+en-gb")}),
       stmp({named(u"none")}),
       // The language scan ends at "data": the "lang" after it is not seen.
       stmp({named(u"fr-after-data"), langChunk(u"fr")}),
@@ -97,8 +101,9 @@ TEST_F(ChunkFinderTest, LanguageFilter) {
       {u"EN", 2, {u"none", u"fr-after-data", u"EN"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.tag, c.tag + std::char_traits<char16_t>::length(c.tag)) +
-                 " mode " + std::to_string(c.mode));
+    SCOPED_TRACE(
+        std::string(c.tag, c.tag + std::char_traits<char16_t>::length(c.tag)) +
+        " mode " + std::to_string(c.mode));
     EXPECT_EQ(accepted(finder, nullptr, c.tag, c.mode), c.names);
   }
 }
@@ -108,9 +113,11 @@ TEST_F(ChunkFinderTest, IdFilter) {
       stmp({rsidChunk(u"Dialog.Main"), named(u"main")}),
       stmp({named(u"no-rsid")}),
       stmp({rsidChunk(std::nullopt), named(u"absent-rsid")}),
-      stmp({rsidChunk(u"other"), rsidChunk(u"DIALOG.main"), named(u"second-rsid")}),
+      stmp({rsidChunk(u"other"), rsidChunk(u"DIALOG.main"),
+            named(u"second-rsid")}),
       stmp({rsidChunk(u"Ärger"), named(u"umlaut")}),
-      stmp({langChunk(u"en"), rsidChunk(u"dialog.main"), named(u"rsid-after-lang")}),
+      stmp({langChunk(u"en"), rsidChunk(u"dialog.main"),
+            named(u"rsid-after-lang")}),
   });
   struct Case {
     const char16_t* rsid;
@@ -136,7 +143,8 @@ TEST_F(ChunkFinderTest, BothFiltersAndTheOrderOfTests) {
   // The RSID payload is damaged: reading it fails. It stands before the
   // "lang" sub-chunk, which the language scan passes without reading.
   const Chunk damagedRsid = chunk("RSID", rawCountedString(1000, u"x"));
-  ChunkFinder rejected = open({stmp({damagedRsid, langChunk(u"fr"), named(u"fr")})});
+  ChunkFinder rejected =
+      open({stmp({damagedRsid, langChunk(u"fr"), named(u"fr")})});
   // The language test fails, so the id test never reads the RSID.
   EXPECT_FALSE(rejected.rewindAndFind(kStmpId, u"x", u"en", 2));
   // Where the language test passes, the id test reads it and fails.
@@ -154,7 +162,8 @@ TEST_F(ChunkFinderTest, BothFiltersAndTheOrderOfTests) {
 }
 
 TEST_F(ChunkFinderTest, FilterTestsOnContent) {
-  ChunkFinder finder = open({stmp({rsidChunk(u"id1"), langChunk(u"de-at"), named(u"x")})});
+  ChunkFinder finder =
+      open({stmp({rsidChunk(u"id1"), langChunk(u"de-at"), named(u"x")})});
   ASSERT_TRUE(finder.rewindAndFind(kStmpId, nullptr, nullptr, 0));
   ChunkFinder content = finder.finderForChunk();
   EXPECT_TRUE(content.matchesLang(nullptr, 0));
@@ -173,7 +182,8 @@ TEST_F(ChunkFinderTest, FilterTestsOnContent) {
 TEST_F(ChunkFinderTest, DamagedChunkFailsFilterTest) {
   ChunkFinder finder = open({stmp({chunk("lang", rawCountedString(50, u"en"))}),
                              stmp({named(u"after")})});
-  EXPECT_THROW(finder.rewindAndFind(kStmpId, nullptr, u"en", 2), std::exception);
+  EXPECT_THROW(finder.rewindAndFind(kStmpId, nullptr, u"en", 2),
+               std::exception);
   // Without filters the content is not read.
   EXPECT_TRUE(finder.rewindAndFind(kStmpId, nullptr, nullptr, 0));
 }
@@ -185,9 +195,9 @@ TEST(AsciiCaseBlindTest, FoldsOnlyAsciiLetters) {
     bool equal;
   };
   const Case cases[] = {
-      {u"", u"", true},        {u"abc", u"ABC", true},  {u"aZ", u"Az", true},
-      {u"ab", u"abc", false},  {u"abc", u"ab", false},  {u"@", u"`", false},
-      {u"[", u"{", false},     {u"é", u"É", false},     {u"ß", u"ss", false},
+      {u"", u"", true},       {u"abc", u"ABC", true}, {u"aZ", u"Az", true},
+      {u"ab", u"abc", false}, {u"abc", u"ab", false}, {u"@", u"`", false},
+      {u"[", u"{", false},    {u"é", u"É", false},    {u"ß", u"ss", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(equalsAsciiCaseBlind(c.a, c.b), c.equal);

@@ -19,8 +19,9 @@ using test::Bytes;
 using test::TempDir;
 using test::widePath;
 
-StringRecord makeRecord(std::uint32_t value, const char16_t* id, const char16_t* local,
-                        const char16_t* def, const char16_t* extra) {
+StringRecord makeRecord(std::uint32_t value, const char16_t* id,
+                        const char16_t* local, const char16_t* def,
+                        const char16_t* extra) {
   StringRecord r;
   r.recordValue = value;
   r.id.assign(id);
@@ -30,7 +31,8 @@ StringRecord makeRecord(std::uint32_t value, const char16_t* id, const char16_t*
   return r;
 }
 
-LangHeader makeLang(const char16_t* tag, const char16_t* name, const char16_t* sub) {
+LangHeader makeLang(const char16_t* tag, const char16_t* name,
+                    const char16_t* sub) {
   LangHeader h;
   h.tagText.assign(tag);
   h.nativeLangName.assign(name);
@@ -65,14 +67,17 @@ LangFileContent richContent() {
   last.hasRsid = true;
   last.hasLang = true;
   last.lang = makeLang(nullptr, u"", nullptr);
-  last.records.push_back(makeRecord(0xFFFFFFFFu, u"menu.file.open", u"Öffnen", u"Open", u"x"));
+  last.records.push_back(
+      makeRecord(0xFFFFFFFFu, u"menu.file.open", u"Öffnen", u"Open", u"x"));
   last.records.push_back(makeRecord(2, u"absent", nullptr, nullptr, nullptr));
   last.records.push_back(makeRecord(3, u"empty", u"", u"", u""));
   last.records.push_back(makeRecord(4, u"dup", u"older", u"d", nullptr));
   last.records.push_back(makeRecord(5, u"dup", u"newer", u"d", nullptr));
-  last.records.push_back(makeRecord(6, u"emoji.\U0001F600", u"\U0001F600\U00010348", u"", nullptr));
+  last.records.push_back(makeRecord(6, u"emoji.\U0001F600",
+                                    u"\U0001F600\U00010348", u"", nullptr));
   last.records.push_back(makeRecord(7, u"", u"empty id", nullptr, nullptr));
-  last.records.push_back(makeRecord(8, nullptr, u"absent id", nullptr, nullptr));
+  last.records.push_back(
+      makeRecord(8, nullptr, u"absent id", nullptr, nullptr));
   c.tables.push_back(last);
   return c;
 }
@@ -142,7 +147,8 @@ TEST(LangFileWriterTest, RoundTripThroughLoader) {
   EXPECT_EQ(std::u16string(file.getNativeLangName()), u"Deutsch");
   EXPECT_FALSE(file.langChunk().nativeSubLangName.isAbsent());
   EXPECT_EQ(std::u16string(file.getAppId()), u"kiv.app");
-  EXPECT_EQ(std::u16string(file.getComment()), u"Kommentar mit \U0001F600 und Ü");
+  EXPECT_EQ(std::u16string(file.getComment()),
+            u"Kommentar mit \U0001F600 und Ü");
 
   // The last part with data wins.
   const StringTable& table = file.getStringTable();
@@ -213,7 +219,8 @@ TEST(LangFileWriterTest, ReplacesExistingTarget) {
   TempDir dir;
   const auto target = dir.writeFile("t.kivLang", test::ascii("old content"));
   writeLangFile(widePath(target).c_str(), richContent());
-  expectSameContent(readLangFileContent(widePath(target).c_str()), richContent());
+  expectSameContent(readLangFileContent(widePath(target).c_str()),
+                    richContent());
   EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"t.kivLang"});
 }
 
@@ -233,13 +240,16 @@ TEST(LangFileWriterTest, FailedWriteLeavesTargetAndNoTemporaryFile) {
   const auto folder = dir.path() / "folder.kivLang";
   std::filesystem::create_directory(folder);
   std::filesystem::create_directory(folder / "inside");
-  EXPECT_THROW(writeLangFile(widePath(folder).c_str(), richContent()), std::exception);
+  EXPECT_THROW(writeLangFile(widePath(folder).c_str(), richContent()),
+               std::exception);
   EXPECT_TRUE(std::filesystem::is_directory(folder / "inside"));
-  EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"folder.kivLang", "t.kivLang"}));
+  EXPECT_EQ(listing(dir.path()),
+            (std::vector<std::string>{"folder.kivLang", "t.kivLang"}));
 
   // The temporary file cannot be created: no such directory.
   const auto nowhere = dir.path() / "missing" / "t.kivLang";
-  EXPECT_THROW(writeLangFile(widePath(nowhere).c_str(), richContent()), std::exception);
+  EXPECT_THROW(writeLangFile(widePath(nowhere).c_str(), richContent()),
+               std::exception);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
 }
 
@@ -248,11 +258,13 @@ TEST(LangFileReaderTest, ReadsWhatTheHeaderScanFinds) {
   TempDir dir;
   const auto path = widePath(dir.writeFile(
       "f.kivLang",
-      containerFile({cmntChunk(u"c1"), langChunk(u"de"), cmntChunk(u"c2"),
-                     stmp({langChunk(u"fr"), chunk("xxxx", {}), rsidChunk(u"r1"),
-                           dataWithIds(u"one", {u"a"}), rsidChunk(u"r2"),
-                           langChunk(u"it"), dataWithIds(u"two", {u"b", u"c"})}),
-                     dataWithIds(u"top", {u"t"}), stmp({}), apidChunk(u"app", u"extra")})));
+      containerFile(
+          {cmntChunk(u"c1"), langChunk(u"de"), cmntChunk(u"c2"),
+           stmp({langChunk(u"fr"), chunk("xxxx", {}), rsidChunk(u"r1"),
+                 dataWithIds(u"one", {u"a"}), rsidChunk(u"r2"),
+                 langChunk(u"it"), dataWithIds(u"two", {u"b", u"c"})}),
+           dataWithIds(u"top", {u"t"}), stmp({}),
+           apidChunk(u"app", u"extra")})));
   const LangFileContent c = readLangFileContent(path.c_str());
   EXPECT_FALSE(c.hasLang);  // "cmnt" comes first
   EXPECT_TRUE(c.hasComment);
@@ -282,9 +294,11 @@ TEST(LangFileReaderTest, DamagedFilesFail) {
   const Case cases[] = {
       {"wrong signature", containerFile({langChunk(u"en")}, "URESFILX")},
       {"short file", ascii("URESFILE")},
-      {"record count beyond payload", containerFile({stmp({chunk("data", stringTable({}, 5))})})},
+      {"record count beyond payload",
+       containerFile({stmp({chunk("data", stringTable({}, 5))})})},
       {"string past its payload",
-       containerFile({stmp({chunk("data", concat({u32le(1), u32le(0), rawCountedString(40, u"x")})),
+       containerFile({stmp({chunk("data", concat({u32le(1), u32le(0),
+                                                  rawCountedString(40, u"x")})),
                             rsidChunk(u"padding padding padding padding")})})},
       {"truncated payload",
        [] {
@@ -292,7 +306,8 @@ TEST(LangFileReaderTest, DamagedFilesFail) {
          b.resize(b.size() - 3);
          return b;
        }()},
-      {"negative length", containerFile({stmp({dataWithIds(u"x", {u"a"})}).withLength(-1)})},
+      {"negative length",
+       containerFile({stmp({dataWithIds(u"x", {u"a"})}).withLength(-1)})},
   };
   TempDir dir;
   for (const Case& c : cases) {

@@ -24,46 +24,88 @@ TEST(ResourceFileHeaderTest, LayoutsAndGetters) {
       {"canonical order",
        {langChunk(u"de-de", u"Deutsch", u"Deutschland"), apidChunk(u"app"),
         cmntChunk(u"hello")},
-       u"de-de", u"Deutsch", u"Deutschland", u"app", u"hello"},
+       u"de-de",
+       u"Deutsch",
+       u"Deutschland",
+       u"app",
+       u"hello"},
       {"cmnt before lang: no language",
        {cmntChunk(u"first"), langChunk(u"de"), apidChunk(u"app")},
-       u"", u"", u"", u"app", u"first"},
+       u"",
+       u"",
+       u"",
+       u"app",
+       u"first"},
       {"RSID before lang is passed over",
-       {rsidChunk(u"x"), rsidChunk(u"y"), langChunk(u"fr", u"Français", u"France")},
-       u"fr", u"Français", u"France", u"", u""},
+       {rsidChunk(u"x"), rsidChunk(u"y"),
+        langChunk(u"fr", u"Français", u"France")},
+       u"fr",
+       u"Français",
+       u"France",
+       u"",
+       u""},
       {"unknown chunk before lang: no language",
        {chunk("xxxx", {1, 2, 3}), langChunk(u"fr"), cmntChunk(u"c")},
-       u"", u"", u"", u"", u"c"},
+       u"",
+       u"",
+       u"",
+       u"",
+       u"c"},
       {"duplicates: the first of each kind",
        {langChunk(u"en", u"English", u"A"), langChunk(u"de", u"Deutsch", u"B"),
         apidChunk(u"app1"), cmntChunk(u"c1"), apidChunk(u"app2"),
         cmntChunk(u"c2")},
-       u"en", u"English", u"A", u"app1", u"c1"},
+       u"en",
+       u"English",
+       u"A",
+       u"app1",
+       u"c1"},
       {"apid and cmnt after the STMP chunks",
        {langChunk(u"en"), stmp({dataWithIds(u"en", {u"a"})}),
         chunk("data", stringTable({})), cmntChunk(u"late"),
         apidChunk(u"late.app")},
-       u"en", u"Name", u"Sub", u"late.app", u"late"},
+       u"en",
+       u"Name",
+       u"Sub",
+       u"late.app",
+       u"late"},
       {"counts 0 and 1 both give the empty string",
        {langChunk(u"it", std::nullopt, u""), apidChunk(std::nullopt),
         cmntChunk(u"")},
-       u"it", u"", u"", u"", u""},
+       u"it",
+       u"",
+       u"",
+       u"",
+       u""},
       {"absent tag text: the tag of the empty text",
        {langChunk(std::nullopt, u"Nameless", u"Nowhere")},
-       u"", u"Nameless", u"Nowhere", u"", u""},
+       u"",
+       u"Nameless",
+       u"Nowhere",
+       u"",
+       u""},
       {"count 3 with units d e x reads de",
        {chunk("lang", concat({rawCountedString(3, u"dex"),
                               rawCountedString(3, u"dex"), absentString()}))},
-       u"de", u"de", u"", u"", u""},
+       u"de",
+       u"de",
+       u"",
+       u"",
+       u""},
       {"no header chunks at all", {}, u"", u"", u"", u"", u""},
       {"lang nested in STMP is not the file's",
        {stmp({langChunk(u"de"), dataWithIds(u"de", {u"a"})})},
-       u"", u"", u"", u"", u""},
+       u"",
+       u"",
+       u"",
+       u"",
+       u""},
   };
   TempDir dir;
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto path = widePath(dir.writeFile("case.kivLang", containerFile(c.chunks)));
+    const auto path =
+        widePath(dir.writeFile("case.kivLang", containerFile(c.chunks)));
     ResourceFile file;
     file.openHeader(path.c_str());
     EXPECT_EQ(std::u16string(file.getLangTag().getText()), c.tag);
@@ -94,8 +136,8 @@ TEST(ResourceFileHeaderTest, KeepsAbsentApartFromEmptyInRecords) {
 TEST(ResourceFileHeaderTest, SecondOpenReplacesWholeHeader) {
   TempDir dir;
   const auto first = widePath(dir.writeFile(
-      "a.kivLang", containerFile({langChunk(u"de", u"Deutsch"), apidChunk(u"app"),
-                                  cmntChunk(u"comment")})));
+      "a.kivLang", containerFile({langChunk(u"de", u"Deutsch"),
+                                  apidChunk(u"app"), cmntChunk(u"comment")})));
   const auto second = widePath(dir.writeFile(
       "b.kivLang", containerFile({langChunk(u"fr", u"Français")})));
   ResourceFile file;
@@ -152,24 +194,28 @@ TEST(ResourceFileHeaderTest, DamagedHeaderChunksFail) {
   const Case cases[] = {
       // The units would run into the next chunk, which the file holds.
       {"lang string past its payload",
-       {chunk("lang", concat({rawCountedString(20, u"en")})), cmntChunk(u"padding padding padding")}},
+       {chunk("lang", concat({rawCountedString(20, u"en")})),
+        cmntChunk(u"padding padding padding")}},
       {"cmnt string past its payload",
        {langChunk(u"en"), chunk("cmnt", rawCountedString(8, u"ab")),
         apidChunk(u"padding padding padding")}},
       {"count of 2^31", {chunk("lang", rawCountedString(0x80000000u, u"en"))}},
-      {"count of 2^32-1", {apidChunk(u"a"), chunk("cmnt", rawCountedString(0xFFFFFFFFu, u""))}},
+      {"count of 2^32-1",
+       {apidChunk(u"a"), chunk("cmnt", rawCountedString(0xFFFFFFFFu, u""))}},
       {"lang payload ends after two strings",
        {chunk("lang", concat({countedString(u"en"), countedString(u"x")}))}},
       // The third count would be read from the next chunk's header.
       {"lang payload ends after two strings, chunks follow",
        {chunk("lang", concat({countedString(u"en"), countedString(u"x")})),
         chunk("xxxx", {}), cmntChunk(u"c")}},
-      {"negative chunk length", {langChunk(u"en").withLength(-5), cmntChunk(u"c")}},
+      {"negative chunk length",
+       {langChunk(u"en").withLength(-5), cmntChunk(u"c")}},
   };
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto path = widePath(dir.writeFile("bad.kivLang", containerFile(c.chunks)));
+    const auto path =
+        widePath(dir.writeFile("bad.kivLang", containerFile(c.chunks)));
     const int before = openDescriptorCount();
     ResourceFile file;
     EXPECT_THROW(file.openHeader(path.c_str()), std::exception);

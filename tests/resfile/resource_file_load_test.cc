@@ -25,7 +25,8 @@ std::u16string sourceOf(const ResourceFile& file, const char16_t* id) {
 
 class ResourceFileLoadTest : public ::testing::Test {
  protected:
-  std::u16string write(const std::string& name, const std::vector<Chunk>& chunks) {
+  std::u16string write(const std::string& name,
+                       const std::vector<Chunk>& chunks) {
     return widePath(dir_.writeFile(name, containerFile(chunks)));
   }
   std::u16string writeBytes(const std::string& name, const Bytes& bytes) {
@@ -34,10 +35,10 @@ class ResourceFileLoadTest : public ::testing::Test {
   // A ResourceFile holding the header "en" and the records "a", "b" of the
   // "old" payload.
   void loadPrevious(ResourceFile& file) {
-    file.load(write("previous.kivLang",
-                    {langChunk(u"en"), apidChunk(u"app"),
-                     stmp({dataWithIds(u"old", {u"a", u"b"})})})
-                  .c_str());
+    file.load(
+        write("previous.kivLang", {langChunk(u"en"), apidChunk(u"app"),
+                                   stmp({dataWithIds(u"old", {u"a", u"b"})})})
+            .c_str());
     ASSERT_EQ(sourceOf(file, u"a"), u"old");
   }
 
@@ -55,27 +56,38 @@ TEST_F(ResourceFileLoadTest, WhichPayloadIsLoaded) {
       {"two STMP: the second wins",
        {stmp({dataWithIds(u"first", {u"a", u"b", u"c"})}),
         stmp({dataWithIds(u"second", {u"a"})})},
-       u"second", 1},
+       u"second",
+       1},
       {"two data in one STMP: the first",
-       {stmp({dataWithIds(u"first", {u"a"}), dataWithIds(u"second", {u"a", u"b"})})},
-       u"first", 1},
+       {stmp({dataWithIds(u"first", {u"a"}),
+              dataWithIds(u"second", {u"a", u"b"})})},
+       u"first",
+       1},
       {"STMP without data is passed over",
-       {stmp({dataWithIds(u"first", {u"a"})}), stmp({rsidChunk(u"r"), langChunk(u"de")})},
-       u"first", 1},
+       {stmp({dataWithIds(u"first", {u"a"})}),
+        stmp({rsidChunk(u"r"), langChunk(u"de")})},
+       u"first",
+       1},
       {"top-level data is never loaded",
-       {dataWithIds(u"top", {u"a"}), stmp({dataWithIds(u"inner", {u"a", u"z"})}),
+       {dataWithIds(u"top", {u"a"}),
+        stmp({dataWithIds(u"inner", {u"a", u"z"})}),
         dataWithIds(u"top2", {u"a"})},
-       u"inner", 2},
+       u"inner",
+       2},
       {"data after RSID, lang and other sub-chunks",
        {stmp({rsidChunk(u"r"), langChunk(u"de"), chunk("xxxx", {1, 2, 3, 4}),
               chunk("DATA", stringTable({})), dataWithIds(u"found", {u"a"})})},
-       u"found", 1},
+       u"found",
+       1},
       {"empty data payload in the last STMP empties the table",
        {stmp({dataWithIds(u"first", {u"a"})}), stmp({dataChunk({})})},
-       u"-", 0},
+       u"-",
+       0},
       {"nested STMP inside STMP is not visited",
-       {stmp({stmp({dataWithIds(u"deep", {u"a"})})}), stmp({dataWithIds(u"flat", {u"a"})})},
-       u"flat", 1},
+       {stmp({stmp({dataWithIds(u"deep", {u"a"})})}),
+        stmp({dataWithIds(u"flat", {u"a"})})},
+       u"flat",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,7 +108,8 @@ TEST_F(ResourceFileLoadTest, NoPayloadLeavesTableAsItWas) {
   };
   const Case cases[] = {
       {"no STMP", {langChunk(u"de"), cmntChunk(u"c")}},
-      {"STMP without data", {langChunk(u"de"), stmp({rsidChunk(u"x")}), stmp({})}},
+      {"STMP without data",
+       {langChunk(u"de"), stmp({rsidChunk(u"x")}), stmp({})}},
       {"only top-level data", {langChunk(u"de"), dataWithIds(u"top", {u"a"})}},
   };
   for (const Case& c : cases) {
@@ -115,8 +128,9 @@ TEST_F(ResourceFileLoadTest, FailedSignatureChangesNothing) {
   ResourceFile file;
   loadPrevious(file);
   const auto path = writeBytes(
-      "bad.kivLang", containerFile({langChunk(u"de"), stmp({dataWithIds(u"new", {u"a"})})},
-                                   "URESFILX"));
+      "bad.kivLang",
+      containerFile({langChunk(u"de"), stmp({dataWithIds(u"new", {u"a"})})},
+                    "URESFILX"));
   EXPECT_THROW(file.load(path.c_str()), std::exception);
   EXPECT_EQ(std::u16string(file.getLangTag().getText()), u"en");
   EXPECT_EQ(std::u16string(file.getAppId()), u"app");
@@ -132,37 +146,44 @@ TEST_F(ResourceFileLoadTest, FailedLoadLeftovers) {
     b.resize(b.size() - 6);
     return b;
   }();
-  const Bytes goodStart = encode({langChunk(u"de"), apidChunk(u"x"), cmntChunk(u"c"),
-                                  stmp({dataWithIds(u"first", {u"a", u"b"})})});
+  const Bytes goodStart =
+      encode({langChunk(u"de"), apidChunk(u"x"), cmntChunk(u"c"),
+              stmp({dataWithIds(u"first", {u"a", u"b"})})});
   struct Case {
     const char* name;
     Bytes file;
-    std::u16string tag;     // header afterwards
-    std::u16string a, b;    // sources of "a" and "b" afterwards
+    std::u16string tag;   // header afterwards
+    std::u16string a, b;  // sources of "a" and "b" afterwards
     int count;
   };
   const Case cases[] = {
       {"failure in the header: table untouched",
-       containerFile({langChunk(u"de"), chunk("cmnt", rawCountedString(100, u"x")),
+       containerFile({langChunk(u"de"),
+                      chunk("cmnt", rawCountedString(100, u"x")),
                       stmp({dataWithIds(u"new", {u"a"})})}),
        u"de", u"old", u"old", 2},
       {"failure inside the last payload: its complete records",
        // The data chunk claims its real length, the file ends early.
-       containerFile({langChunk(u"de"), stmp({dataWithIds(u"first", {u"a"})}),
-                      stmp({chunk("data", cutPayload).withLength(
-                          static_cast<std::int64_t>(cutPayload.size()) + 6)})
-                          .withLength(static_cast<std::int64_t>(cutPayload.size()) + 18)}),
+       containerFile(
+           {langChunk(u"de"), stmp({dataWithIds(u"first", {u"a"})}),
+            stmp({chunk("data", cutPayload)
+                      .withLength(static_cast<std::int64_t>(cutPayload.size()) +
+                                  6)})
+                .withLength(static_cast<std::int64_t>(cutPayload.size()) +
+                            18)}),
        u"de", u"cut", u"cut", 2},
       {"failure between payloads: the last payload completed",
        // The content claims a further chunk that the file does not hold.
        // "apid" and "cmnt" come first, so the header's scans stop before
        // the damage and only the walk over the "STMP" chunks meets it.
-       concat({containerFileFromContent(goodStart, "URESFILE",
-                                        static_cast<std::int64_t>(goodStart.size()) + 100),
+       concat({containerFileFromContent(
+                   goodStart, "URESFILE",
+                   static_cast<std::int64_t>(goodStart.size()) + 100),
                ascii("STMP")}),
        u"de", u"first", u"first", 2},
       {"negative STMP length after a payload",
-       containerFile({langChunk(u"de"), apidChunk(u"x"), cmntChunk(u"c"), stmp({dataWithIds(u"first", {u"a"})}),
+       containerFile({langChunk(u"de"), apidChunk(u"x"), cmntChunk(u"c"),
+                      stmp({dataWithIds(u"first", {u"a"})}),
                       stmp({dataWithIds(u"never", {u"a"})}).withLength(-40),
                       stmp({dataWithIds(u"never2", {u"a"})})}),
        u"de", u"first", u"-", 1},
@@ -188,8 +209,9 @@ TEST_F(ResourceFileLoadTest, FailedLoadLeftovers) {
 
 TEST_F(ResourceFileLoadTest, LoadAfterHeaderOnlyOpen) {
   ResourceFile file;
-  const auto path = write("f.kivLang", {langChunk(u"pt-br", u"Português", u"Brasil"),
-                                        stmp({dataWithIds(u"pt", {u"a", u"b"})})});
+  const auto path =
+      write("f.kivLang", {langChunk(u"pt-br", u"Português", u"Brasil"),
+                          stmp({dataWithIds(u"pt", {u"a", u"b"})})});
   file.openHeader(path.c_str());
   EXPECT_EQ(file.getStringTable().count(), 0);
   file.load(path.c_str());

@@ -73,8 +73,8 @@ TEST(StringTableTest, RecordCountZeroLeavesTableEmpty) {
 TEST(StringTableTest, StoresEveryField) {
   StringTable table;
   load(table, concat({u32le(2),
-                      record(0xDEADBEEFu, u"menu.file.open", u"Öffnen",
-                             u"Open", u"extra"),
+                      record(0xDEADBEEFu, u"menu.file.open", u"Öffnen", u"Open",
+                             u"extra"),
                       record(7, u"second", std::nullopt, std::nullopt),
                       u32le(12345)}));  // bytes after the last record: unread
   ASSERT_EQ(table.count(), 2);
@@ -186,9 +186,9 @@ TEST(StringTableTest, FindIsExactAndCaseSensitive) {
 
 TEST(StringTableTest, AbsentAndEmptyStringsStayApart) {
   StringTable table;
-  load(table, concat({u32le(2),
-                      record(1, u"absent", std::nullopt, std::nullopt),
-                      record(2, u"empty", u"", u"", u"")}));
+  load(table,
+       concat({u32le(2), record(1, u"absent", std::nullopt, std::nullopt),
+               record(2, u"empty", u"", u"", u"")}));
   const StringEntry* a = table.find(u"absent");
   const StringEntry* e = table.find(u"empty");
   ASSERT_NE(a, nullptr);
@@ -224,8 +224,8 @@ TEST(StringTableTest, PayloadCutInsideRecordFiveKeepsFirstFour) {
       {"inside the value", {5, 0}},
       {"after the value", u32le(5)},
       {"inside the id units", concat({u32le(5), rawCountedString(5, u"id")})},
-      {"inside the local string",
-       concat({u32le(5), countedString(u"id.5"), rawCountedString(10, u"abc")})},
+      {"inside the local string", concat({u32le(5), countedString(u"id.5"),
+                                          rawCountedString(10, u"abc")})},
       {"before the extra string",
        concat({u32le(5), countedString(u"id.5"), countedString(u"l"),
                countedString(u"d")})},
@@ -284,9 +284,9 @@ TEST(StringTableTest, RecordCountBeyondPayloadFailsBeforeReading) {
 TEST(StringTableTest, HugeStringCountFailsBeforeAllocating) {
   // A count of 2^31 - 1 units would need 4 GiB; the payload holds 8 bytes.
   StringTable table;
-  const Bytes bytes = concat({u32le(1), u32le(1),
-                              rawCountedString(0x7FFFFFFFu, u"abcd"),
-                              absentString(), absentString(), absentString()});
+  const Bytes bytes =
+      concat({u32le(1), u32le(1), rawCountedString(0x7FFFFFFFu, u"abcd"),
+              absentString(), absentString(), absentString()});
   EXPECT_THROW(load(table, bytes), std::exception);
   EXPECT_EQ(table.count(), 0);
   EXPECT_LT(table.memoryUsage(), 64u * 1024);
@@ -296,10 +296,11 @@ TEST(StringTableTest, HeapStaysUnderTwicePayloadSize) {
   std::vector<test::StringRecord> records;
   const int n = 20000;
   for (int i = 0; i < n; ++i) {
-    records.push_back({static_cast<std::uint32_t>(i),
-                       u"section" + idOf(i / 50) + u".item" + idOf(i) + u".label",
-                       u"Ein übersetzter Text der Oberfläche",
-                       u"An interface text", std::nullopt});
+    records.push_back(
+        {static_cast<std::uint32_t>(i),
+         u"section" + idOf(i / 50) + u".item" + idOf(i) + u".label",
+         u"Ein übersetzter Text der Oberfläche", u"An interface text",
+         std::nullopt});
   }
   const Bytes payload = test::stringTable(records);
   StringTable table;

@@ -86,15 +86,13 @@ struct ReadCase {
 TEST(WBufferTest, ReadCounted) {
   const ReadCase cases[] = {
       {"count 0 is absent", test::absentString(), true, u"", 4},
-      {"count 1 is empty", rawCountedString(1, u"z"), false,
-       u"", 6},
-      {"terminator never trusted",
-       rawCountedString(3, u"dex"), false, u"de", 10},
+      {"count 1 is empty", rawCountedString(1, u"z"), false, u"", 6},
+      {"terminator never trusted", rawCountedString(3, u"dex"), false, u"de",
+       10},
       {"inner zero kept in the units",
        rawCountedString(4, std::u16string(u"a\0b!", 4)), false,
        std::u16string(u"a\0b", 3), 12},
-      {"non-BMP text", countedString(u"\U0001F600"), false,
-       u"\U0001F600", 10},
+      {"non-BMP text", countedString(u"\U0001F600"), false, u"\U0001F600", 10},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
