@@ -50,7 +50,8 @@ void StringTable::loadData(Stream& stream) {
 StringEntry* StringTable::readRecord(Stream& stream) {
   const std::uint32_t value = readU32InWindow(stream);
   const std::uint32_t idUnits = readCountedLength(stream);
-  // The entry and its id in one piece, the id right behind the hash.
+  // The entry and its id in one piece: the id follows the entry's hash and
+  // length.
   void* memory = arena_.allocate(blockSize(sizeof(StringEntry), idUnits),
                                  alignof(StringEntry));
   StringEntry* entry = new (memory) StringEntry();
