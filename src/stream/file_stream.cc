@@ -1,5 +1,6 @@
 #include "stream/file_stream.h"
 
+#include <new>
 #include <vector>
 
 namespace kiv {
@@ -16,7 +17,14 @@ std::int64_t joinHalves(std::uint32_t high, std::uint32_t low) {
 }  // namespace
 
 Ref<FileStream> FileStream::create(sys::Handle handle) {
-  return Ref<FileStream>::adopt(new FileStream(handle));
+  // The stream owns the handle from here on, also when it cannot be made:
+  // a failed allocation must not leave the file open.
+  FileStream* stream = new (std::nothrow) FileStream(handle);
+  if (stream == nullptr) {
+    if (handle != sys::kInvalidHandle) sys::closeHandle(handle);
+    throw std::bad_alloc();
+  }
+  return Ref<FileStream>::adopt(stream);
 }
 
 FileStream::~FileStream() {
