@@ -321,11 +321,11 @@ std::vector<std::string> placeholdersOf(const WString& text) {
       }
       // %[position$][flags][width][.precision][length]conversion
       std::size_t j = i + 1;
-      std::string spec = "%";
+      std::string directive = "%";
       std::size_t k = j;
       while (k < n && text[k] >= '0' && text[k] <= '9') ++k;
       if (k > j && k < n && text[k] == '$') {
-        for (std::size_t m = j; m <= k; ++m) spec += static_cast<char>(text[m]);
+        for (std::size_t m = j; m <= k; ++m) directive += static_cast<char>(text[m]);
         j = k + 1;
       }
       auto in = [](WChar c, const char* set) {
@@ -337,9 +337,9 @@ std::vector<std::string> placeholdersOf(const WString& text) {
       std::string length;
       while (j < n && in(text[j], "hlLqjzt")) length += static_cast<char>(text[j++]);
       if (j < n && in(text[j], "diouxXeEfFgGaAcspn")) {
-        if (spec == "%") spec += std::to_string(nextPosition++) + "$";
-        spec += length + static_cast<char>(text[j]);
-        out.push_back(spec);
+        if (directive == "%") directive += std::to_string(nextPosition++) + "$";
+        directive += length + static_cast<char>(text[j]);
+        out.push_back(directive);
         i = j;
       }
     } else if (text[i] == '{') {
