@@ -101,7 +101,18 @@ void prepareLong(CompareInputs& in, const std::string& kivlangPath) {
   const LangFileContent content = readLangFileContent(wideFile.c_str());
   std::vector<std::u16string> ids;
   for (const StringRecord& r : content.tables.back().records) {
-    if (!r.id.isAbsent()) ids.emplace_back(r.id.text());
+    if (r.id.isAbsent()) continue;
+    std::u16string id(r.id.text());
+    // Messages with system-dependent directives ("%<PRIdMAX>") are kept in
+    // a .mo in a form of their own that dgettext matches only against the
+    // expanded directive ("%jd"); msgunfmt prints them unexpanded, so by
+    // that text gettext could never find them. They are left out for both
+    // contenders (21 of coreutils' 1,847 messages).
+    if (id.find(u"%<PRI") != std::u16string::npos ||
+        id.find(u"%<SCN") != std::u16string::npos) {
+      continue;
+    }
+    ids.push_back(std::move(id));
   }
   in.longHits = shuffled(std::move(ids), 9);
   // Same binding as the default; said outright so that nothing else decides.
