@@ -144,11 +144,15 @@ TEST_F(AllocFailureTest, Create) {
     } else {
       const std::vector<std::u16string> got = listing(h);
       EXPECT_TRUE(acceptableListing(got, all)) << got.size() << " languages listed";
-      if (!hit) EXPECT_EQ(got, all);
+      if (!hit) {
+        EXPECT_EQ(got, all);
+      }
       kivLangMan_destroy(h);
     }
     EXPECT_EQ(allocationStats().liveBytes, 0) << "bytes leaked";
-    if (fds >= 0) EXPECT_EQ(openDescriptorCount(), fds) << "descriptor leaked";
+    if (fds >= 0) {
+      EXPECT_EQ(openDescriptorCount(), fds) << "descriptor leaked";
+    }
     if (!hit || HasFailure()) break;
   }
   EXPECT_LT(k, kMaxSteps);
@@ -184,7 +188,9 @@ TEST_F(AllocFailureTest, SetCurrentLang) {
       const bool hit = injectedFailureHappened();
       EXPECT_TRUE(r == 0 || r == 1) << r;
       EXPECT_EQ(kivLangMan_getCurrentLang(h), i);
-      if (!hit) EXPECT_EQ(r, 1);
+      if (!hit) {
+        EXPECT_EQ(r, 1);
+      }
       if (r == 1) {
         expectStrings(h, expected[static_cast<std::size_t>(i)]);
       } else {
@@ -204,7 +210,9 @@ TEST_F(AllocFailureTest, SetCurrentLang) {
   EXPECT_EQ(kivLangMan_setCurrentLang(h, -1), 1);
   kivLangMan_destroy(h);
   EXPECT_EQ(allocationStats().liveBytes, 0) << "bytes leaked";
-  if (fds >= 0) EXPECT_EQ(openDescriptorCount(), fds) << "descriptor leaked";
+  if (fds >= 0) {
+    EXPECT_EQ(openDescriptorCount(), fds) << "descriptor leaked";
+  }
 }
 
 TEST_F(AllocFailureTest, FindLangWithMatchingId) {
@@ -311,7 +319,9 @@ TEST_F(AllocFailureTest, DISABLED_FindLocalFileGivesNullOrTheBestFile) {
     const kivChar* got = kivLangMan_findLocalFile(h, dirPath_.c_str(), prefix.c_str(),
                                                   suffix.c_str(), fallback.c_str());
     failAllocationAt(0);
-    if (got) EXPECT_EQ(fromKiv(got), want) << "allocation " << k << " failed";
+    if (got) {
+      EXPECT_EQ(fromKiv(got), want) << "allocation " << k << " failed";
+    }
     if (!injectedFailureHappened()) break;
   }
   kivLangMan_destroy(h);

@@ -181,7 +181,9 @@ TEST_F(DamageTest, EveryTruncation) {
       SCOPED_TRACE(s.name + " cut to " + std::to_string(len));
       const Outcome o = check(s, Bytes(s.bytes.begin(), s.bytes.begin() + len));
       // Shorter than its 16-byte file header, a file is never listed.
-      if (len < 16) EXPECT_EQ(o.listed, 0);
+      if (len < 16) {
+        EXPECT_EQ(o.listed, 0);
+      }
       if (HasFailure()) return;
     }
   }
