@@ -239,5 +239,22 @@ TEST_F(DamageTest, HostileLengthsAndCounts) {
   }
 }
 
+// Inputs the fuzzers found trouble with, kept as they were found.
+TEST_F(DamageTest, FuzzFindings) {
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      // A one-byte file: reading its header never returned while the POSIX
+      // read-ahead refilled its window forever.
+      {"one zero byte", {0x00}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Subject s{c.what, c.bytes, findLayout(c.bytes)};
+    EXPECT_EQ(check(s, c.bytes).listed, 0);
+  }
+}
+
 }  // namespace
 }  // namespace kiv::reliability
