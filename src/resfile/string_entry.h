@@ -3,8 +3,9 @@
 // Entries live in their table's arena: each one is followed directly by its
 // id text, and the stored hash and id length are the entry's last fields,
 // so that walking a chain reads the hash, the length and the first units of
-// the id from the same place. The other texts follow in the same arena. An
-// entry is created and destroyed only by its StringTable; callers see it
+// the id from the same place. The other texts live in a second arena of the
+// table, so that the memory a chain walk reads holds entries and ids only.
+// An entry is created and destroyed only by its StringTable; callers see it
 // through const pointers.
 #pragma once
 

@@ -35,12 +35,14 @@ void StringTable::loadData(Stream& stream) {
   }
   for (std::uint32_t i = 0; i < records; ++i) {
     const StringArena::Mark mark = arena_.mark();
+    const StringArena::Mark textMark = textArena_.mark();
     StringEntry* entry;
     try {
       entry = readRecord(stream);
     } catch (...) {
       // The half-read record goes; the complete ones stay.
       arena_.rollback(mark);
+      textArena_.rollback(textMark);
       throw;
     }
     insert(entry);
@@ -73,7 +75,7 @@ const WChar* StringTable::readText(Stream& stream) {
   const std::uint32_t n = readCountedLength(stream);
   if (n == 0) return nullptr;
   WChar* units =
-      static_cast<WChar*>(arena_.allocate(blockSize(0, n), alignof(WChar)));
+      static_cast<WChar*>(textArena_.allocate(blockSize(0, n), alignof(WChar)));
   readCountedUnits(stream, units, n);
   return units;
 }
@@ -129,11 +131,13 @@ const StringEntry* StringTable::find(const WChar* id) const {
 void StringTable::clear() noexcept {
   std::fill(buckets_.begin(), buckets_.end(), nullptr);
   arena_.release();
+  textArena_.release();
   count_ = 0;
 }
 
 std::size_t StringTable::memoryUsage() const {
-  return buckets_.capacity() * sizeof(StringEntry*) + arena_.bytesReserved();
+  return buckets_.capacity() * sizeof(StringEntry*) + arena_.bytesReserved() +
+         textArena_.bytesReserved();
 }
 
 }  // namespace kiv

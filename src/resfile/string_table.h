@@ -10,8 +10,9 @@
 // number.
 //
 // The table keeps the records of one "data" payload: loadData replaces the
-// contents. Entries and texts of a load live in one arena, freed at once by
-// clear(); a lookup hashes once, walks one chain and allocates nothing.
+// contents. Entries with their ids live in one arena, the other texts of a
+// load in a second one, both freed at once by clear(); a lookup hashes
+// once, walks one chain and allocates nothing.
 #pragma once
 
 #include <cstddef>
@@ -72,7 +73,12 @@ class StringTable {
   std::vector<StringEntry*> buckets_;
   std::int32_t bucketCount_;
   std::int32_t count_ = 0;
+  // Entries with their ids, which lookups walk, apart from the other texts,
+  // which only the caller of a lookup reads: the memory that a lookup
+  // touches stays dense (a large load's entries and ids take well under
+  // half of it), so fewer lookups miss the caches.
   StringArena arena_;
+  StringArena textArena_;
 };
 
 }  // namespace kiv
