@@ -224,6 +224,8 @@ Handle openFile(const std::string& path, std::uint32_t access,
   auto* object = new (std::nothrow) FileObject;
   if (object == nullptr) {
     ::close(fd);
+    // A failed open leaves no trace: a file this call created goes again.
+    if (!existed) ::unlink(path.c_str());
     setLastError(8);  // ERROR_NOT_ENOUGH_MEMORY
     return kInvalidHandle;
   }

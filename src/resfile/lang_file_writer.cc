@@ -131,9 +131,10 @@ void writeLangFile(const WChar* path, const LangFileContent& content) {
   const sys::Handle handle = createTempFile(path, tempPath);
   Ref<FileStream> file;
   try {
+    // The stream owns the handle from here on: create closes it itself
+    // when the stream cannot be made.
     file = FileStream::create(handle);
   } catch (...) {
-    sys::closeHandle(handle);
     sys::deleteFileW(tempPath.c_str());
     throw;
   }

@@ -29,7 +29,9 @@ class FileStream : public StreamBase {
   };
 
   // Takes over `handle`, an open file handle: the stream closes it when it
-  // is destroyed. The result holds the caller's one reference.
+  // is destroyed. The result holds the caller's one reference. When the
+  // stream cannot be allocated the handle is closed here and std::bad_alloc
+  // raised, so the caller never closes the handle after this call.
   static Ref<FileStream> create(sys::Handle handle);
 
   std::int64_t tell() override;

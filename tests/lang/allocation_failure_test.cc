@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <new>
+#include <string>
 
 #include "host_api.h"
 #include "lang/lang_man.h"
 #include "lang_test_files.h"
+#include "resfile/lang_file_reader.h"
+#include "resfile/lang_file_writer.h"
 
 namespace {
 
@@ -66,6 +72,20 @@ namespace kiv::testing {
 namespace {
 
 constexpr long kMaxSteps = 100000;
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::size_t entryCount(const std::filesystem::path& dir) {
+  std::size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
 
 class AllocationFailureTest : public ::testing::Test {
  protected:
@@ -204,6 +224,47 @@ TEST_F(AllocationFailureTest, CompanionSearchKeepsTheEarlierPath) {
     EXPECT_EQ(WString(first), firstText) << k;
   }
   EXPECT_TRUE(completed);
+}
+
+// The writer owns its temporary file's handle until the file stream takes
+// it over; running out of memory at any step must close that handle once
+// (a second close would free a handle the system may have reused), remove
+// the temporary file and leave the target as it was.
+TEST_F(AllocationFailureTest, WriterFailsCleanly) {
+  LangFileContent content = langContent(u"fr", u"Fran\u00e7ais", u"", u"App");
+  addString(content, u"hello", u"Bonjour", u"Hello");
+  const WString target = dir_.joined(u"target.kivLang");
+  const int descriptors = openDescriptorCount();
+  bool completed = false;
+  bool sawFailure = false;
+  for (long k = 1; k < kMaxSteps && !completed; ++k) {
+    dir_.writeBytes("target.kivLang", "old");
+    bool written = false;
+    {
+      FailAllocation failing(k);
+      try {
+        writeLangFile(target.c_str(), content);
+        written = true;
+      } catch (const std::exception&) {
+        // bad_alloc, or the generic failure it was turned into
+      }
+      completed = !gFailed;
+    }
+    if (!written) {
+      sawFailure = true;
+      EXPECT_EQ(fileText(dir_.path() / "target.kivLang"), "old") << k;
+    }
+    // The fixture's three files and the target: no temporary file left.
+    EXPECT_EQ(entryCount(dir_.path()), 4u) << k;
+    if (descriptors >= 0) {
+      EXPECT_EQ(openDescriptorCount(), descriptors) << k;
+    }
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(sawFailure);
+  const LangFileContent back = readLangFileContent(target.c_str());
+  ASSERT_EQ(back.tables.size(), 1u);
+  EXPECT_EQ(back.tables[0].records.size(), 1u);
 }
 
 }  // namespace
