@@ -6,6 +6,7 @@
 #include "resfile/counted_string.h"
 #include "resfile/header_chunks.h"
 #include "resfile/resource_file.h"
+#include "resfile/string_table.h"
 #include "stream/chunk_container.h"
 #include "stream/chunk_stream.h"
 #include "stream/ref.h"
@@ -14,22 +15,8 @@
 namespace kiv {
 namespace {
 
-// The smallest record: a 32-bit value and four absent strings.
-constexpr std::int64_t kMinRecordSize = 4 + 4 * 4;
-
-void readLangPayload(ChunkContainer& container, LangHeader& lang) {
-  Ref<ChunkStream> payload = container.openChunk();
-  lang.tagText.readCounted(*payload);
-  lang.nativeLangName.readCounted(*payload);
-  lang.nativeSubLangName.readCounted(*payload);
-}
-
 void readRecords(Stream& stream, std::vector<StringRecord>& records) {
-  const std::uint32_t count = readU32InWindow(stream);
-  if (static_cast<std::int64_t>(count) * kMinRecordSize >
-      stream.size() - stream.tell()) {
-    raiseFailure();
-  }
+  const std::uint32_t count = readRecordCount(stream);
   for (std::uint32_t i = 0; i < count; ++i) {
     StringRecord r;
     r.recordValue = readU32InWindow(stream);
@@ -47,11 +34,11 @@ StringTablePart readPart(ChunkContainer& container) {
   while (container.nextChunk()) {
     const FourCC id = container.chunkId();
     if (id == kRsidId && !part.hasRsid) {
-      Ref<ChunkStream> payload = container.openChunk();
-      part.rsid.readCounted(*payload);
+      readChunkStrings(container, part.rsid);
       part.hasRsid = true;
     } else if (id == kLangId && !part.hasLang) {
-      readLangPayload(container, part.lang);
+      readChunkStrings(container, part.lang.tagText, part.lang.nativeLangName,
+                       part.lang.nativeSubLangName);
       part.hasLang = true;
     } else if (id == kDataId && !part.hasData) {
       Ref<ChunkStream> payload = container.openChunk();
@@ -65,8 +52,7 @@ StringTablePart readPart(ChunkContainer& container) {
 }  // namespace
 
 LangFileContent readLangFileContent(const WChar* path) {
-  Ref<RootContainer> root = openContainerFile(path);
-  checkLangFileSignature(*root);
+  Ref<RootContainer> root = openLangFile(path);
   LangFileContent content;
 
   LangChunk lang;

@@ -10,8 +10,10 @@
 
 namespace kiv {
 
-void checkLangFileSignature(const RootContainer& root) {
-  if (std::memcmp(root.signature(), "URESFILE", 9) != 0) raiseFailure();
+Ref<RootContainer> openLangFile(const WChar* path) {
+  Ref<RootContainer> root = openContainerFile(path);
+  if (std::memcmp(root->signature(), "URESFILE", 9) != 0) raiseFailure();
+  return root;
 }
 
 void ResourceFile::readHeader(ChunkContainer& container) {
@@ -28,14 +30,11 @@ void ResourceFile::readHeader(ChunkContainer& container) {
 }
 
 void ResourceFile::openHeader(const WChar* path) {
-  Ref<RootContainer> root = openContainerFile(path);
-  checkLangFileSignature(*root);
-  readHeader(*root);
+  readHeader(*openLangFile(path));
 }
 
 void ResourceFile::load(const WChar* path) {
-  Ref<RootContainer> root = openContainerFile(path);
-  checkLangFileSignature(*root);
+  Ref<RootContainer> root = openLangFile(path);
   readHeader(*root);
   // The finder holds the last reference: it closes the file when it goes.
   ChunkFinder finder{Ref<ChunkContainer>(std::move(root))};

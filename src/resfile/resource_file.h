@@ -10,6 +10,7 @@
 #include "resfile/header_chunks.h"
 #include "resfile/string_table.h"
 #include "stream/chunk_container.h"
+#include "stream/ref.h"
 #include "stream/root_container.h"
 #include "tags/lang_tag.h"
 
@@ -78,8 +79,13 @@ class ResourceFile {
   StringTable table_;
 };
 
-// Raises the generic failure unless the container's signature is
-// "URESFILE" with its terminating zero (all 9 bytes).
-void checkLangFileSignature(const RootContainer& root);
+// Opens the language file at path read-only (openContainerFile) and checks
+// its 9-byte signature "URESFILE\0". The container holds the only
+// reference on the file, which closes when the container and every stream
+// opened from it are released. Raises the generic failure when the file
+// cannot be opened, its header cannot be read or the signature differs; no
+// handle stays open then.
+// REQUIRES: path is not null and zero-terminated.
+Ref<RootContainer> openLangFile(const WChar* path);
 
 }  // namespace kiv
