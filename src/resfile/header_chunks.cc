@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "resfile/chunk_ids.h"
-#include "stream/ref.h"
 
 namespace kiv {
 namespace {
@@ -36,12 +35,7 @@ bool LangChunk::readNext(ChunkContainer& container) {
   });
   if (!found) return false;
   WBuffer text, langName, subLangName;
-  {
-    Ref<ChunkStream> payload = container.openChunk();
-    text.readCounted(*payload);
-    langName.readCounted(*payload);
-    subLangName.readCounted(*payload);
-  }
+  readChunkStrings(container, text, langName, subLangName);
   // An absent tag text gives the tag of the empty text.
   LangTag parsed(text.isAbsent() ? u"" : text.text());
   tag = std::move(parsed);
@@ -64,11 +58,7 @@ bool AppIdChunk::readNext(ChunkContainer& container) {
   });
   if (!found) return false;
   WBuffer id, extra;
-  {
-    Ref<ChunkStream> payload = container.openChunk();
-    id.readCounted(*payload);
-    extra.readCounted(*payload);
-  }
+  readChunkStrings(container, id, extra);
   appId = std::move(id);
   appExtra = std::move(extra);
   return true;
@@ -85,10 +75,7 @@ bool CommentChunk::readNext(ChunkContainer& container) {
   });
   if (!found) return false;
   WBuffer text;
-  {
-    Ref<ChunkStream> payload = container.openChunk();
-    text.readCounted(*payload);
-  }
+  readChunkStrings(container, text);
   comment = std::move(text);
   return true;
 }
@@ -101,10 +88,7 @@ bool RsidChunk::readNext(ChunkContainer& container) {
   });
   if (!found) return false;
   WBuffer text;
-  {
-    Ref<ChunkStream> payload = container.openChunk();
-    text.readCounted(*payload);
-  }
+  readChunkStrings(container, text);
   rsid = std::move(text);
   return true;
 }

@@ -18,9 +18,22 @@
 
 #include "resfile/wbuffer.h"
 #include "stream/chunk_container.h"
+#include "stream/chunk_stream.h"
+#include "stream/ref.h"
 #include "tags/lang_tag.h"
 
 namespace kiv {
+
+// Reads the payload of the container's current chunk as consecutive counted
+// strings, one into each of `values` in order (WBuffer::readCounted). The
+// payload stream is released on every path; after a failure the values
+// before the one that failed hold what was read.
+// REQUIRES: the cursor stands on a chunk.
+template <class... Values>
+void readChunkStrings(ChunkContainer& container, Values&... values) {
+  Ref<ChunkStream> payload = container.openChunk();
+  (values.readCounted(*payload), ...);
+}
 
 // "lang": tag text, native language name, native sub-language name.
 struct LangChunk {

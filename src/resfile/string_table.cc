@@ -22,17 +22,22 @@ std::size_t blockSize(std::size_t extra, std::uint32_t units) {
 
 }  // namespace
 
+std::uint32_t readRecordCount(Stream& stream) {
+  const std::uint32_t records = readU32InWindow(stream);
+  const std::int64_t remaining = stream.size() - stream.tell();
+  if (static_cast<std::int64_t>(records) * kMinRecordSize > remaining) {
+    raiseFailure();
+  }
+  return records;
+}
+
 StringTable::StringTable()
     : buckets_(kInitialBucketCount, nullptr),
       bucketCount_(kInitialBucketCount) {}
 
 void StringTable::loadData(Stream& stream) {
   clear();
-  const std::uint32_t records = readU32InWindow(stream);
-  const std::int64_t remaining = stream.size() - stream.tell();
-  if (static_cast<std::int64_t>(records) * kMinRecordSize > remaining) {
-    raiseFailure();
-  }
+  const std::uint32_t records = readRecordCount(stream);
   for (std::uint32_t i = 0; i < records; ++i) {
     const StringArena::Mark mark = arena_.mark();
     const StringArena::Mark textMark = textArena_.mark();

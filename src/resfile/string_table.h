@@ -27,6 +27,13 @@
 
 namespace kiv {
 
+// Reads the record count that opens a "data" payload, at the stream's
+// position, and checks it against the stream: every record takes at least
+// 20 bytes (a 32-bit value and four absent strings), so a count that the
+// rest of the stream cannot hold fails before anything is allocated for
+// it. Raises the generic failure on a short read or such a count.
+std::uint32_t readRecordCount(Stream& stream);
+
 class StringTable {
  public:
   static constexpr std::int32_t kInitialBucketCount = 1000;
@@ -38,11 +45,11 @@ class StringTable {
   ~StringTable() = default;
 
   // Replaces the contents with the records of the "data" payload at the
-  // stream's position: clear(), the 32-bit record count, then each record
-  // (32-bit value, then id, local, default and extra counted strings) read
-  // and inserted in file order. Bytes after the last record are not read.
-  // A record count that the rest of the stream cannot hold (each record
-  // takes at least 20 bytes) fails before any record is read; a record
+  // stream's position: clear(), the record count (readRecordCount), then
+  // each record (32-bit value, then id, local, default and extra counted
+  // strings) read and inserted in file order. Bytes after the last record
+  // are not read. A record count that the rest of the stream cannot hold
+  // fails before any record is read; a record
   // that fails to read is dropped and the failure propagates, the complete
   // records before it staying in the table. Raises the generic failure on
   // a short read or a count that breaks a limit.
