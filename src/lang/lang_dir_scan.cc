@@ -18,12 +18,6 @@ namespace {
 constexpr WChar kExtension[] = u".kivLang";
 constexpr std::size_t kExtensionLength = 8;
 
-WChar asciiLower(WChar c) {
-  return (c >= u'A' && c <= u'Z') ? static_cast<WChar>(c - u'A' + u'a') : c;
-}
-
-bool isSeparator(WChar c) { return c == u'\\' || c == u'/'; }
-
 }  // namespace
 
 bool hasLangFileExtension(const WChar* name) {
@@ -81,7 +75,7 @@ void scanLangDir(std::vector<std::unique_ptr<LangEntry>>& entries,
                  const WChar* directory, const WChar* namePrefix,
                  const WChar* applicationId) {
   WString dir(directory);
-  if (!dir.empty() && !isSeparator(dir.back())) dir += sys::kPathSeparator;
+  if (!dir.empty() && !isPathSeparator(dir.back())) dir += sys::kPathSeparator;
   WString pattern = dir;
   pattern += namePrefix;
   pattern += u"*";

@@ -1,4 +1,5 @@
-// Text types and the one failure every subsystem raises.
+// Text types, the two unit tests every subsystem shares, and the one
+// failure every subsystem raises.
 #pragma once
 
 #include <exception>
@@ -12,6 +13,16 @@ using WChar = char16_t;
 
 // An owned wide string that is always present (possibly empty).
 using WString = std::u16string;
+
+// c with A-Z turned into a-z; every other unit unchanged. The library's
+// case-blind comparisons (file names, extensions, ids) fold ASCII only.
+constexpr WChar asciiLower(WChar c) {
+  return (c >= u'A' && c <= u'Z') ? static_cast<WChar>(c - u'A' + u'a') : c;
+}
+
+// True for "\" and "/", which both separate the parts of every path given
+// to the library, on every platform.
+constexpr bool isPathSeparator(WChar c) { return c == u'\\' || c == u'/'; }
 
 // The library's one failure: the standard base exception, default
 // constructed and without a message. Nothing is carried with it, so every

@@ -6,14 +6,6 @@
 #include "tags/lang_tag.h"
 
 namespace kiv {
-namespace {
-
-WChar asciiLower(WChar c) {
-  return (c >= u'A' && c <= u'Z') ? static_cast<WChar>(c - u'A' + u'a') : c;
-}
-
-}  // namespace
-
 bool equalsAsciiCaseBlind(const WChar* a, const WChar* b) {
   for (;; ++a, ++b) {
     if (asciiLower(*a) != asciiLower(*b)) return false;

@@ -8,10 +8,6 @@
 namespace kiv {
 namespace {
 
-WChar asciiLower(WChar c) {
-  return (c >= u'A' && c <= u'Z') ? static_cast<WChar>(c - u'A' + u'a') : c;
-}
-
 bool equalsIgnoringAsciiCase(const WString& a, std::size_t aStart,
                              const WString& b) {
   if (a.size() - aStart != b.size()) return false;
@@ -35,8 +31,6 @@ int compareNames(const WString& a, const WString& b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-bool isSeparator(WChar c) { return c == u'\\' || c == u'/'; }
-
 }  // namespace
 
 LocalFileSearch::LocalFileSearch(const WChar* directory,
@@ -44,7 +38,7 @@ LocalFileSearch::LocalFileSearch(const WChar* directory,
                                  const WChar* nameSuffix,
                                  const LangTag& candidate) {
   WString dir(directory);
-  if (!dir.empty() && isSeparator(dir.back())) dir.pop_back();  // one only
+  if (!dir.empty() && isPathSeparator(dir.back())) dir.pop_back();  // one only
   const WString prefix(namePrefix);
   const WString suffix(nameSuffix);
 
