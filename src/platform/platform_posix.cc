@@ -4,6 +4,7 @@
 //
 // The "ANSI" code page here is UTF-8, the platform test answers NT (wide
 // paths work everywhere), and the user's locale comes from the environment.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdint>
@@ -21,9 +22,8 @@
 namespace kiv::sys {
 namespace {
 
-// The system's per-thread last-error value has no POSIX counterpart; this
-// is the one piece of mutable state of the library, per thread like the
-// original.
+// Win32's per-thread last-error value has no POSIX counterpart; this is
+// the one piece of mutable state of the library, per thread as on Win32.
 thread_local std::uint32_t tLastError = 0;
 
 // The value getUserDefaultLCID answers: Win32's LOCALE_USER_DEFAULT. The
@@ -68,20 +68,20 @@ void setLastErrorFromErrno(int err) {
   tLastError = code;
 }
 
-std::string systemPathA(const char* path) {
-  std::string out = path;
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
-  return out;
+namespace {
+
+// A UTF-8 path with every "\" turned into "/".
+std::string withSlashes(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
 }
 
+}  // namespace
+
+std::string systemPathA(const char* path) { return withSlashes(path); }
+
 std::string systemPath(const WChar* path) {
-  std::string out = utf16ToUtf8(path);
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
-  return out;
+  return withSlashes(utf16ToUtf8(path));
 }
 
 }  // namespace posix
@@ -223,6 +223,17 @@ bool isUtf8CodePage(std::uint32_t codePage) {
   return codePage == kCodePageAnsi || codePage == kCodePageUtf8;
 }
 
+// The argument check of both conversions: what the stand-in refuses with
+// kErrorInvalidParameter.
+template <typename Src, typename Dst>
+bool validConversion(std::uint32_t codePage, std::uint32_t flags,
+                     const Src* src, int srcLength, const Dst* dst,
+                     int dstSize) {
+  return isUtf8CodePage(codePage) && flags == 0 && src != nullptr &&
+         srcLength != 0 && srcLength >= -1 && dstSize >= 0 &&
+         (dstSize == 0 || dst != nullptr);
+}
+
 // Shared tail of both conversions: the size query, the buffer check, the copy.
 template <typename Unit, typename Text>
 int deliver(const Text& converted, Unit* dst, int dstSize) {
@@ -249,9 +260,7 @@ int deliver(const Text& converted, Unit* dst, int dstSize) {
 int wideCharToMultiByte(std::uint32_t codePage, std::uint32_t flags,
                         const WChar* src, int srcLength, char* dst,
                         int dstSize) {
-  if (!isUtf8CodePage(codePage) || flags != 0 || src == nullptr ||
-      srcLength == 0 || srcLength < -1 || dstSize < 0 ||
-      (dstSize > 0 && dst == nullptr)) {
+  if (!validConversion(codePage, flags, src, srcLength, dst, dstSize)) {
     tLastError = kErrorInvalidParameter;
     return 0;
   }
@@ -265,9 +274,7 @@ int wideCharToMultiByte(std::uint32_t codePage, std::uint32_t flags,
 int multiByteToWideChar(std::uint32_t codePage, std::uint32_t flags,
                         const char* src, int srcLength, WChar* dst,
                         int dstSize) {
-  if (!isUtf8CodePage(codePage) || flags != 0 || src == nullptr ||
-      srcLength == 0 || srcLength < -1 || dstSize < 0 ||
-      (dstSize > 0 && dst == nullptr)) {
+  if (!validConversion(codePage, flags, src, srcLength, dst, dstSize)) {
     tLastError = kErrorInvalidParameter;
     return 0;
   }
