@@ -3,6 +3,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/code_page.h"
+
 namespace kiv {
 namespace {
 
@@ -93,7 +95,7 @@ sys::Handle openFileHandle(const WChar* path, std::uint32_t access,
                            std::uint32_t disposition, std::uint32_t flags,
                            sys::Handle templateFile) {
   // Asked on every call: the answer is cheap and nothing is cached.
-  if (sys::getVersionPlatformId() == sys::kPlatformWin32NT) {
+  if (isWindowsNT()) {
     return sys::createFileW(path, access, share, security, disposition, flags,
                             templateFile);
   }
