@@ -1,12 +1,13 @@
 // kivlang: builds, inspects and queries kiv_lang language files.
 //
 // The command line is parsed here (CLI11); each command's work is in its
-// own run function (commands.h). Every failure ends as one line on stderr,
-// "kivlang: SUBJECT: what went wrong".
+// own run function (commands.h). Options that may be left out bind to the
+// std::optional members of the options, which CLI11 sets whenever the
+// option is given, with an empty value too. Every failure ends as one line
+// on stderr, "kivlang: SUBJECT: what went wrong".
 #include <cstdio>
 #include <iostream>
 #include <new>
-#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -44,7 +45,6 @@ int main(int argc, char** argv) {
 
   // --- build -------------------------------------------------------------
   kiv::tool::BuildOptions build;
-  std::string tag, appId, comment, native, nativeSub;
   CLI::App* buildCmd = app.add_subcommand(
       "build", "Write one language file from PO and JSON sources.");
   buildCmd->add_option("SOURCE", build.sources,
@@ -52,16 +52,13 @@ int main(int argc, char** argv) {
       ->required();
   buildCmd->add_option("-o,--output", build.output, "The language file to write")
       ->required();
-  CLI::Option* tagOpt = buildCmd->add_option(
-      "--tag", tag, "Language tag (default: the PO header's Language:)");
-  CLI::Option* appOpt =
-      buildCmd->add_option("--app", appId, "Application id");
-  CLI::Option* commentOpt =
-      buildCmd->add_option("--comment", comment, "Comment");
-  CLI::Option* nativeOpt =
-      buildCmd->add_option("--native", native, "Native language name");
-  CLI::Option* nativeSubOpt = buildCmd->add_option(
-      "--native-sub", nativeSub, "Native country or variant name");
+  buildCmd->add_option("--tag", build.tag,
+                       "Language tag (default: the PO header's Language:)");
+  buildCmd->add_option("--app", build.appId, "Application id");
+  buildCmd->add_option("--comment", build.comment, "Comment");
+  buildCmd->add_option("--native", build.nativeName, "Native language name");
+  buildCmd->add_option("--native-sub", build.nativeSubName,
+                       "Native country or variant name");
   buildCmd->add_option("--base", build.baseSources,
                        "Sources of a parent language that fill the ids the "
                        "sources lack or leave untranslated");
@@ -83,20 +80,18 @@ int main(int argc, char** argv) {
 
   // --- list --------------------------------------------------------------
   kiv::tool::ListOptions list;
-  std::string listApp;
   CLI::App* listCmd = app.add_subcommand(
       "list", "Show the languages of a directory as the library lists them.");
   listCmd->add_option("DIR", list.catalog.directory, "Language directory")
       ->required();
   listCmd->add_option("--prefix", list.catalog.prefix, "File name prefix");
-  CLI::Option* listAppOpt =
-      listCmd->add_option("--app", listApp, "Only files of this application");
+  listCmd->add_option("--app", list.catalog.appId,
+                      "Only files of this application");
   listCmd->add_flag("--json", list.json, "Print JSON");
   listCmd->footer("Example:\n  kivlang list lang --prefix app_ --app demo\n");
 
   // --- get ---------------------------------------------------------------
   kiv::tool::GetOptions get;
-  std::string getApp;
   CLI::App* getCmd = app.add_subcommand(
       "get", "Select the best language for a tag and look strings up.");
   getCmd->add_option("DIR", get.catalog.directory, "Language directory")
@@ -104,13 +99,12 @@ int main(int argc, char** argv) {
   getCmd->add_option("TAG", get.tag, "Language tag, such as de-ch")->required();
   getCmd->add_option("ID", get.ids, "String ids")->required();
   getCmd->add_option("--prefix", get.catalog.prefix, "File name prefix");
-  CLI::Option* getAppOpt =
-      getCmd->add_option("--app", getApp, "Only files of this application");
+  getCmd->add_option("--app", get.catalog.appId,
+                     "Only files of this application");
   getCmd->footer("Example:\n  kivlang get lang de-ch menu.file menu.quit\n");
 
   // --- find-file -----------------------------------------------------------
   kiv::tool::FindFileOptions find;
-  std::string findLang, findFallback, findCatalog, findCatalogApp;
   CLI::App* findCmd = app.add_subcommand(
       "find-file", "Show the companion file (manual, help) the library picks.");
   findCmd->add_option("DIR", find.directory, "Directory of the companion files")
@@ -119,29 +113,27 @@ int main(int argc, char** argv) {
       ->required();
   findCmd->add_option("SUFFIX", find.suffix, "Name end, such as .txt")
       ->required();
-  CLI::Option* langOpt = findCmd->add_option(
-      "--lang", findLang, "The current language's tag (default: none)");
-  CLI::Option* fallbackOpt =
-      findCmd->add_option("--fallback", findFallback, "The host's fallback tag");
-  CLI::Option* catalogOpt = findCmd->add_option(
-      "--catalog", findCatalog,
+  findCmd->add_option("--lang", find.lang,
+                      "The current language's tag (default: none)");
+  findCmd->add_option("--fallback", find.fallback, "The host's fallback tag");
+  findCmd->add_option(
+      "--catalog", find.catalogDirectory,
       "Language directory: --lang selects its best match, as a host does");
   findCmd->add_option("--prefix", find.catalogPrefix,
                       "File name prefix of the language files (--catalog)");
-  CLI::Option* catalogAppOpt = findCmd->add_option(
-      "--app", findCatalogApp, "Application id of the language files (--catalog)");
+  findCmd->add_option("--app", find.catalogAppId,
+                      "Application id of the language files (--catalog)");
   findCmd->footer(
       "The user's locale (LC_ALL, LC_MESSAGES, LANG) is tried after --lang.\n"
       "Example:\n  kivlang find-file manuals manual_ .txt --lang de-ch\n");
 
   // --- check -------------------------------------------------------------
   kiv::tool::CheckOptions check;
-  std::string against;
   CLI::App* checkCmd = app.add_subcommand(
       "check", "Validate language files; exit 0 clean, 1 findings, 2 unreadable.");
   checkCmd->add_option("FILE", check.files, "Language files")->required();
-  CLI::Option* againstOpt = checkCmd->add_option(
-      "--against", against, "Reference language file: report missing and extra ids");
+  checkCmd->add_option("--against", check.against,
+                       "Reference language file: report missing and extra ids");
   checkCmd->footer(
       "Example:\n  kivlang check app_de-ch.kivLang --against app_en-us.kivLang\n");
 
@@ -159,23 +151,6 @@ int main(int argc, char** argv) {
               << "--help)\n";
     return kExitUsage;
   }
-
-  auto set = [](const CLI::Option* option, const std::string& value,
-                std::optional<std::string>& target) {
-    if (option->count() > 0) target = value;
-  };
-  set(tagOpt, tag, build.tag);
-  set(appOpt, appId, build.appId);
-  set(commentOpt, comment, build.comment);
-  set(nativeOpt, native, build.nativeName);
-  set(nativeSubOpt, nativeSub, build.nativeSubName);
-  set(listAppOpt, listApp, list.catalog.appId);
-  set(getAppOpt, getApp, get.catalog.appId);
-  set(langOpt, findLang, find.lang);
-  set(fallbackOpt, findFallback, find.fallback);
-  set(catalogOpt, findCatalog, find.catalogDirectory);
-  set(catalogAppOpt, findCatalogApp, find.catalogAppId);
-  set(againstOpt, against, check.against);
 
   int status = kExitUsage;
   try {
