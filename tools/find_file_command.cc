@@ -3,7 +3,6 @@
 #include <iostream>
 #include <memory>
 #include <random>
-#include <stdexcept>
 
 #include "commands.h"
 #include "lang_man_session.h"
@@ -15,14 +14,6 @@ namespace kiv::tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-WString wideArg(const std::string& value) {
-  try {
-    return utf8ToWide(value);
-  } catch (const std::invalid_argument& e) {
-    throw ToolError(value, e.what());
-  }
-}
 
 // A private directory, removed with the object, that holds a header-only
 // language file of exactly the given tag, or nothing: a catalog that makes
@@ -46,7 +37,7 @@ class TemporaryCatalog {
     LangFileContent content;
     content.hasLang = true;
     content.lang.tagText = utf8ToBuffer(*tag);
-    WString path = wideArg((dir_ / "lang.kivLang").string());
+    WString path = argumentToWide((dir_ / "lang.kivLang").string());
     try {
       writeLangFile(path.c_str(), content);
     } catch (const std::exception&) {
@@ -80,7 +71,7 @@ int runFindFile(const FindFileOptions& options) {
         *options.catalogDirectory, options.catalogPrefix,
         options.catalogAppId ? &*options.catalogAppId : nullptr);
     if (options.lang) {
-      WString tag = wideArg(*options.lang);
+      WString tag = argumentToWide(*options.lang);
       int32_t index =
           kivLangMan_findLangWithMatchingID(session->handle(), tag.c_str());
       if (index >= 0 && kivLangMan_setCurrentLang(session->handle(), index) != 1) {
@@ -90,7 +81,7 @@ int runFindFile(const FindFileOptions& options) {
       }
     }
   } else {
-    if (options.lang) wideArg(*options.lang);
+    if (options.lang) argumentToWide(*options.lang);
     temporary = std::make_unique<TemporaryCatalog>(
         options.lang ? &*options.lang : nullptr);
     session = std::make_unique<LangManSession>(temporary->directory(), "",
@@ -99,11 +90,11 @@ int runFindFile(const FindFileOptions& options) {
       throw ToolError(*options.lang, "the library could not select this tag");
     }
   }
-  WString dir = wideArg(options.directory);
-  WString prefix = wideArg(options.prefix);
-  WString suffix = wideArg(options.suffix);
+  WString dir = argumentToWide(options.directory);
+  WString prefix = argumentToWide(options.prefix);
+  WString suffix = argumentToWide(options.suffix);
   WString fallback;
-  if (options.fallback) fallback = wideArg(*options.fallback);
+  if (options.fallback) fallback = argumentToWide(*options.fallback);
   const kivChar* found = kivLangMan_findLocalFile(
       session->handle(), dir.c_str(), prefix.c_str(), suffix.c_str(),
       options.fallback ? fallback.c_str() : nullptr);

@@ -1,7 +1,6 @@
 // kivlang get: the strings a host gets for a language tag.
 #include <cstdio>
 #include <iostream>
-#include <stdexcept>
 
 #include "commands.h"
 #include "lang_man_session.h"
@@ -35,12 +34,7 @@ int runGet(const GetOptions& options) {
   LangManSession session(c.directory, c.prefix,
                          c.appId ? &*c.appId : nullptr);
   kivLangManHandle h = session.handle();
-  WString tag;
-  try {
-    tag = utf8ToWide(options.tag);
-  } catch (const std::invalid_argument& e) {
-    throw ToolError(options.tag, e.what());
-  }
+  const WString tag = argumentToWide(options.tag);
   const int32_t index = kivLangMan_findLangWithMatchingID(h, tag.c_str());
   if (index < 0) {
     throw ToolError(c.directory,
@@ -55,12 +49,7 @@ int runGet(const GetOptions& options) {
             << fromLib(kivLangMan_getLangID(h, index)) << '\n';
   int status = kExitClean;
   for (const std::string& id : options.ids) {
-    WString wide;
-    try {
-      wide = utf8ToWide(id);
-    } catch (const std::invalid_argument& e) {
-      throw ToolError(id, e.what());
-    }
+    const WString wide = argumentToWide(id);
     const kivChar* text = kivLangMan_getLocalString(h, wide.c_str(), nullptr);
     if (text == nullptr) {
       std::cout << printableId(id) << "\t(missing)\n";

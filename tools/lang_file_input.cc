@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
+#include <exception>
 
 #include "resfile/lang_file_reader.h"
 #include "tool_error.h"
@@ -12,12 +12,7 @@
 namespace kiv::tool {
 
 LangFileContent readLangFileOrFail(const std::string& path) {
-  WString wide;
-  try {
-    wide = utf8ToWide(path);
-  } catch (const std::invalid_argument& e) {
-    throw ToolError(path, e.what());
-  }
+  const WString wide = argumentToWide(path);
   if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
     std::fclose(probe);
   } else {

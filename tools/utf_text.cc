@@ -5,6 +5,8 @@
 
 #include <utf8.h>
 
+#include "tool_error.h"
+
 namespace kiv::tool {
 
 WString utf8ToWide(const std::string& text) {
@@ -15,6 +17,14 @@ WString utf8ToWide(const std::string& text) {
     throw std::invalid_argument("text is not valid UTF-8");
   }
   return out;
+}
+
+WString argumentToWide(const std::string& value) {
+  try {
+    return utf8ToWide(value);
+  } catch (const std::invalid_argument& e) {
+    throw ToolError(value, e.what());
+  }
 }
 
 std::string wideToUtf8(const WString& text) {

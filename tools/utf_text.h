@@ -12,6 +12,11 @@ namespace kiv::tool {
 // UTF-8 to UTF-16. Raises std::invalid_argument on malformed UTF-8.
 WString utf8ToWide(const std::string& text);
 
+// A command-line argument or path converted with utf8ToWide, for the
+// commands: raises ToolError(value, why) on malformed UTF-8, so that the
+// failure names the argument.
+WString argumentToWide(const std::string& value);
+
 // UTF-16 to UTF-8. Raises std::invalid_argument on a lone surrogate.
 std::string wideToUtf8(const WString& text);
 
