@@ -1,6 +1,6 @@
 // The narrow layer through which the library reaches the operating system.
 //
-// The services mirror the Win32 calls the library is specified against, one
+// The services mirror the Win32 calls the library is written against, one
 // function each, with the same arguments and the same answers: a failure is
 // reported the way the Win32 call reports it (kInvalidHandle, 0 or false,
 // with getLastError() telling why), never by an exception. Two
