@@ -15,10 +15,8 @@ constexpr std::int64_t kHeaderSize = 12;
 
 void ChunkContainer::rewind() {
   seek(0);
+  clearCurrent();
   curOffset_ = 0;
-  curLength_ = 0;
-  curId_ = 0;
-  hasCurrent_ = false;
 }
 
 void ChunkContainer::clearCurrent() {

@@ -7,15 +7,6 @@
 #include "stream/coding.h"
 
 namespace kiv {
-namespace {
-
-// start + length, held at the largest position when a hostile length would
-// carry it beyond, so that the window rule never wraps.
-std::int64_t saturatedEnd(std::int64_t start, std::int64_t length) {
-  return addSaturated(start, length);
-}
-
-}  // namespace
 
 ChunkStream::ChunkStream(ChunkParent* parent, Stream& underlying,
                          std::int64_t start, std::int64_t length)
@@ -125,7 +116,9 @@ void ChunkStream::removeBytes(std::int64_t count) {
 void ChunkStream::applyInsertion(std::int64_t at, std::int64_t count,
                                  std::int64_t growLimit) {
   if (headerRemoved_) return;  // the window no longer exists
-  const std::int64_t end = saturatedEnd(start_, length_);
+  // Held at the largest position when a hostile length would carry the end
+  // beyond it, so that the window rule never wraps.
+  const std::int64_t end = addSaturated(start_, length_);
   if (at < start_) {
     start_ += count;
   } else if (at < end || (at == end && start_ <= growLimit)) {
@@ -137,7 +130,7 @@ void ChunkStream::applyInsertion(std::int64_t at, std::int64_t count,
 
 void ChunkStream::applyRemoval(std::int64_t at, std::int64_t count) {
   if (headerRemoved_) return;
-  const std::int64_t end = saturatedEnd(start_, length_);
+  const std::int64_t end = addSaturated(start_, length_);
   const std::int64_t removedEnd = at + count;
   if (at < start_) {
     if (removedEnd <= start_ && removedEnd < end) {
