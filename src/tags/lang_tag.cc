@@ -40,7 +40,6 @@ void LangTag::parse(const WChar* text) {
   }
 
   text_ = std::move(whole);
-  count_ = count;
   subtags_ = std::move(subtags);
 }
 
@@ -50,19 +49,20 @@ LangTag& LangTag::assign(const LangTag& other) {
   // was.
   std::vector<WString> subtags(other.subtags_);
   WString text(other.text_);
-  count_ = other.count_;
   subtags_ = std::move(subtags);
   text_ = std::move(text);
   return *this;
 }
 
 std::int32_t LangTag::matchLength(const LangTag& other) const {
-  const std::int32_t shorter = count_ < other.count_ ? count_ : other.count_;
+  const std::int32_t count = getCount();
+  const std::int32_t otherCount = other.getCount();
+  const std::int32_t shorter = count < otherCount ? count : otherCount;
   for (std::int32_t i = 0; i < shorter; ++i) {
     const auto k = static_cast<std::size_t>(i);
     if (subtags_[k] != other.subtags_[k]) return i;
   }
-  return count_;
+  return count;
 }
 
 bool LangTag::matches(const LangTag& other, std::int32_t mode) const {
@@ -72,11 +72,11 @@ bool LangTag::matches(const LangTag& other, std::int32_t mode) const {
     case 1:
       return true;
     case 4:
-      return n >= count_;
+      return n >= getCount();
     case 6:
-      return n == count_ && n == other.count_;
+      return n == getCount() && n == other.getCount();
     default:  // 2, 0 and every other value
-      return n >= other.count_;
+      return n >= other.getCount();
   }
 }
 

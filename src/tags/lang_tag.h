@@ -46,7 +46,9 @@ class LangTag {
   const WChar* getText() const { return text_.c_str(); }
 
   // The number of subtags; at least 1.
-  std::int32_t getCount() const { return count_; }
+  std::int32_t getCount() const {
+    return static_cast<std::int32_t>(subtags_.size());
+  }
 
   // Subtag i, without its separating dashes. Valid like getText().
   // REQUIRES: 0 <= i < getCount().
@@ -75,8 +77,7 @@ class LangTag {
 
  private:
   WString text_;
-  std::int32_t count_ = 0;
-  std::vector<WString> subtags_;  // count_ entries
+  std::vector<WString> subtags_;  // at least one after the first parse
 };
 
 }  // namespace kiv
