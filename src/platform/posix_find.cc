@@ -163,6 +163,18 @@ Handle findFirst(std::u16string_view pattern, Data* item, Next next) {
   return reinterpret_cast<Handle>(object);
 }
 
+template <typename Data, typename Next>
+bool findNext(Handle h, Data* item, Next next) {
+  FindObject* f = findFrom(h);
+  if (f == nullptr || item == nullptr) {
+    setLastError(f == nullptr ? kErrorInvalidHandle : kErrorInvalidParameter);
+    return false;
+  }
+  const bool found = next(*f, item);
+  setLastError(found ? 0 : kErrorNoMoreFiles);
+  return found;
+}
+
 }  // namespace
 
 Handle findFirstFileW(const WChar* pattern, FindDataW* item) {
@@ -183,25 +195,11 @@ Handle findFirstFileA(const char* pattern, FindDataA* item) {
 }
 
 bool findNextFileW(Handle h, FindDataW* item) {
-  FindObject* f = findFrom(h);
-  if (f == nullptr || item == nullptr) {
-    setLastError(f == nullptr ? kErrorInvalidHandle : kErrorInvalidParameter);
-    return false;
-  }
-  const bool found = nextW(*f, item);
-  setLastError(found ? 0 : kErrorNoMoreFiles);
-  return found;
+  return findNext(h, item, nextW);
 }
 
 bool findNextFileA(Handle h, FindDataA* item) {
-  FindObject* f = findFrom(h);
-  if (f == nullptr || item == nullptr) {
-    setLastError(f == nullptr ? kErrorInvalidHandle : kErrorInvalidParameter);
-    return false;
-  }
-  const bool found = nextA(*f, item);
-  setLastError(found ? 0 : kErrorNoMoreFiles);
-  return found;
+  return findNext(h, item, nextA);
 }
 
 bool findClose(Handle h) {
