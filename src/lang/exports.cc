@@ -29,18 +29,28 @@ const kivChar* out(const kiv::WChar* text) {
   return reinterpret_cast<const kivChar*>(text);
 }
 
+// Runs `call` on the manager behind `handle` and answers its result; answers
+// `failure` for a null handle and when the call raises anything.
+template <typename Result, typename Call>
+Result withMan(kivLangManHandle handle, Result failure, Call call) {
+  try {
+    kiv::LangMan* man = toMan(handle);
+    return man == nullptr ? failure : call(*man);
+  } catch (...) {
+    return failure;
+  }
+}
+
 // Runs one entry getter of LangMan, answering kEmpty for a null handle or
 // an index outside the catalog.
 template <typename Getter>
 const kivChar* entryString(kivLangManHandle handle, int32_t index,
                            Getter getter) {
-  try {
-    const kiv::LangMan* man = toMan(handle);
-    if (man == nullptr || !man->isLangIndex(index)) return kEmpty;
-    return out((man->*getter)(index));
-  } catch (...) {
-    return kEmpty;
-  }
+  return withMan(handle, static_cast<const kivChar*>(kEmpty),
+                 [&](const kiv::LangMan& man) {
+                   return man.isLangIndex(index) ? out((man.*getter)(index))
+                                                 : kEmpty;
+                 });
 }
 
 }  // namespace
@@ -68,47 +78,39 @@ KIV_LANG_API void KIV_LANG_CALL kivLangMan_destroy(kivLangManHandle handle) {
 
 KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_findLangWithMatchingID(
     kivLangManHandle handle, const kivChar* languageTag) {
-  try {
-    kiv::LangMan* man = toMan(handle);
-    if (man == nullptr || languageTag == nullptr) return -1;
-    return man->findLangWithMatchingID(in(languageTag));
-  } catch (...) {
-    return -1;
-  }
+  if (languageTag == nullptr) return -1;
+  return withMan(handle, int32_t{-1}, [&](kiv::LangMan& man) {
+    return man.findLangWithMatchingID(in(languageTag));
+  });
 }
 
 KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_findLocalFile(
     kivLangManHandle handle, const kivChar* directory,
     const kivChar* namePrefix, const kivChar* nameSuffix,
     const kivChar* fallbackTag) {
-  try {
-    kiv::LangMan* man = toMan(handle);
-    if (man == nullptr || directory == nullptr || namePrefix == nullptr ||
-        nameSuffix == nullptr) {
-      return nullptr;
-    }
-    return out(man->findLocalFile(in(directory), in(namePrefix),
-                                  in(nameSuffix), in(fallbackTag)));
-  } catch (...) {
+  if (directory == nullptr || namePrefix == nullptr || nameSuffix == nullptr) {
     return nullptr;
   }
+  return withMan(handle, static_cast<const kivChar*>(nullptr),
+                 [&](kiv::LangMan& man) {
+                   return out(man.findLocalFile(in(directory), in(namePrefix),
+                                                in(nameSuffix), in(fallbackTag)));
+                 });
 }
 
 KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_getCurrentLang(
     kivLangManHandle handle) {
-  const kiv::LangMan* man = toMan(handle);
-  return man == nullptr ? -1 : man->getCurrentLang();
+  return withMan(handle, int32_t{-1},
+                 [](kiv::LangMan& man) { return man.getCurrentLang(); });
 }
 
 KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getDefaultString(
     kivLangManHandle handle, const kivChar* stringId) {
-  try {
-    const kiv::LangMan* man = toMan(handle);
-    if (man == nullptr || stringId == nullptr) return nullptr;
-    return out(man->getDefaultString(in(stringId)));
-  } catch (...) {
-    return nullptr;
-  }
+  if (stringId == nullptr) return nullptr;
+  return withMan(handle, static_cast<const kivChar*>(nullptr),
+                 [&](kiv::LangMan& man) {
+                   return out(man.getDefaultString(in(stringId)));
+                 });
 }
 
 KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getEnglishLangName(
@@ -128,8 +130,8 @@ KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getLangComment(
 
 KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_getLangCount(
     kivLangManHandle handle) {
-  const kiv::LangMan* man = toMan(handle);
-  return man == nullptr ? 0 : man->getLangCount();
+  return withMan(handle, int32_t{0},
+                 [](kiv::LangMan& man) { return man.getLangCount(); });
 }
 
 KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getLangID(
@@ -140,15 +142,12 @@ KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getLangID(
 KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getLocalString(
     kivLangManHandle handle, const kivChar* stringId,
     const kivChar* fallbackString) {
-  try {
-    const kiv::LangMan* man = toMan(handle);
-    if (man == nullptr || stringId == nullptr) return fallbackString;
-    // The casts keep the pointer's value, so a miss answers the very
-    // pointer the caller gave.
-    return out(man->getLocalString(in(stringId), in(fallbackString)));
-  } catch (...) {
-    return fallbackString;
-  }
+  if (stringId == nullptr) return fallbackString;
+  // The casts keep the pointer's value, so a miss answers the very pointer
+  // the caller gave.
+  return withMan(handle, fallbackString, [&](kiv::LangMan& man) {
+    return out(man.getLocalString(in(stringId), in(fallbackString)));
+  });
 }
 
 KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getNativeLangName(
@@ -163,13 +162,9 @@ KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getNativeSubLangName(
 
 KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_setCurrentLang(
     kivLangManHandle handle, int32_t index) {
-  try {
-    kiv::LangMan* man = toMan(handle);
-    if (man == nullptr) return 0;
-    return man->setCurrentLang(index) ? 1 : 0;
-  } catch (...) {
-    return 0;
-  }
+  return withMan(handle, int32_t{0}, [&](kiv::LangMan& man) {
+    return man.setCurrentLang(index) ? int32_t{1} : int32_t{0};
+  });
 }
 
 }  // extern "C"
