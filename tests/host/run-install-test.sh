@@ -8,21 +8,8 @@
 # A cross build (mingw) is skipped: run-wine-host.sh covers it.
 set -eu
 
-if [ $# -ne 1 ]; then
-  echo "usage: run-install-test.sh BUILD_DIR" >&2
-  exit 2
-fi
-build=$(cd "$1" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-cache="$build/CMakeCache.txt"
-if [ ! -f "$cache" ]; then
-  echo "run-install-test.sh: $build is not a configured build" >&2
-  exit 2
-fi
-
-cached() {
-  sed -n "s/^$1:[A-Z]*=//p" "$cache" | head -n 1
-}
+# build, here, cache and cached (see build_dir.sh).
+. "$(dirname "$0")/build_dir.sh"
 
 if [ "$(cached CMAKE_SYSTEM_NAME)" = Windows ] ||
    [ -n "$(cached CMAKE_CROSSCOMPILING_EMULATOR)" ] ||

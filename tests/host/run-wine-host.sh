@@ -10,22 +10,9 @@
 # is skipped: run-install-test.sh covers it.
 set -eu
 
-if [ $# -ne 1 ]; then
-  echo "usage: run-wine-host.sh BUILD_DIR" >&2
-  exit 2
-fi
-build=$(cd "$1" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
+# build, here, cache and cached (see build_dir.sh).
+. "$(dirname "$0")/build_dir.sh"
 source_dir=$(cd "$here/../.." && pwd)
-cache="$build/CMakeCache.txt"
-if [ ! -f "$cache" ]; then
-  echo "run-wine-host.sh: $build is not a configured build" >&2
-  exit 2
-fi
-
-cached() {
-  sed -n "s/^$1:[A-Z]*=//p" "$cache" | head -n 1
-}
 
 if [ "$(cached CMAKE_SYSTEM_NAME)" != Windows ] &&
    ! grep -q '^CMAKE_TOOLCHAIN_FILE:.*mingw' "$cache"; then
