@@ -86,12 +86,8 @@ void appendCounted(std::vector<std::uint8_t>& out, const WChar* units,
   const std::size_t at = out.size();
   out.resize(at + 2 * (static_cast<std::size_t>(length) + 1));
   std::uint8_t* dst = out.data() + at;
-  for (std::uint32_t i = 0; i < length; ++i) {
-    dst[2 * i] = static_cast<std::uint8_t>(units[i] & 0xFF);
-    dst[2 * i + 1] = static_cast<std::uint8_t>(units[i] >> 8);
-  }
-  dst[2 * length] = 0;
-  dst[2 * length + 1] = 0;
+  for (std::uint32_t i = 0; i < length; ++i) encodeU16(dst + 2 * i, units[i]);
+  encodeU16(dst + 2 * length, 0);
 }
 
 }  // namespace kiv
