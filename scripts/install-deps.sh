@@ -13,8 +13,10 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 
+# A name without an architecture may match the package of several
+# architectures (one line each); any one installed will do.
 installed() {
-  [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
+  dpkg-query -W -f='${db:Status-Status}\n' "$1" 2>/dev/null | grep -qx installed
 }
 
 missing=()
