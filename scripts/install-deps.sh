@@ -16,7 +16,9 @@ fi
 # A name without an architecture may match the package of several
 # architectures (one line each); any one installed will do.
 installed() {
-  dpkg-query -W -f='${db:Status-Status}\n' "$1" 2>/dev/null | grep -qx installed
+  local status
+  status=$(dpkg-query -W -f='${db:Status-Status}\n' "$1" 2>/dev/null) || return 1
+  grep -qx installed <<<"$status"
 }
 
 missing=()
