@@ -9,6 +9,8 @@ namespace kiv::tool {
 
 class TextTable {
  public:
+  // Appends a row; a row may hold fewer cells than another (it then ends
+  // early, the columns still follow the longest row).
   void addRow(std::vector<std::string> cells);
   // Every column padded to its widest cell (in terminal columns: East
   // Asian wide characters count two), two spaces between columns, no

@@ -63,6 +63,7 @@ class ChunkFinder {
   bool matchesLang(const WChar* langTag, std::int32_t mode);
   bool matchesRsid(const WChar* rsid);
 
+  // The container the finder walks; valid while the finder holds it.
   ChunkContainer& container() const { return *container_; }
 
  private:
