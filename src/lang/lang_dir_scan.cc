@@ -81,19 +81,24 @@ void scanLangDir(std::vector<std::unique_ptr<LangEntry>>& entries,
   pattern += u"*";
   pattern += kExtension;
 
-  listDirectory(pattern.c_str(), [&](const WChar* name, bool isDirectory) {
-    if (isDirectory || !hasLangFileExtension(name)) return;
-    // Memory running out for this one file leaves it out of the catalog,
-    // as a damaged file would be; the next file may still fit.
-    try {
-      auto entry = std::make_unique<LangEntry>();
-      const WString path = dir + name;
-      if (loadLangEntry(*entry, path.c_str(), applicationId)) {
-        entries.push_back(std::move(entry));
+  try {
+    listDirectory(pattern.c_str(), [&](const WChar* name, bool isDirectory) {
+      if (isDirectory || !hasLangFileExtension(name)) return;
+      // Memory running out for this one file leaves it out of the catalog,
+      // as a damaged file would be; the next file may still fit.
+      try {
+        auto entry = std::make_unique<LangEntry>();
+        const WString path = dir + name;
+        if (loadLangEntry(*entry, path.c_str(), applicationId)) {
+          entries.push_back(std::move(entry));
+        }
+      } catch (const std::bad_alloc&) {
       }
-    } catch (const std::bad_alloc&) {
-    }
-  });
+    });
+  } catch (const std::bad_alloc&) {
+    // The listing itself ran out of memory: the manager exists, so it keeps
+    // the languages accepted so far rather than failing as a whole.
+  }
 }
 
 }  // namespace kiv

@@ -1,5 +1,6 @@
 #include "platform/dir_listing.h"
 
+#include <new>
 #include <string>
 
 #include "platform/code_page.h"
@@ -29,24 +30,36 @@ bool isDirectory(std::uint32_t attributes) {
   return (attributes & sys::kFileAttributeDirectory) != 0;
 }
 
+// A listing that stopped because the system ran out of memory must not pass
+// for a directory with fewer (or no) matching files: the caller would go on
+// with a wrong answer, such as a worse companion file.
+void raiseIfOutOfMemory() {
+  const std::uint32_t error = sys::getLastError();
+  if (error == sys::kErrorNotEnoughMemory || error == sys::kErrorOutOfMemory) {
+    throw std::bad_alloc();
+  }
+}
+
 void listWide(const WChar* pattern, const ListingVisitor& visit) {
   sys::FindDataW item{};
   FindHandle listing(sys::findFirstFileW(pattern, &item));
-  if (!listing.valid()) return;
+  if (!listing.valid()) return raiseIfOutOfMemory();
   do {
     visit(item.fileName, isDirectory(item.attributes));
   } while (sys::findNextFileW(listing.get(), &item));
+  raiseIfOutOfMemory();
 }
 
 void listAnsi(const WChar* pattern, const ListingVisitor& visit) {
   const std::string ansiPattern = wideToAnsi(pattern);
   sys::FindDataA item{};
   FindHandle listing(sys::findFirstFileA(ansiPattern.c_str(), &item));
-  if (!listing.valid()) return;
+  if (!listing.valid()) return raiseIfOutOfMemory();
   do {
     const WString name = ansiToWide(item.fileName);
     visit(name.c_str(), isDirectory(item.attributes));
   } while (sys::findNextFileA(listing.get(), &item));
+  raiseIfOutOfMemory();
 }
 
 }  // namespace

@@ -19,8 +19,10 @@ using ListingVisitor =
 // wide listing runs on the unchanged pattern; otherwise the pattern goes
 // through wideToAnsi, the ANSI listing runs, and each name comes back
 // through ansiToWide. Nothing is visited when the listing cannot start (no
-// such directory, nothing matches). The listing handle is closed on every
-// path; an exception from `visit` ends the listing and passes on.
+// such directory, nothing matches). A listing that the system cuts short
+// for lack of memory raises std::bad_alloc rather than passing for a
+// shorter one. The listing handle is closed on every path; an exception
+// from `visit` ends the listing and passes on.
 // REQUIRES: pattern is not null.
 void listDirectory(const WChar* pattern, const ListingVisitor& visit);
 

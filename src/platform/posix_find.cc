@@ -140,14 +140,14 @@ Handle findFirst(std::u16string_view pattern, Data* item, Next next) {
   }
   auto* object = new (std::nothrow) FindObject;
   if (object == nullptr) {
-    setLastError(8);  // ERROR_NOT_ENOUGH_MEMORY
+    setLastError(kErrorNotEnoughMemory);
     return kInvalidHandle;
   }
   bool listed;
   try {
     listed = collect(pattern, object->items);
   } catch (const std::bad_alloc&) {
-    setLastError(8);
+    setLastError(kErrorNotEnoughMemory);
     listed = false;
   }
   if (!listed) {

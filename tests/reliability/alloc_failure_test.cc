@@ -260,13 +260,11 @@ TEST_F(AllocFailureTest, FindLocalFile) {
     kivLangMan_destroy(ref);
   }
   ASSERT_NE(want.find(u"help_de"), std::u16string::npos);
-  const std::u16string otherName = u"help_en-us.txt";
   resetAllocationStats();
   kivLangManHandle h = create();
   ASSERT_NE(h, nullptr);
   ASSERT_EQ(kivLangMan_setCurrentLang(h, 1), 1);
   std::uint64_t k = 1;
-  int worse = 0;
   for (; k < kMaxSteps; ++k) {
     SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
     failAllocationAt(k);
@@ -274,15 +272,10 @@ TEST_F(AllocFailureTest, FindLocalFile) {
                                                   suffix.c_str(), fallback.c_str());
     failAllocationAt(0);
     const bool hit = injectedFailureHappened();
+    // A run that meets a failed allocation answers null or the very file it
+    // answers with memory to spare, never a worse candidate's file.
     if (got) {
-      const std::u16string path = fromKiv(got);
-      // The best file, or (while a failed listing reads as an empty one,
-      // see docs/reliability.md) the file of a later candidate.
-      const bool isOther =
-          path.size() > otherName.size() &&
-          path.compare(path.size() - otherName.size(), otherName.size(), otherName) == 0;
-      EXPECT_TRUE(path == want || isOther) << k;
-      if (path != want) ++worse;
+      EXPECT_EQ(fromKiv(got), want);
     }
     if (!hit) {
       EXPECT_EQ(got ? fromKiv(got) : std::u16string(), want);
@@ -292,39 +285,6 @@ TEST_F(AllocFailureTest, FindLocalFile) {
   EXPECT_LT(k, kMaxSteps);
   kivLangMan_destroy(h);
   EXPECT_EQ(allocationStats().liveBytes, 0) << "bytes leaked";
-  if (worse) {
-    std::printf("note: %d failed allocations made findLocalFile answer a "
-                "later candidate's file\n", worse);
-  }
-}
-
-// The documented answer to a failure is null: a run of findLocalFile that
-// meets a failed allocation must not answer a worse file than the one it
-// answers with memory to spare. Disabled while a directory listing that
-// fails for lack of memory reads as an empty directory (reported; run with
-// --gtest_also_run_disabled_tests).
-TEST_F(AllocFailureTest, DISABLED_FindLocalFileGivesNullOrTheBestFile) {
-  const KivString prefix = toKiv(u"help_");
-  const KivString suffix = toKiv(u".txt");
-  const KivString fallback = toKiv(u"en-us");
-  kivLangManHandle h = create();
-  ASSERT_NE(h, nullptr);
-  ASSERT_EQ(kivLangMan_setCurrentLang(h, 1), 1);
-  const kivChar* first = kivLangMan_findLocalFile(h, dirPath_.c_str(), prefix.c_str(),
-                                                  suffix.c_str(), fallback.c_str());
-  ASSERT_NE(first, nullptr);
-  const std::u16string want = fromKiv(first);
-  for (std::uint64_t k = 1; k < kMaxSteps; ++k) {
-    failAllocationAt(k);
-    const kivChar* got = kivLangMan_findLocalFile(h, dirPath_.c_str(), prefix.c_str(),
-                                                  suffix.c_str(), fallback.c_str());
-    failAllocationAt(0);
-    if (got) {
-      EXPECT_EQ(fromKiv(got), want) << "allocation " << k << " failed";
-    }
-    if (!injectedFailureHappened()) break;
-  }
-  kivLangMan_destroy(h);
 }
 
 TEST_F(AllocFailureTest, LookupsAndGettersAllocateNothing) {
