@@ -5,9 +5,12 @@
 // seek costs no system call.
 //
 // Read-ahead: a handle opened for reading only, whose share mode does not
-// admit writers (no kFileShareWrite), serves its reads from a window of
-// kReadAheadSize bytes, refilled by one pread whenever a read leaves it;
-// reads of at least a whole window bypass it. Such a handle owns the file's
+// admit writers (no kFileShareWrite), serves its reads from a window of up
+// to kReadAheadSize bytes, refilled by one pread whenever a read leaves it;
+// reads of at least a whole window bypass it. The first refill reads
+// kFirstFillSize bytes and each later one twice as many, up to the whole
+// window: a header read of a few hundred bytes costs one small read, while
+// a long sequential load soon reads 64 KiB at a time. Such a handle owns the file's
 // content for its lifetime under the Win32 sharing rules (no other handle
 // may write), which is what makes the window safe to keep. Every other
 // handle reads straight from the file, so it always sees writes made through
@@ -18,7 +21,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,6 +34,7 @@ namespace {
 
 constexpr std::uint32_t kFileMagic = 0x46494C45;  // "FILE"
 constexpr std::size_t kReadAheadSize = 64 * 1024;
+constexpr std::size_t kFirstFillSize = 4 * 1024;
 
 struct FileObject {
   std::uint32_t magic = kFileMagic;
@@ -39,11 +42,13 @@ struct FileObject {
   std::int64_t position = 0;
   bool canRead = false;
   bool canWrite = false;
-  // The read-ahead window: file bytes [windowStart, windowStart + windowLength)
-  // when `window` is not empty. Empty for handles that must not buffer.
-  std::vector<std::uint8_t> window;
+  // The read-ahead window (kReadAheadSize bytes, left uninitialised): file
+  // bytes [windowStart, windowStart + windowLength). Null for handles that
+  // must not buffer. fillSize is what the next refill reads.
+  std::unique_ptr<std::uint8_t[]> window;
   std::int64_t windowStart = 0;
   std::size_t windowLength = 0;
+  std::size_t fillSize = kFirstFillSize;
 };
 
 FileObject* fileFrom(Handle h) {
@@ -115,18 +120,20 @@ std::int64_t readBuffered(FileObject& f, std::uint8_t* out, std::size_t count) {
       const std::size_t offset = static_cast<std::size_t>(at - f.windowStart);
       std::size_t n = f.windowLength - offset;
       if (n > count - done) n = count - done;
-      std::memcpy(out + done, f.window.data() + offset, n);
+      std::memcpy(out + done, f.window.get() + offset, n);
       done += n;
       at += static_cast<std::int64_t>(n);
       continue;
     }
     const std::size_t rest = count - done;
-    if (rest >= f.window.size()) {
+    if (rest >= kReadAheadSize) {
       const std::int64_t n = preadFully(f.fd, out + done, rest, at);
       if (n < 0) return -1;
       return static_cast<std::int64_t>(done) + n;
     }
-    const std::int64_t n = preadFully(f.fd, f.window.data(), f.window.size(), at);
+    const std::size_t fill = rest > f.fillSize ? rest : f.fillSize;
+    if (f.fillSize < kReadAheadSize) f.fillSize *= 2;
+    const std::int64_t n = preadFully(f.fd, f.window.get(), fill, at);
     if (n < 0) {
       f.windowLength = 0;
       return -1;
@@ -226,18 +233,15 @@ Handle openFile(const std::string& path, std::uint32_t access,
     ::close(fd);
     // A failed open leaves no trace: a file this call created goes again.
     if (!existed) ::unlink(path.c_str());
-    setLastError(8);  // ERROR_NOT_ENOUGH_MEMORY
+    setLastError(kErrorNotEnoughMemory);
     return kInvalidHandle;
   }
   object->fd = fd;
   object->canRead = canRead;
   object->canWrite = canWrite;
   if (canRead && !canWrite && (share & kFileShareWrite) == 0) {
-    try {
-      object->window.resize(kReadAheadSize);
-    } catch (const std::bad_alloc&) {
-      object->window.clear();  // read unbuffered instead
-    }
+    // Without memory for the window the handle simply reads unbuffered.
+    object->window.reset(new (std::nothrow) std::uint8_t[kReadAheadSize]);
   }
   const bool reportExisting =
       existed && (disposition == kCreateAlways || disposition == kOpenAlways);
@@ -278,7 +282,7 @@ bool readFile(Handle h, void* buffer, std::uint32_t count, std::uint32_t* done) 
   }
   if (buffer == nullptr) return failWith(kErrorInvalidParameter);
   const std::int64_t n =
-      f->window.empty()
+      f->window == nullptr
           ? preadFully(f->fd, buffer, count, f->position)
           : readBuffered(*f, static_cast<std::uint8_t*>(buffer), count);
   if (n < 0) return failWithErrno(errno);
