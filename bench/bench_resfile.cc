@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The string table's lookups (hits and misses in a table of 100,000
 // strings, hits in one of 1,000) and the load of a 100,000-record language
 // file (about 17 MB). The files are written at start into a temporary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmark inputs: a synthetic language file with realistic strings, and a
 // temporary directory that removes itself.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared part of the mingw-w64 toolchain files; KIV_MINGW_TRIPLET names the
 # target (i686-w64-mingw32 or x86_64-w64-mingw32).
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GoogleTest: Debian's installed package for native builds; for cross builds
 # the sources Debian ships under /usr/src/googletest (package googletest),
 # built with the project by the cross compiler.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Warning flags shared by every target of the project.
 add_library(kiv_warnings INTERFACE)
 if(MSVC)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Windows cross builds run their executables under Wine: CTest starts every
 # test through CMAKE_CROSSCOMPILING_EMULATOR, the wine-run.sh wrapper, with
 # a Wine prefix of the build's own (<build>/wineprefix).

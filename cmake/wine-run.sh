@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # wine-run.sh ARCH PREFIX PROGRAM [ARGS...]
 #
 # Runs a Windows program of the cross builds under Wine; CTest uses it as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the writing side of chunk streams, checked against a model.
 //
 // The input first lays out a small container file in memory (one to three

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the container walk at every depth.
 //
 // The input is a whole container file in memory. Every chunk of every level

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: one language file in a directory, through the exports.
 //
 // The input is written as the only language file of a directory of this

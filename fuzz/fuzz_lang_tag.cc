@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: language tags and the ISO tables.
 //
 // The input holds two tags as UTF-16LE units separated by a zero unit. Both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed corpora of the fuzz targets into a directory:
 //   make_seeds OUT_DIR
 // gives OUT_DIR/exports, OUT_DIR/container_walk (language files built from

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every fuzz target for SECONDS seconds and fails on any finding.
 #
 #   fuzz/run-fuzzers.sh SECONDS [BUILD_DIR]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * kiv_lang: language files for an application's user interface.
  *

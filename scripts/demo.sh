@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # demo.sh: builds kiv_lang and the kivlang tool (release preset) on a
 # Debian machine, as root, and shows the example languages of "Kiv Notes":
 # the catalog as the library lists it, a few strings in two languages, the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # install-deps.sh PKG...
 #
 # Installs those of the named Debian packages that are not installed yet.

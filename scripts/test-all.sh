@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # test-all.sh: the full test run, on a Debian 12 machine, as root.
 #
 # Installs the Debian packages that are missing, then configures, builds and

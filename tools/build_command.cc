@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kivlang build: sources (PO, JSON) into one language file.
 #include <stdexcept>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kivlang check: structure and likely mistakes of language files.
 #include <algorithm>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kivlang commands: their options, filled by the command line, and the
 // function that runs each. Every run function returns the exit code
 // (ToolError's codes) or raises ToolError.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kivlang dump: a language file as JSON (lossless) or PO.
 #include <cstdio>
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "file_checker.h"
 
 #include <algorithm>

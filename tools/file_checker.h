@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FileChecker: validation of one language file's bytes, for `kivlang check`.
 //
 // The checker walks the file as the library reads it (file header, chunk

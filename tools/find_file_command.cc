@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kivlang find-file: the companion file the library chooses.
 #include <filesystem>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kivlang get: the strings a host gets for a language tag.
 #include <cstdio>
 #include <iostream>

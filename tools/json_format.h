@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kivlang JSON form of a language file (docs/kivlang.md describes it).
 //
 // Header fields at the top level ("tag", "nativeLang", "nativeSubLang",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kivlang: builds, inspects and queries kiv_lang language files.
 //
 // The command line is parsed here (CLI11); each command's work is in its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lang_file_input.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading language files for the commands that inspect them.
 #pragma once
 

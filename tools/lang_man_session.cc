@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lang_man_session.h"
 
 #include <cstdio>

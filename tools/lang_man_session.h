@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LangManSession: one language manager opened through the library's
 // exports, so that the tool sees a language directory exactly as a host
 // does.

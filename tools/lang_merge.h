@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Merging the sources of one build into one language file's content.
 #pragma once
 

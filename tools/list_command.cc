@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kivlang list: the catalog of a language directory, as the library sees it.
 #include <iostream>
 

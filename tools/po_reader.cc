@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "po_reader.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a gettext PO file into language-file content, through GNU
 // gettext's own PO parser (libgettextpo).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing language-file content as a gettext PO catalog, through
 // libgettextpo's own writer.
 #pragma once

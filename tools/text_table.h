@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TextTable: rows of UTF-8 cells printed in aligned columns.
 #pragma once
 

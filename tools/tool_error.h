@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ToolError: the one failure of a kivlang command.
 //
 // Every command reports a failure as exactly one line on stderr,

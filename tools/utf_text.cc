@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "utf_text.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion between the UTF-8 of the command line, the terminal and the
 // source files, and the UTF-16 that language files hold.
 #pragma once

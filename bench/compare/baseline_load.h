@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference for the load: the least work that turns a language file into
 // usable strings. It reads the whole file into memory with one request,
 // walks the chunks to the payload that the library would load (the first

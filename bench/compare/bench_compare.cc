@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's figures beside their references, measured in one run on the
 // same strings:
 //   Lookup/short: 100,000 short dotted ids through kivLangMan_getLocalString,

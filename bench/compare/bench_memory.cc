@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Heap use of a loaded language: the bytes that kivLangMan_setCurrentLang
 // leaves allocated for the 100,000-record file, per record, beside the
 // payload's own bytes per record; and the allocations of 100,000 lookups

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inputs of the comparison benchmarks, made once at start-up in a
 // temporary directory: the language files, the gettext catalogs built from
 // the same strings, the reference hash map and the shuffled id orders that

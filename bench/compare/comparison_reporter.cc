@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "comparison_reporter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console reporter that also remembers the time of every benchmark and,
 // at the end of the run, prints each figure beside its reference: the ratio
 // of the two times measured in this one run, and whether the goal holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linking counting_allocator.cc into an executable replaces the plain forms
 // of the global operator new and delete for the whole process, the shared
 // library included: every block is counted with its requested size. The

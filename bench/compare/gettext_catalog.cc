@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gettext_catalog.h"
 
 #include <libintl.h>

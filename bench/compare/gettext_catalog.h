@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GNU gettext contender: a message catalog (.mo) made by msgfmt from the
 // same ids and texts as a language file, and the German locale that makes
 // dgettext consult it.

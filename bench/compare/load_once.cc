@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A driver that does one thing, for counting its system calls:
 //   kiv_load_once make DIR   writes DIR/kivbench_de-de.kivLang (100,000 records)
 //   kiv_load_once load DIR   lists DIR and selects its one language once

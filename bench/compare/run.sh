@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # run.sh [benchmark options...]
 #
 # Reproduces docs/performance.md: installs what the comparison needs,

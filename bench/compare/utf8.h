@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-16 <-> UTF-8 for the benchmark inputs: the gettext contenders take
 // UTF-8 keys and catalogs, the library UTF-16 ones.
 #pragma once

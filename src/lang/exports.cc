@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fifteen exported functions. Each forwards to the LangMan operation of
 // the same name and catches everything, so that no exception crosses the C
 // interface: a failure, or a call outside the contract (null handle, index

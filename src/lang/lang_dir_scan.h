@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalog scan: which language files of a directory join a manager's
 // catalog, and what each catalog entry holds.
 #pragma once

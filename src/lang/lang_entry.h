@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LangEntry: one language file of the manager's catalog.
 #pragma once
 

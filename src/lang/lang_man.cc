@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lang/lang_man.h"
 
 #include <utility>

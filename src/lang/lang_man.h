@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LangMan: the language manager behind the handle of the exported interface.
 //
 // A manager owns a catalog of language files found once, at construction,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform test and the four text conversions of the catalog scan and
 // the companion-file search.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one directory listing of the library, used by the catalog scan and by
 // the companion-file search.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The name rules of the POSIX stand-in for the directory listing: which
 // names a pattern admits and the order in which matches are handed out.
 #pragma once

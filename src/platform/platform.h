@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The narrow layer through which the library reaches the operating system.
 //
 // The services mirror the Win32 calls the library is written against, one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The POSIX stand-in for the Win32 services: last error, platform test,
 // user's locale, code pages, delete and rename. Files are in posix_file.cc,
 // the directory listing in posix_find.cc.

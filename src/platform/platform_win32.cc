@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform services over kernel32: each function is the Win32 call of
 // the same name, with the library's types converted to the system's.
 #include <windows.h>

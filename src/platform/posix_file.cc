@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The POSIX stand-in for the Win32 file handle calls.
 //
 // A Handle is the address of a FileObject. The object keeps the position

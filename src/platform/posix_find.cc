@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The POSIX stand-in for the Win32 directory listing.
 //
 // findFirstFile* lists the pattern's directory part (everything up to the

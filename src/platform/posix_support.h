@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the files of the POSIX stand-in (platform_posix.cc,
 // posix_file.cc, posix_find.cc). Not for use outside src/platform/.
 #pragma once

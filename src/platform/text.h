@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text types, the two unit tests every subsystem shares, and the one
 // failure every subsystem raises.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/utf_convert.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-16 <-> UTF-8 conversion for the platform layer.
 //
 // The POSIX stand-in speaks UTF-8 to the system (paths, listed names, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resfile/chunk_finder.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ChunkFinder: picks chunks of one kind out of a container, optionally
 // filtered by the language and the id that their content declares.
 //

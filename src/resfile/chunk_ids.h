@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chunk kinds of a language file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counted strings: the one text encoding inside language-file payloads.
 //
 // A counted string is a 32-bit little-endian count N of UTF-16 units, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resfile/header_chunks.h"
 
 #include <utility>

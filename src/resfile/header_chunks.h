@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The header records of a language file: one per header chunk kind.
 //
 // Each record starts empty (every string absent; LangChunk's tag the parse

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LangFileContent: everything a language file holds, as plain values.
 //
 // The writer turns one into a file; the content reader turns a file back

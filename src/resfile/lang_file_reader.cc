@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resfile/lang_file_reader.h"
 
 #include <utility>

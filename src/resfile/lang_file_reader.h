@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // readLangFileContent: the whole content of a language file, losing nothing.
 #pragma once
 

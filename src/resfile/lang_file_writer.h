@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // writeLangFile: turns a LangFileContent into a complete language file.
 #pragma once
 

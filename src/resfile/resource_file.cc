@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resfile/resource_file.h"
 
 #include <cstring>

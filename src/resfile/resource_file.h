@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ResourceFile: one language file in memory, its header and string table.
 //
 // The catalog scan makes a short-lived one per candidate file and calls

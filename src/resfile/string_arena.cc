@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resfile/string_arena.h"
 
 #include <algorithm>

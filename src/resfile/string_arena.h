@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // StringArena: the memory of one string-table load.
 //
 // Entries and their texts are carved out of large blocks, one after the

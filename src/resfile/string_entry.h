@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // StringEntry: one record of a "data" payload, as the string table keeps it.
 //
 // Entries live in their table's arena: each one is followed directly by its

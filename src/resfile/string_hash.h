@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The string-table hash of a wide text.
 #pragma once
 

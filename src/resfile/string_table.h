@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // StringTable: the strings of the current language, keyed by string id.
 //
 // A chained hash table with its own hash (hashString), 1000 chains at

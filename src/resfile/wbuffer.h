@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WBuffer: an owned wide string that may be absent.
 //
 // Absent (no text at all) and empty (a text of length 0) are different

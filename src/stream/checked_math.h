@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Overflow-checked arithmetic on stream positions.
 //
 // Positions and lengths come from files that may lie about them; every sum

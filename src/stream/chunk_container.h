@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ChunkContainer: a chunk stream whose payload is a sequence of chunks,
 // walked with a cursor.
 //

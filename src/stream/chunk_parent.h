@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ChunkParent: the view of a container that the streams opened on its
 // chunks hold.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ChunkStream: a stream over the payload of one chunk, a window of the
 // underlying stream.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian encoding of the integers of the container format.
 //
 // Every integer stored in a language file is little-endian; this is the only

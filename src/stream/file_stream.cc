@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stream/file_stream.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FileStream: a stream over an open file handle of the platform layer, and
 // openFileHandle, which opens a file by wide path on every platform.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FourCC: the identifier of a chunk.
 //
 // Four ASCII bytes in reading order, compared as the 32-bit value of those

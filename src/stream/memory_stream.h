@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MemoryStream: a stream over a byte vector in memory.
 //
 // For tests and for building content before it reaches a file. It behaves

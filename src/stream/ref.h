@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ref<T>: the RAII holder of one reference on a reference-counted stream.
 //
 // Streams count their references by hand (addRef/release). Every holder in

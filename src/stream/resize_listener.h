@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ResizeListener: how an open chunk stream learns that bytes were inserted
 // into or removed from the underlying stream.
 //

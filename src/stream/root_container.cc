@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stream/root_container.h"
 
 #include <cstdint>

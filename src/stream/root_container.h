@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RootContainer: the container of a whole file, and openContainerFile.
 //
 // A file begins with a 16-byte header: an 8-byte signature (ASCII, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stream: the reference-counted byte stream under the chunked container and
 // every reader of language-file content.
 //

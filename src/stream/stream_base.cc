@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stream/stream_base.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // StreamBase: the common base of the concrete streams (FileStream,
 // MemoryStream).
 //

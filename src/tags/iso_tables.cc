@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tags/iso_tables.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in ISO language and country tables.
 //
 // Two constant tables give English names for language codes (the 3-letter

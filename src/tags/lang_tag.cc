@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tags/lang_tag.h"
 
 namespace kiv {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LangTag: a language tag such as "en-us", parsed into its subtags.
 //
 // A tag is a wide text of subtags joined by "-". The parse keeps the text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tags/local_file_search.h"
 
 #include <utility>

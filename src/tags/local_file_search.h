@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LocalFileSearch: the companion files of one candidate language tag.
 //
 // A companion file (a help file, a document shipped in several languages)

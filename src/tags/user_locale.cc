@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tags/user_locale.h"
 
 #include <cstring>

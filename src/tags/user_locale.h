@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's locale as a language tag ("en-us").
 #pragma once
 

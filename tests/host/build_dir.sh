@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by run-install-test.sh and run-wine-host.sh with their arguments
 # still in place. Checks that there is exactly one, BUILD_DIR, naming a
 # configured build (else a usage or error line and exit 2), then sets

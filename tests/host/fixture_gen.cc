@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kiv_lang_fixture_gen DIR: writes the language files and companion files
 // that the host programs (host.c, host.cpp) expect into DIR, which must
 // exist. ASCII paths only.

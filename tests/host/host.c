@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A C host of kiv_lang, built against the installed header and library
  * only. Usage: host_c FIXTURE_DIR, where FIXTURE_DIR holds the files that
  * kiv_lang_fixture_gen writes. Exits 0 when every answer is right, 1

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # run-install-test.sh BUILD_DIR
 #
 # Installs the kiv_lang of a native build into BUILD_DIR/install-test/prefix,

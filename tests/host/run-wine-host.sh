@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # run-wine-host.sh BUILD_DIR
 #
 # For a mingw build (i686 or x86_64): checks that kiv_lang.dll exports the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory running out at every allocation in turn: the manager answers each
 // call with a defined result, leaks nothing and never lets an exception
 // out of the exports. The test executable replaces the global operator new

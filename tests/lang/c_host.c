@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* kiv_lang.h from C99: the declarations, the handle type and the calling
  * convention as a C compiler sees them. Driven by c_host_test.cc. */
 #include "kiv_lang.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The C99 caller of c_host.c. */
 #ifndef KIV_TESTS_LANG_C_HOST_H
 #define KIV_TESTS_LANG_C_HOST_H

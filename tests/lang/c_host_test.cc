@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exports called from C (c_host.c, compiled as C99).
 #include <gtest/gtest.h>
 

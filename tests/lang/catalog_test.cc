@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalog scan: which files of a directory join the catalog, in which
 // order, and what each entry holds.
 #include <gtest/gtest.h>

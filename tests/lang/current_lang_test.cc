@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The current language and the two string lookups, through the exports.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls outside the contract get each export's failure result, never a
 // crash; the two truth values are exactly 1 and 0.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tests' view of the exported interface: the handle in a unique_ptr,
 // and casts between the library's units and the header's kivChar (the same
 // 16-bit units, wchar_t on Windows).

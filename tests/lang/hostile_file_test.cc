@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Language files that lie about their lengths and counts so that a read
 // runs past what the file holds: the scan leaves them out or, when only the
 // string table lies, the selection fails; never a crash, a hang or a file

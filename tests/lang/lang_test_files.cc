@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lang_test_files.h"
 
 #include <cstdio>

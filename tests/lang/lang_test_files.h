@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files for the manager's tests: a per-test directory, language files
 // written through the library's writer, raw bytes for damaged files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The best language for a tag, and the companion-file search.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory listing: the system services (findFirstFile*/findNextFile*)
 // and listDirectory above them, on the wide and the ANSI path.
 #include "platform/dir_listing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file services: open dispositions, reads and writes at the handle's
 // position, positions and sizes in two halves, truncation, the last-error
 // contract, the read-ahead window of read-only handles, delete and rename.

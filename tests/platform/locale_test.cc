@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's locale: getUserDefaultLCID and getLocaleInfoA.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform tests' view of a per-test directory (test::TempDir from
 // tests/support): names are UTF-16 as the platform layer takes them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running out of memory at every allocation in turn.
 //
 // This executable replaces the global operator new (counting_new.cc). For

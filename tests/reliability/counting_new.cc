@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "counting_new.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A replacement of the global operator new (every form) that counts
 // allocations and can make the k-th one fail.
 //

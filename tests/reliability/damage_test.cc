@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damaged language files through the exports: every truncation, single-byte
 // changes in every header and count, and hostile values in every length and
 // count field. Each must be answered cleanly: the catalog leaves the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helpers for driving the exports over real files: a per-test
 // temporary directory, file writing, string conversion to the interface's
 // character type and a count of the process's open descriptors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lang_file_layout.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Language files as bytes, for the damage tests, the allocation-failure
 // tests and the fuzzers' seeds.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chunk finder: the walk over chunks of one kind and its language and
 // id filters.
 #include "resfile/chunk_finder.h"

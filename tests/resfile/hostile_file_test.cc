@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Language files that lie about their counts and lengths: each is rejected
 // (or read as far as it is sound) without reading past the window that
 // holds a value and without allocating for what the file does not hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The language-file writer and the content reader: round trips through the
 // loader and the reader, the exact bytes, and writes that fail.
 #include "resfile/lang_file_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chunks of language files, for the resource-file tests, on top of the
 // support builder. Strings given as std::nullopt are written absent.
 #pragma once

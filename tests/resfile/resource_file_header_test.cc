@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The header read: which "lang", "apid" and "cmnt" chunks a file's header
 // is taken from, the getters, and the files whose header cannot be read.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The full load: which "data" payload ends up in the table, and what a
 // failed load leaves behind.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resfile/string_hash.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resfile/wbuffer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kept out of line on purpose: with addRef/release inlined into the tests,
 // GCC's -Wuse-after-free cannot tell that a release leaves other references
 // and warns about every later use of the object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counted: a stand-in for a reference-counted stream, for tests of Ref<T>.
 //
 // It starts with the one reference of its creator and deletes itself when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ref<T>: every way a holder takes, passes on and gives back a reference,
 // checked against an object that counts its references and deletes itself
 // at zero, as the streams do. Under ASan a missing release shows as a leak

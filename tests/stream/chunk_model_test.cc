@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Model-based test of the writing side: random sequences of writes,
 // insertions, removals, appends and walks on random open streams of a
 // random chunk tree, each step checked against a plain model of the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The writing side of chunk streams: growth, shrinking and removal, the
 // notices that keep every open window consistent, the lengths written back,
 // appending chunks and building files from nothing.

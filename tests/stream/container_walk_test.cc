@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chunk walk of ChunkContainer and RootContainer on the reading side:
 // well-formed files, edge cases at window ends, and hostile lengths.
 #include <gtest/gtest.h>

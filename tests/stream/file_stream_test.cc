@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FileStream over real temporary files: failures, positions beyond 32 bits,
 // handle ownership.
 #include <gtest/gtest.h>

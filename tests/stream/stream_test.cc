@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // StreamBase block moves, the default extend, and the stream contract, run
 // over every concrete stream kind.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builders for the bytes of container files, for tests, fuzz seeds and
 // benchmarks.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Temporary files for tests, and a count of the process's open descriptors.
 #pragma once
 

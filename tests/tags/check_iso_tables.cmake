@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs the table generator into the build tree and compares its output with
 # the committed source, so that the two cannot drift apart.
 # Variables: PYTHON, GENERATOR, COMMITTED, OUTPUT.

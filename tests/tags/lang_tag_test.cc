@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tags/lang_tag.h"
 
 #include <gtest/gtest.h>

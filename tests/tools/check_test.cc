@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kivlang check on each kind of broken or suspicious file, built byte by
 // byte with the fixture builder; and the library's reader must refuse
 // every file that check calls broken.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end tests of each kivlang command: the built binary run on small
 // fixtures, with its exit code, output and error line checked.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JSON dump and build are inverse: a language file dumped and built again
 // is the same file, byte for byte.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "kivlang_runner.h"
 
 #include <sys/wait.h>

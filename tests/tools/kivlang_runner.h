@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built kivlang binary for end-to-end tests.
 #pragma once
 

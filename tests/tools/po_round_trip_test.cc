@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A gettext catalog built into a language file must answer every msgid as
 // gettext does: the msgstr of a translated message, the msgid itself (the
 // host's fallback) for a fuzzy or untranslated one. The expected answers

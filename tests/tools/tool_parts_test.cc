@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kivlang parts whose rules are easiest to see alone: placeholders,
 // locale names as tags, display widths, merging with a base.
 #include <gtest/gtest.h>
