@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "json_format.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,11 +27,123 @@ struct ShapeError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// JSON text may hold a surrogate without its partner as an escape
+// ("\ud800"), which a language file can hold too, but the parser refuses.
+// Before parsing, each such escape becomes kMarker followed by the private
+// use character kLoneBase + (unit - 0xD800), and every kMarker the text
+// holds itself becomes two; after parsing, textOf reverses both. kMarker is
+// a noncharacter, set aside for exactly this kind of internal use.
+constexpr WChar kMarker = 0xFDD0;
+constexpr WChar kLoneBase = 0xE000;
+
+bool hexUnitAt(const std::string& text, std::size_t at, unsigned& unit) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') {
+    return false;
+  }
+  unit = 0;
+  for (std::size_t i = at + 2; i < at + 6; ++i) {
+    const char c = text[i];
+    unit <<= 4;
+    if (c >= '0' && c <= '9') {
+      unit |= static_cast<unsigned>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      unit |= static_cast<unsigned>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      unit |= static_cast<unsigned>(c - 'A' + 10);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void appendEscape(std::string& out, unsigned unit) {
+  char escape[8];
+  std::snprintf(escape, sizeof escape, "\\u%04x", unit);
+  out += escape;
+}
+
+std::string markLoneSurrogates(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  const std::string rawMarker = "\xEF\xB7\x90";  // kMarker in UTF-8
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (!inString) {
+      if (c == '"') inString = true;
+      out += c;
+      ++i;
+      continue;
+    }
+    if (c == '"') {
+      inString = false;
+      out += c;
+      ++i;
+    } else if (text.compare(i, 3, rawMarker) == 0) {
+      appendEscape(out, kMarker);
+      appendEscape(out, kMarker);
+      i += 3;
+    } else if (c != '\\') {
+      out += c;
+      ++i;
+    } else if (unsigned unit = 0; hexUnitAt(text, i, unit)) {
+      unsigned low = 0;
+      if (unit >= 0xD800 && unit <= 0xDBFF && hexUnitAt(text, i + 6, low) &&
+          low >= 0xDC00 && low <= 0xDFFF) {
+        out.append(text, i, 12);  // a pair stays as it is
+        i += 12;
+        continue;
+      }
+      if (unit >= 0xD800 && unit <= 0xDFFF) {
+        appendEscape(out, kMarker);
+        appendEscape(out, kLoneBase + (unit - 0xD800));
+      } else if (unit == kMarker) {
+        appendEscape(out, kMarker);
+        appendEscape(out, kMarker);
+      } else {
+        out.append(text, i, 6);
+      }
+      i += 6;
+    } else {
+      // Any other escape, "\"" among them, is copied whole.
+      out.append(text, i, std::min<std::size_t>(2, text.size() - i));
+      i += 2;
+    }
+  }
+  return out;
+}
+
+// The UTF-16 text of a parsed string, with markLoneSurrogates reversed.
+WBuffer textOf(const std::string& parsed) {
+  const WString wide = utf8ToWide(parsed);
+  WString text;
+  text.reserve(wide.size());
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    if (wide[i] != kMarker) {
+      text.push_back(wide[i]);
+      continue;
+    }
+    const WChar next = i + 1 < wide.size() ? wide[i + 1] : 0;
+    if (next == kMarker) {
+      text.push_back(kMarker);
+    } else if (next >= kLoneBase && next < kLoneBase + 0x800) {
+      text.push_back(static_cast<WChar>(0xD800 + (next - kLoneBase)));
+    } else {
+      throw std::invalid_argument("text is not valid UTF-8");  // not reached
+    }
+    ++i;
+  }
+  WBuffer buffer;
+  buffer.assignUnits(text.data(), static_cast<std::uint32_t>(text.size()));
+  return buffer;
+}
+
 WBuffer readString(const Json& value, const std::string& where) {
   if (value.is_null()) return WBuffer();
   if (!value.is_string()) throw ShapeError(where + ": expected a string or null");
   try {
-    return utf8ToBuffer(value.get<std::string>());
+    return textOf(value.get<std::string>());
   } catch (const std::invalid_argument& e) {
     throw ShapeError(where + ": " + e.what());
   }
@@ -131,7 +248,7 @@ LangFileContent readDocument(const Json& doc) {
     for (const auto& item : strings.items()) {
       StringRecord record;
       try {
-        record.id = utf8ToBuffer(item.key());
+        record.id = textOf(item.key());
       } catch (const std::invalid_argument& e) {
         throw ShapeError(std::string("strings: ") + e.what());
       }
@@ -151,9 +268,113 @@ LangFileContent readDocument(const Json& doc) {
   return content;
 }
 
+// The output side: JSON text as nlohmann's dump(2) lays it out, except that
+// a string is held in the tree as generalised UTF-8 (a lone surrogate as
+// its three-byte form, see jsonText) and written with such a surrogate as
+// an escape.
+std::string jsonText(const WBuffer& buffer) {
+  std::string out;
+  const WChar* text = buffer.text();
+  const std::uint32_t length = buffer.length();
+  out.reserve(length);
+  for (std::uint32_t i = 0; i < length; ++i) {
+    std::uint32_t cp = text[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < length &&
+        text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00u);
+    }
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+void writeQuoted(const std::string& text, std::string& out) {
+  out += '"';
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    switch (c) {
+      case '"': out += "\\\""; continue;
+      case '\\': out += "\\\\"; continue;
+      case '\b': out += "\\b"; continue;
+      case '\f': out += "\\f"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\t': out += "\\t"; continue;
+      default: break;
+    }
+    if (c < 0x20) {
+      appendEscape(out, c);
+    } else if (c == 0xED && i + 2 < text.size() &&
+               (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0xA0) {
+      // The three-byte form of a surrogate: only a lone one is held so.
+      const unsigned unit = 0xD000 |
+          (static_cast<unsigned>(text[i + 1] & 0x3F) << 6) |
+          static_cast<unsigned>(text[i + 2] & 0x3F);
+      appendEscape(out, unit);
+      i += 2;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
+void writeValue(const Json& value, std::size_t indent, std::string& out) {
+  const std::string inner(indent + 2, ' ');
+  if (value.is_object()) {
+    if (value.empty()) {
+      out += "{}";
+      return;
+    }
+    out += "{\n";
+    bool first = true;
+    for (const auto& item : value.items()) {
+      if (!first) out += ",\n";
+      first = false;
+      out += inner;
+      writeQuoted(item.key(), out);
+      out += ": ";
+      writeValue(item.value(), indent + 2, out);
+    }
+    out += "\n" + std::string(indent, ' ') + "}";
+  } else if (value.is_array()) {
+    if (value.empty()) {
+      out += "[]";
+      return;
+    }
+    out += "[\n";
+    bool first = true;
+    for (const Json& element : value) {
+      if (!first) out += ",\n";
+      first = false;
+      out += inner;
+      writeValue(element, indent + 2, out);
+    }
+    out += "\n" + std::string(indent, ' ') + "]";
+  } else if (value.is_string()) {
+    writeQuoted(value.get_ref<const std::string&>(), out);
+  } else {
+    out += value.dump();
+  }
+}
+
 Json stringValue(const WBuffer& buffer) {
   if (buffer.isAbsent()) return nullptr;
-  return bufferToUtf8(buffer);
+  return jsonText(buffer);
 }
 
 Json recordObject(const StringRecord& record) {
@@ -184,38 +405,99 @@ bool fitsShortForm(const LangFileContent& content) {
   return true;
 }
 
+// Builds the document from the parser's events. Object members are
+// appended in order without the search for an equal key that inserting into
+// an ordered object makes (which costs time linear in its size, and so
+// quadratic in all); a key given twice is caught by the set of the keys of
+// each open object instead, and ends the parse.
+class DocumentBuilder {
+ public:
+  using Members = Json::object_t::Container;
+
+  bool null() { return put(Json(nullptr)); }
+  bool boolean(bool value) { return put(Json(value)); }
+  bool number_integer(Json::number_integer_t value) { return put(Json(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) { return put(Json(value)); }
+  bool number_float(Json::number_float_t value, const std::string&) {
+    return put(Json(value));
+  }
+  bool string(std::string& value) { return put(Json(std::move(value))); }
+  bool binary(Json::binary_t& value) {
+    return put(Json::binary(std::move(value)));
+  }
+  bool start_object(std::size_t) {
+    if (!put(Json::object())) return false;
+    keys_.emplace_back();
+    return true;
+  }
+  bool key(std::string& name) {
+    if (!keys_.back().insert(name).second) {
+      duplicate_ = name;
+      return false;
+    }
+    key_ = std::move(name);
+    return true;
+  }
+  bool end_object() {
+    open_.pop_back();
+    keys_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) { return put(Json::array()); }
+  bool end_array() {
+    open_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception& e) {
+    error_ = e.what();
+    return false;
+  }
+
+  Json& document() { return document_; }
+  const std::string& error() const { return error_; }
+  const std::string& duplicate() const { return duplicate_; }
+
+ private:
+  // Puts a value where the parse is; a container also becomes the open one.
+  bool put(Json value) {
+    const bool container = value.is_object() || value.is_array();
+    Json* placed = nullptr;
+    if (open_.empty()) {
+      document_ = std::move(value);
+      placed = &document_;
+    } else if (open_.back()->is_array()) {
+      open_.back()->get_ref<Json::array_t&>().push_back(std::move(value));
+      placed = &open_.back()->get_ref<Json::array_t&>().back();
+    } else {
+      Members& members = open_.back()->get_ref<Json::object_t&>();
+      members.emplace_back(std::move(key_), std::move(value));
+      placed = &members.back().second;
+    }
+    // A container's place stays put while it is open: its parent grows
+    // only after it is closed.
+    if (container) open_.push_back(placed);
+    return true;
+  }
+
+  Json document_;
+  std::vector<Json*> open_;
+  std::vector<std::unordered_set<std::string>> keys_;
+  std::string key_;
+  std::string error_;
+  std::string duplicate_;
+};
+
 }  // namespace
 
 LangFileContent parseJsonContent(const std::string& text,
                                  const std::string& subject) {
-  Json doc;
-  // Each object's keys so far, innermost last: a key given twice would
-  // otherwise keep only one of its values without a word.
-  std::vector<std::set<std::string>> keys;
-  std::string duplicate;
-  auto noteKeys = [&](int, nlohmann::json::parse_event_t event, Json& value) {
-    using Event = nlohmann::json::parse_event_t;
-    if (event == Event::object_start) keys.emplace_back();
-    if (event == Event::object_end && !keys.empty()) keys.pop_back();
-    if (event == Event::key && !keys.empty() &&
-        !keys.back().insert(value.get<std::string>()).second &&
-        duplicate.empty()) {
-      duplicate = value.get<std::string>();
-    }
-    return true;
-  };
-  try {
-    doc = Json::parse(text, noteKeys);
-  } catch (const Json::parse_error& e) {
-    std::string message = e.what();
-    auto at = message.find("] ");
-    if (at != std::string::npos) message = message.substr(at + 2);
-    throw ToolError(subject, "not valid JSON: " + message);
-  }
-  if (!duplicate.empty()) {
+  DocumentBuilder builder;
+  const bool parsed = Json::sax_parse(markLoneSurrogates(text), &builder);
+  if (!builder.duplicate().empty()) {
     std::string shown;
     try {
-      shown = wideToUtf8(utf8ToWide(duplicate));
+      shown = displayText(textOf(builder.duplicate()).text());
     } catch (const std::invalid_argument&) {
       shown = "(not UTF-8)";
     }
@@ -224,10 +506,21 @@ LangFileContent parseJsonContent(const std::string& text,
     }
     throw ToolError(subject, "the key \"" + shown + "\" is given twice in one object");
   }
+  if (!parsed) {
+    std::string message = builder.error();
+    auto at = message.find("] ");
+    if (at != std::string::npos) message = message.substr(at + 2);
+    throw ToolError(subject, "not valid JSON: " + message);
+  }
   try {
-    return readDocument(doc);
+    return readDocument(builder.document());
   } catch (const ShapeError& e) {
     throw ToolError(subject, e.what());
+  } catch (const nlohmann::json::exception& e) {
+    // The shape checks come first, so this is not expected; should a value
+    // still not be what the reader takes, it is a fault of the source all
+    // the same.
+    throw ToolError(subject, std::string("not a language file's JSON form: ") + e.what());
   }
 }
 
@@ -254,11 +547,14 @@ std::string formatJsonContent(const LangFileContent& content) {
   if (content.hasComment) doc["comment"] = stringValue(content.comment);
   if (fitsShortForm(content)) {
     Json strings = Json::object();
+    // The ids are distinct (fitsShortForm), so each member is appended
+    // without the search an insertion makes.
+    Json::object_t::Container& members = strings.get_ref<Json::object_t&>();
     for (const StringRecord& r : content.tables[0].records) {
       bool plain = !r.localString.isAbsent() && r.defaultString.isAbsent() &&
                    r.extraString.isAbsent() && r.recordValue == 0;
       if (plain) {
-        strings[bufferToUtf8(r.id)] = stringValue(r.localString);
+        members.emplace_back(jsonText(r.id), stringValue(r.localString));
         continue;
       }
       // Only what differs from an absent string and the value 0 is
@@ -267,7 +563,7 @@ std::string formatJsonContent(const LangFileContent& content) {
       if (!r.defaultString.isAbsent()) object["default"] = stringValue(r.defaultString);
       if (!r.extraString.isAbsent()) object["extra"] = stringValue(r.extraString);
       if (r.recordValue != 0) object["value"] = r.recordValue;
-      strings[bufferToUtf8(r.id)] = std::move(object);
+      members.emplace_back(jsonText(r.id), std::move(object));
     }
     doc["strings"] = std::move(strings);
   } else if (!content.tables.empty()) {
@@ -290,7 +586,9 @@ std::string formatJsonContent(const LangFileContent& content) {
     }
     doc["tables"] = std::move(tables);
   }
-  return doc.dump(2) + "\n";
+  std::string text;
+  writeValue(doc, 0, text);
+  return text + "\n";
 }
 
 }  // namespace kiv::tool

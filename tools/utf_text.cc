@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "utf_text.h"
 
+#include <cstdio>
 #include <iterator>
 #include <stdexcept>
 
@@ -47,6 +48,52 @@ WBuffer utf8ToBuffer(const std::string& text) {
   WString wide = utf8ToWide(text);
   buffer.assignUnits(wide.data(), static_cast<std::uint32_t>(wide.size()));
   return buffer;
+}
+
+std::size_t findLoneSurrogate(const WString& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const WChar unit = text[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() &&
+        text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      return i;
+    }
+  }
+  return WString::npos;
+}
+
+std::string displayText(const WString& text) {
+  std::string out;
+  WString run;  // well-formed units since the last lone surrogate
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const WChar unit = text[i];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      run.push_back(unit);
+      run.push_back(text[++i]);
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      out += wideToUtf8(run);
+      run.clear();
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(unit));
+      out += escape;
+    } else {
+      run.push_back(unit);
+    }
+  }
+  return out + wideToUtf8(run);
+}
+
+std::string loneSurrogateInPo(const char* field, const WString& id,
+                              const WString& text) {
+  char unit[8];
+  std::snprintf(unit, sizeof unit, "%04X",
+                static_cast<unsigned>(text[findLoneSurrogate(text)]));
+  return std::string("the ") + field + " of the id \"" + displayText(id) +
+         "\" holds the unpaired surrogate U+" + unit +
+         ", which a PO file cannot hold";
 }
 
 }  // namespace kiv::tool

@@ -28,4 +28,18 @@ std::string bufferToUtf8(const WBuffer& buffer);
 // A present WBuffer holding the UTF-8 text converted to UTF-16.
 WBuffer utf8ToBuffer(const std::string& text);
 
+// The position of the first unit of `text` that is a surrogate without its
+// partner, or WString::npos when every surrogate is paired.
+std::size_t findLoneSurrogate(const WString& text);
+
+// `text` as UTF-8 for a message: every lone surrogate is shown as its JSON
+// escape ("\ud800"), so that text the library holds is always named.
+std::string displayText(const WString& text);
+
+// The message for a string a PO catalog cannot hold because it has a lone
+// surrogate: `field` ("id", "local string", ...) of the record with `id`.
+// REQUIRES: findLoneSurrogate(text) != WString::npos.
+std::string loneSurrogateInPo(const char* field, const WString& id,
+                              const WString& text);
+
 }  // namespace kiv::tool
