@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "commands.h"
+#include "file_byte_source.h"
 #include "file_checker.h"
 #include "lang_file_input.h"
 #include "tool_error.h"
@@ -24,17 +25,14 @@ std::string where(std::int64_t offset) {
   return text;
 }
 
-std::string quotedId(const WString& id) {
-  try {
-    return "\"" + wideToUtf8(id) + "\"";
-  } catch (const std::invalid_argument&) {
-    return "(an id that is not valid UTF-16)";
-  }
-}
+std::string quotedId(const WString& id) { return "\"" + displayText(id) + "\""; }
 
 // Checks one file; prints its findings. Returns the findings' exit code.
 int checkOne(const std::string& path, CheckResult& result) {
-  result = checkLangFileBytes(readFileBytes(path));
+  {
+    FileByteSource source(path);
+    result = checkLangFile(source);
+  }
   if (result.sound) {
     // The library is the judge of what loads: a file this walk passes but
     // the library's reader rejects is a fault all the same.
@@ -97,7 +95,8 @@ int compareWithReference(const std::string& path, const CheckResult& file,
 int runCheck(const CheckOptions& options) {
   CheckResult reference;
   if (options.against) {
-    reference = checkLangFileBytes(readFileBytes(*options.against));
+    FileByteSource source(*options.against);
+    reference = checkLangFile(source);
     if (!reference.sound) {
       throw ToolError(*options.against,
                       "the reference is not a valid language file");

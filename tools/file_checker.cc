@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "resfile/chunk_ids.h"
@@ -45,15 +46,7 @@ std::string fourCCName(FourCC id) {
   return name + "\"";
 }
 
-std::string quoted(const WString& text) {
-  std::string out;
-  try {
-    out = wideToUtf8(text);
-  } catch (const std::invalid_argument&) {
-    out = "(not valid UTF-16)";
-  }
-  return "\"" + out + "\"";
-}
+std::string quoted(const WString& text) { return "\"" + displayText(text) + "\""; }
 
 // One chunk header as found in a window.
 struct ChunkAt {
@@ -63,21 +56,54 @@ struct ChunkAt {
   std::int64_t payloadLength;
 };
 
+// The bytes of the file, read through one window that moves to where the
+// walk reads, so that memory stays the window's whatever the file's size.
+class WindowedBytes {
+ public:
+  explicit WindowedBytes(ByteSource& source)
+      : source_(source), size_(source.size()), window_(kWindowSize) {}
+
+  std::int64_t size() const { return size_; }
+
+  // The `count` bytes at `offset`.
+  // REQUIRES: count <= 16 and offset + count <= size().
+  const std::uint8_t* at(std::int64_t offset, std::size_t count) {
+    if (offset < start_ ||
+        offset + static_cast<std::int64_t>(count) > start_ + length_) {
+      length_ = static_cast<std::int64_t>(std::min<std::int64_t>(
+          static_cast<std::int64_t>(kWindowSize), size_ - offset));
+      start_ = offset;
+      source_.read(offset, window_.data(), static_cast<std::size_t>(length_));
+    }
+    return &window_[static_cast<std::size_t>(offset - start_)];
+  }
+
+ private:
+  static constexpr std::size_t kWindowSize = 64 * 1024;
+
+  ByteSource& source_;
+  const std::int64_t size_;
+  std::vector<std::uint8_t> window_;
+  std::int64_t start_ = 0;
+  std::int64_t length_ = 0;
+};
+
 class Walker {
  public:
-  explicit Walker(const std::vector<std::uint8_t>& bytes, CheckResult& result)
-      : bytes_(bytes), result_(result) {}
+  Walker(ByteSource& source, CheckResult& result)
+      : bytes_(source), result_(result) {}
 
   void run() {
-    const std::int64_t size = static_cast<std::int64_t>(bytes_.size());
+    const std::int64_t size = bytes_.size();
     if (size < kFileHeaderSize) {
       throw Fault{0, "the file has " + std::to_string(size) +
                          " bytes, fewer than the 16-byte file header"};
     }
-    if (std::string(bytes_.begin(), bytes_.begin() + 8) != "URESFILE") {
+    const std::uint8_t* header = bytes_.at(0, kFileHeaderSize);
+    if (std::string(header, header + 8) != "URESFILE") {
       throw Fault{0, "the signature is not \"URESFILE\""};
     }
-    std::int64_t length = decodeI64(&bytes_[8]);
+    std::int64_t length = decodeI64(header + 8);
     if (length < 0 || length > size - kFileHeaderSize) {
       throw Fault{8, "the content length " + std::to_string(length) +
                          " does not fit the " +
@@ -88,12 +114,15 @@ class Walker {
   }
 
  private:
-  std::vector<ChunkAt> chunksOf(std::int64_t start, std::int64_t end) {
-    std::vector<ChunkAt> chunks;
+  // Calls visit(chunk) for each chunk of the window [start, end) in order,
+  // one header at a time: however many chunks a window has, none is kept.
+  template <typename Visit>
+  void forEachChunk(std::int64_t start, std::int64_t end, Visit visit) {
     std::int64_t p = start;
     while (end - p >= kChunkHeaderSize) {
-      ChunkAt c{decodeU32(&bytes_[p]), p, p + kChunkHeaderSize,
-                decodeI64(&bytes_[p + 4])};
+      const std::uint8_t* header = bytes_.at(p, kChunkHeaderSize);
+      ChunkAt c{decodeU32(header), p, p + kChunkHeaderSize,
+                decodeI64(header + 4)};
       if (c.payloadLength < 0 || c.payloadLength > end - c.payloadStart) {
         throw Fault{p + 4, "the payload length " +
                                std::to_string(c.payloadLength) + " of the " +
@@ -101,7 +130,7 @@ class Walker {
                                " does not fit its window, which ends at " +
                                hex(end)};
       }
-      chunks.push_back(c);
+      visit(c);
       p = c.payloadStart + c.payloadLength;
     }
     if (p < end) {
@@ -109,10 +138,10 @@ class Walker {
                   " bytes at the end of a window hold no chunk and are "
                   "skipped");
     }
-    return chunks;
   }
 
   // Reads one counted string at `p` inside [p, end) and moves p past it.
+  // Only a string whose text is asked for is read; the others are skipped.
   void countedString(std::int64_t& p, std::int64_t end, const char* what,
                      bool* present = nullptr, WString* text = nullptr) {
     if (end - p < 4) {
@@ -120,7 +149,7 @@ class Walker {
                          " string's count does not fit its payload, which "
                          "ends at " + hex(end)};
     }
-    std::uint32_t count = decodeU32(&bytes_[p]);
+    std::uint32_t count = decodeU32(bytes_.at(p, 4));
     std::int64_t room = (end - p - 4) / 2;
     if (static_cast<std::int64_t>(count) > room) {
       throw Fault{p, std::string("the ") + what + " string's count " +
@@ -135,8 +164,8 @@ class Walker {
       // The stored terminator is not trusted, and a zero unit inside ends
       // the text for every user, as in the library's reader.
       for (std::uint32_t i = 0; i + 1 < count; ++i) {
-        WChar unit = static_cast<WChar>(bytes_[p + 4 + 2 * i] |
-                                        bytes_[p + 5 + 2 * i] << 8);
+        const std::uint8_t* u = bytes_.at(p + 4 + 2 * std::int64_t{i}, 2);
+        WChar unit = static_cast<WChar>(u[0] | u[1] << 8);
         if (unit == 0) break;
         text->push_back(unit);
       }
@@ -144,24 +173,33 @@ class Walker {
     p += 4 + 2 * static_cast<std::int64_t>(count);
   }
 
+  // Warns when a string a PO dump writes holds a lone surrogate.
+  void poFit(std::int64_t offset, const std::string& what, const WString& text) {
+    if (findLoneSurrogate(text) != WString::npos) {
+      warn(offset, loneSurrogateInPo(what, text));
+    }
+  }
+
   void langPayload(const ChunkAt& c, bool topLevel) {
     std::int64_t p = c.payloadStart, end = p + c.payloadLength;
     bool hasTag = false;
     WString tag;
-    countedString(p, end, "language tag", &hasTag, &tag);
+    countedString(p, end, "language tag", &hasTag, topLevel ? &tag : nullptr);
     countedString(p, end, "native language name");
     countedString(p, end, "native sub-language name");
     if (topLevel && !hasTag) {
       warn(c.payloadStart, "the \"lang\" chunk holds no language tag");
     } else if (topLevel && tag.empty()) {
       warn(c.payloadStart, "the \"lang\" chunk's language tag is empty");
+    } else if (topLevel) {
+      poFit(c.payloadStart, "language tag", tag);
     }
   }
 
   void dataPayload(const ChunkAt& c, bool loaded) {
     std::int64_t p = c.payloadStart, end = p + c.payloadLength;
     if (end - p < 4) throw Fault{p, "the \"data\" payload has no record count"};
-    std::uint32_t count = decodeU32(&bytes_[p]);
+    std::uint32_t count = decodeU32(bytes_.at(p, 4));
     if (static_cast<std::int64_t>(count) > (end - p - 4) / kMinRecordSize) {
       throw Fault{p, "the record count " + std::to_string(count) +
                          " needs at least " +
@@ -170,17 +208,19 @@ class Walker {
                          std::to_string(end - p - 4) + " left"};
     }
     p += 4;
+    // The records of a table that is not loaded are walked but not kept.
     std::vector<CheckedRecord> records;
     for (std::uint32_t i = 0; i < count; ++i) {
       CheckedRecord r;
       r.offset = p;
       if (end - p < 4) throw Fault{p, "record " + std::to_string(i + 1) + " is cut short"};
       p += 4;
-      countedString(p, end, "id", &r.hasId, &r.id);
-      countedString(p, end, "local", &r.hasLocal, &r.local);
-      countedString(p, end, "default", &r.hasDefault, &r.defaultString);
+      countedString(p, end, "id", &r.hasId, loaded ? &r.id : nullptr);
+      countedString(p, end, "local", &r.hasLocal, loaded ? &r.local : nullptr);
+      countedString(p, end, "default", &r.hasDefault,
+                    loaded ? &r.defaultString : nullptr);
       countedString(p, end, "extra");
-      records.push_back(std::move(r));
+      if (loaded) records.push_back(std::move(r));
     }
     if (loaded) {
       result_.loadedRecords = std::move(records);
@@ -191,7 +231,8 @@ class Walker {
   // Returns whether the STMP chunk has a "data" sub-chunk.
   bool stmpPayload(const ChunkAt& c) {
     bool found = false;
-    for (const ChunkAt& sub : chunksOf(c.payloadStart, c.payloadStart + c.payloadLength)) {
+    forEachChunk(c.payloadStart, c.payloadStart + c.payloadLength,
+                 [&](const ChunkAt& sub) {
       if (sub.id == kLangId) {
         langPayload(sub, false);
       } else if (sub.id == kRsidId) {
@@ -203,28 +244,31 @@ class Walker {
         dataPayload(sub, !found);
         found = true;
       }
-    }
+    });
     return found;
   }
 
   void walkTopLevel(std::int64_t start, std::int64_t end) {
-    std::vector<ChunkAt> chunks = chunksOf(start, end);
     // The header scan takes the first chunk that is not "RSID": only a
     // "lang" chunk there gives the file its language.
-    const ChunkAt* scanStop = nullptr;
-    const ChunkAt* firstLang = nullptr;
-    int lastStmpWithData = -1;
+    std::optional<ChunkAt> scanStop, firstLang, lastStmpWithData;
+    bool appIdSeen = false;
     int stmpWithData = 0;
-    for (std::size_t i = 0; i < chunks.size(); ++i) {
-      const ChunkAt& c = chunks[i];
-      if (!scanStop && c.id != kRsidId) scanStop = &c;
+    forEachChunk(start, end, [&](const ChunkAt& c) {
+      if (!scanStop && c.id != kRsidId) scanStop = c;
       if (c.id == kLangId) {
-        if (!firstLang) firstLang = &c;
-        langPayload(c, firstLang == &c);
+        const bool first = !firstLang;
+        if (first) firstLang = c;
+        langPayload(c, first);
       } else if (c.id == kApidId) {
         std::int64_t p = c.payloadStart, e = p + c.payloadLength;
-        countedString(p, e, "application id");
+        WString app;
+        bool present = false;
+        countedString(p, e, "application id", &present, appIdSeen ? nullptr : &app);
         countedString(p, e, "second application");
+        // The first "apid" chunk is the one a PO dump names in its header.
+        if (!appIdSeen && present) poFit(c.payloadStart, "application id", app);
+        appIdSeen = true;
       } else if (c.id == kCmntId) {
         std::int64_t p = c.payloadStart;
         countedString(p, p + c.payloadLength, "comment");
@@ -233,28 +277,28 @@ class Walker {
         countedString(p, p + c.payloadLength, "RSID");
       } else if (c.id == kStmpId) {
         if (stmpPayload(c)) {
-          lastStmpWithData = static_cast<int>(i);
+          lastStmpWithData = c;
           ++stmpWithData;
         }
       } else if (c.id == kDataId) {
         warn(c.headerOffset,
              "a \"data\" chunk outside every \"STMP\" chunk is never loaded");
       }
-    }
+    });
     if (!firstLang) {
       warn(-1, "there is no \"lang\" chunk: the file has no language");
-    } else if (scanStop != firstLang) {
+    } else if (scanStop->headerOffset != firstLang->headerOffset) {
       warn(firstLang->headerOffset,
            "the \"lang\" chunk stands after the " + fourCCName(scanStop->id) +
                " chunk at " + hex(scanStop->headerOffset) +
                ", where the header scan stops: the file has no language");
     }
-    if (lastStmpWithData < 0) {
+    if (!lastStmpWithData) {
       warn(-1, "there is no string table (no \"STMP\" chunk with a \"data\" chunk)");
       return;
     }
     if (stmpWithData > 1) {
-      warn(chunks[lastStmpWithData].headerOffset,
+      warn(lastStmpWithData->headerOffset,
            std::to_string(stmpWithData) +
                " string tables: only the last one is loaded");
     }
@@ -264,8 +308,21 @@ class Walker {
     result_.findings.push_back({Finding::Kind::kWarning, offset, std::move(message)});
   }
 
-  const std::vector<std::uint8_t>& bytes_;
+  WindowedBytes bytes_;
   CheckResult& result_;
+};
+
+// A ByteSource over bytes in memory.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+  std::int64_t size() override { return static_cast<std::int64_t>(bytes_.size()); }
+  void read(std::int64_t offset, std::uint8_t* out, std::size_t count) override {
+    std::copy_n(bytes_.begin() + offset, count, out);
+  }
+
+ private:
+  const std::vector<std::uint8_t>& bytes_;
 };
 
 void checkRecords(CheckResult& result) {
@@ -278,6 +335,12 @@ void checkRecords(CheckResult& result) {
     if (!r.hasId) {
       warn("record " + std::to_string(i + 1) + " has no id: no lookup finds it");
       continue;
+    }
+    if (findLoneSurrogate(r.id) != WString::npos) {
+      warn(loneSurrogateInPo(fieldOfId("id", r.id), r.id));
+    }
+    if (r.hasLocal && findLoneSurrogate(r.local) != WString::npos) {
+      warn(loneSurrogateInPo(fieldOfId("local string", r.id), r.local));
     }
     auto [it, fresh] = seen.emplace(r.id, i);
     if (!fresh) {
@@ -363,9 +426,14 @@ std::vector<std::string> placeholdersOf(const WString& text) {
 }
 
 CheckResult checkLangFileBytes(const std::vector<std::uint8_t>& bytes) {
+  MemorySource source(bytes);
+  return checkLangFile(source);
+}
+
+CheckResult checkLangFile(ByteSource& source) {
   CheckResult result;
   try {
-    Walker(bytes, result).run();
+    Walker(source, result).run();
   } catch (const Fault& fault) {
     result.sound = false;
     result.loadedRecords.clear();

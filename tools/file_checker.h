@@ -47,6 +47,23 @@ struct CheckResult {
   bool hasStringTable = false;
 };
 
+// The bytes of a file, read a piece at a time where the check needs them.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::int64_t size() = 0;
+  // Reads the `count` bytes at `offset` into `out`. Raises (ToolError for a
+  // file) when they cannot be read.
+  // REQUIRES: offset + count <= size().
+  virtual void read(std::int64_t offset, std::uint8_t* out, std::size_t count) = 0;
+};
+
+// Checks the file `source` reads. The walk reads only the headers and
+// counts it measures and the text of the strings it reports on, through one
+// window of 64 KiB: memory stays that window's plus the records of the
+// string table the library loads, whatever the file's size.
+CheckResult checkLangFile(ByteSource& source);
+
 // Checks `bytes`, the whole content of a file.
 CheckResult checkLangFileBytes(const std::vector<std::uint8_t>& bytes);
 

@@ -25,6 +25,22 @@ struct Message {
   std::string text;
 };
 
+// `value` as UTF-8 for the PO catalog; a lone surrogate, which no PO file
+// can hold, raises std::invalid_argument naming the field and the id.
+std::string poText(const WBuffer& value, const std::string& what) {
+  const WString text(value.text(), value.length());
+  if (findLoneSurrogate(text) != WString::npos) {
+    throw std::invalid_argument(loneSurrogateInPo(what, text));
+  }
+  return wideToUtf8(text);
+}
+
+std::string poText(const WBuffer& value, const char* field, const WBuffer& id) {
+  const WString text(value.text(), value.length());
+  if (findLoneSurrogate(text) == WString::npos) return wideToUtf8(text);
+  return poText(value, fieldOfId(field, WString(id.text(), id.length())));
+}
+
 // The messages of the table the library loads, converted.
 std::vector<Message> messagesOf(const LangFileContent& content) {
   std::vector<Message> out;
@@ -32,7 +48,7 @@ std::vector<Message> messagesOf(const LangFileContent& content) {
   if (table == nullptr) return out;
   for (const StringRecord& r : table->records) {
     if (r.id.isAbsent()) continue;
-    std::string key = bufferToUtf8(r.id);
+    std::string key = poText(r.id, "id", r.id);
     Message m;
     auto eot = key.find('\x04');
     if (eot != std::string::npos) {
@@ -44,7 +60,9 @@ std::vector<Message> messagesOf(const LangFileContent& content) {
     }
     // An empty msgid without a context is the PO header's place.
     if (m.id.empty() && !m.hasContext) continue;
-    if (!r.localString.isAbsent()) m.text = bufferToUtf8(r.localString);
+    if (!r.localString.isAbsent()) {
+      m.text = poText(r.localString, "local string", r.id);
+    }
     out.push_back(std::move(m));
   }
   return out;
@@ -53,10 +71,10 @@ std::vector<Message> messagesOf(const LangFileContent& content) {
 std::string headerText(const LangFileContent& content) {
   std::string header;
   if (content.hasAppId && !content.appId.appId.isAbsent()) {
-    header += "Project-Id-Version: " + bufferToUtf8(content.appId.appId) + "\n";
+    header += "Project-Id-Version: " + poText(content.appId.appId, "application id") + "\n";
   }
   if (content.hasLang && !content.lang.tagText.isAbsent()) {
-    header += "Language: " + bufferToUtf8(content.lang.tagText) + "\n";
+    header += "Language: " + poText(content.lang.tagText, "language tag") + "\n";
   }
   header +=
       "MIME-Version: 1.0\n"

@@ -86,14 +86,18 @@ std::string displayText(const WString& text) {
   return out + wideToUtf8(run);
 }
 
-std::string loneSurrogateInPo(const char* field, const WString& id,
-                              const WString& text) {
+std::string loneSurrogateInPo(const std::string& what, const WString& text) {
   char unit[8];
   std::snprintf(unit, sizeof unit, "%04X",
                 static_cast<unsigned>(text[findLoneSurrogate(text)]));
-  return std::string("the ") + field + " of the id \"" + displayText(id) +
-         "\" holds the unpaired surrogate U+" + unit +
+  return "the " + what + " holds the unpaired surrogate U+" + unit +
          ", which a PO file cannot hold";
+}
+
+std::string fieldOfId(const char* field, const WString& id) {
+  const std::string quoted = "\"" + displayText(id) + "\"";
+  if (std::string(field) == "id") return "id " + quoted;
+  return std::string(field) + " of the id " + quoted;
 }
 
 }  // namespace kiv::tool

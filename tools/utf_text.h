@@ -37,9 +37,13 @@ std::size_t findLoneSurrogate(const WString& text);
 std::string displayText(const WString& text);
 
 // The message for a string a PO catalog cannot hold because it has a lone
-// surrogate: `field` ("id", "local string", ...) of the record with `id`.
+// surrogate; `what` names the string ("language tag", or fieldOfId's
+// answer for a record's string).
 // REQUIRES: findLoneSurrogate(text) != WString::npos.
-std::string loneSurrogateInPo(const char* field, const WString& id,
-                              const WString& text);
+std::string loneSurrogateInPo(const std::string& what, const WString& text);
+
+// `field` ("id", "local string", ...) of the record with `id`, for messages
+// ("local string of the id "x"", or for the id itself "id "x"").
+std::string fieldOfId(const char* field, const WString& id);
 
 }  // namespace kiv::tool

@@ -96,6 +96,17 @@ TEST(KivlangCheckTest, FindsEachKindOfFault) {
        {"2 string tables: only the last one is loaded"}},
       {"outside-data", containerFile({langChunk(u"de"), chunk("data", stringTable({})), table({})}), 1,
        {"a \"data\" chunk outside every \"STMP\" chunk is never loaded"}},
+      // Loads, and dumps as JSON, but a PO catalog cannot hold it.
+      {"lone-surrogates",
+       containerFile({langChunk(u"d\xDC00" u"e"), chunk("apid", concat({countedString(u"a\xD800"), absentString()})),
+                      table({{0, u"k\xDBFF", u"v", std::nullopt, std::nullopt},
+                             {0, u"ok", u"\xDC00\xD800", std::nullopt, std::nullopt},
+                             {0, u"pair", u"\xD83D\xDE00", std::nullopt, std::nullopt}})}), 1,
+       {"warning at byte 28 (0x1c): the language tag holds the unpaired surrogate U+DC00, which a PO file cannot hold",
+        "the application id holds the unpaired surrogate U+D800, which a PO file cannot hold",
+        "the id \"k\\udbff\" holds the unpaired surrogate U+DBFF, which a PO file cannot hold",
+        "the local string of the id \"ok\" holds the unpaired surrogate U+DC00, which a PO file cannot hold"},
+       {"\"pair\""}},
   };
   TempDir temp;
   for (const Case& c : cases) {
@@ -121,6 +132,37 @@ TEST(KivlangCheckTest, FindsEachKindOfFault) {
     if (!broken) {
       EXPECT_EQ(dump.exitCode, 0) << dump.err;
     }
+  }
+}
+
+TEST(KivlangCheckTest, WhatAPoDumpRefusesCheckReportsInTheSameWords) {
+  struct PoCase {
+    const char* name;
+    Bytes file;
+    std::string message;
+  };
+  const std::vector<PoCase> cases = {
+      {"id", containerFile({langChunk(u"de"), table({{0, u"a\xD800", u"x", std::nullopt, std::nullopt}})}),
+       "the id \"a\\ud800\" holds the unpaired surrogate U+D800, which a PO file cannot hold"},
+      {"local", containerFile({langChunk(u"de"), table({{0, u"menu\x04quit", u"\xDFFF", std::nullopt, std::nullopt}})}),
+       "the local string of the id \"menu\x04quit\" holds the unpaired surrogate U+DFFF, which a PO file cannot hold"},
+      {"tag", containerFile({langChunk(u"\xD800"), table({})}),
+       "the language tag holds the unpaired surrogate U+D800, which a PO file cannot hold"},
+  };
+  TempDir temp;
+  for (const PoCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string(c.name) + ".kivLang";
+    temp.writeFile(name, c.file);
+    RunResult dump = runKivlang({"dump", name, "--format", "po"}, temp.path());
+    EXPECT_EQ(dump.exitCode, 2);
+    EXPECT_EQ(dump.out, "");
+    EXPECT_EQ(dump.err, "kivlang: " + name + ": " + c.message + "\n");
+    RunResult check = runKivlang({"check", name}, temp.path());
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_NE(check.out.find(c.message), std::string::npos) << check.out;
+    // The JSON dump holds it all the same.
+    EXPECT_EQ(runKivlang({"dump", name}, temp.path()).exitCode, 0);
   }
 }
 

@@ -255,6 +255,12 @@ TEST_F(KivlangCommandTest, BadSourcesAreRejectedAndLeaveTheTargetAlone) {
       {"dupkey.json", "{\"strings\": {\"a\": \"x\", \"b\": {}, \"a\": \"y\"}}",
        "kivlang: dupkey.json: the key \"a\" is given twice in one object"},
       {"utf.json", "{\"tag\": \"\xff\"}", "kivlang: utf.json: not valid JSON"},
+      // Numbers the parser cannot hold are errors of the source, not aborts.
+      {"overflow.json", "{\"tag\":1e400}",
+       "kivlang: overflow.json: not valid JSON: number overflow parsing '1e400'"},
+      {"value-overflow.json", "{\"strings\": {\"a\": {\"value\": -1e400}}}",
+       "kivlang: value-overflow.json: not valid JSON: number overflow"},
+      {"lone-end.json", "{\"tag\": \"\\ud800", "kivlang: lone-end.json: not valid JSON"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);

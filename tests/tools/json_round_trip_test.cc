@@ -52,6 +52,17 @@ TEST(KivlangJsonRoundTrip, FilesOfEveryShapeComeBackByteForByte) {
                                                       {3, std::nullopt, u"no id", std::nullopt, std::nullopt}}))}),
            nested("STMP", {chunk("RSID", absentString())}),
            nested("STMP", {chunk("data", stringTable({}))})})},
+      {"lone-surrogates", containerFile({
+           chunk("lang", concat({countedString(u"x\xD800"), countedString(u"\xDC00"), absentString()})),
+           chunk("cmnt", countedString(u"\xDBFF\xDBFF\xDFFF")),
+           nested("STMP", {chunk("data", stringTable({
+               {0, u"\xDFFF", u"a\xD800" u"b", u"\xFDD0\xE000", u"\xFDD0"},
+               {0, u"\xFDD0\xE7FF", u"\xDC00\xD800", std::nullopt, std::nullopt},
+               {0, u"pair", u"\xD83D\xDE00", std::nullopt, std::nullopt}}))})})},
+      {"lone-surrogates-tables", containerFile({
+           nested("STMP", {chunk("RSID", countedString(u"\xD800")),
+                           chunk("data", stringTable({{0, u"\xD800", u"1", std::nullopt, std::nullopt},
+                                                      {0, u"\xD800", u"\xDC00", std::nullopt, std::nullopt}}))})})},
       {"header-only", containerFile({chunk("lang", concat({countedString(u"ja"), countedString(u"日本語"), absentString()}))})},
       {"no-chunks", containerFile({})},
   };
