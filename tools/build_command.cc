@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // kivlang build: sources (PO, JSON) into one language file.
+#include <new>
 #include <stdexcept>
 
 #include "commands.h"
@@ -24,7 +25,7 @@ struct LoadedSource {
   std::string poLanguage;
 };
 
-LoadedSource loadSource(const std::string& path) {
+LoadedSource readSource(const std::string& path) {
   LoadedSource source;
   if (endsWith(path, ".po") || endsWith(path, ".pot")) {
     PoCatalog catalog = readPoFile(path);
@@ -37,6 +38,19 @@ LoadedSource loadSource(const std::string& path) {
     throw ToolError(path, "unknown kind of source (expected .po or .json)");
   }
   return source;
+}
+
+// readSource with every failure of a reader as the source's one-line error.
+LoadedSource loadSource(const std::string& path) {
+  try {
+    return readSource(path);
+  } catch (const ToolError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw ToolError(path, "out of memory reading the source");
+  } catch (const std::exception& e) {
+    throw ToolError(path, std::string("cannot read the source: ") + e.what());
+  }
 }
 
 WBuffer optionText(const std::string& value, const char* option) {

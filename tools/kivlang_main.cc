@@ -16,16 +16,20 @@
 #include "commands.h"
 #include "tool_error.h"
 
-// LeakSanitizer's hook for built-in suppressions (used only in sanitized
-// builds): libgettextpo keeps a few small blocks of a PO read (charset
-// names) that no call of its interface frees.
-// Its report of the suppressions used is kept off so that a failure stays
-// one line on stderr.
+// LeakSanitizer's hooks (used only in sanitized builds). libgettextpo's
+// lexer keeps a copy of each PO file's name that it never frees once the
+// next read replaces it: a few bytes per source beyond the first, which no
+// call of its interface can free. Only that allocation is suppressed,
+// matched by the lexer function that makes it; the allocation stacks are
+// unwound in full for the match, since the library has no frame pointers.
+// Everything else the library hands out (the header text, for one) is
+// freed here and stays checked. The report of the suppressions used is
+// kept off so that a failure stays one line on stderr.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgettextpo\n";
+  return "leak:libgettextpo_lex_start\n";
 }
 extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
+  return "print_suppressions=0:fast_unwind_on_malloc=0";
 }
 
 namespace {
@@ -166,7 +170,18 @@ int main(int argc, char** argv) {
     std::cerr << e.line() << '\n';
     return e.exitCode();
   } catch (const std::bad_alloc&) {
+    std::cout.flush();
     std::cerr << "kivlang: memory: out of memory\n";
+    return kExitUsage;
+  } catch (const std::exception& e) {
+    // Every reader turns its own failures into ToolError; whatever escapes
+    // them still ends as one line and exit 2, never as an abort.
+    std::cout.flush();
+    std::cerr << "kivlang: internal error: " << e.what() << '\n';
+    return kExitUsage;
+  } catch (...) {
+    std::cout.flush();
+    std::cerr << "kivlang: internal error: an unknown failure\n";
     return kExitUsage;
   }
   std::cout.flush();

@@ -113,7 +113,10 @@ PoCatalog readPoFile(const std::string& path) {
 
   PoCatalog catalog;
   StringTablePart table;
-  if (const char* header = po_file_domain_header(file.get(), nullptr)) {
+  // The header text is a copy that the caller owns and frees.
+  std::unique_ptr<char, decltype(&std::free)> headerCopy(
+      const_cast<char*>(po_file_domain_header(file.get(), nullptr)), &std::free);
+  if (const char* header = headerCopy.get()) {
     std::string charset = headerCharset(header);
     if (!charset.empty() && charset != "utf-8" && charset != "us-ascii" &&
         charset != "ascii" && charset != "charset") {
