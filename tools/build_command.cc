@@ -8,6 +8,7 @@
 #include "lang_merge.h"
 #include "po_reader.h"
 #include "resfile/lang_file_writer.h"
+#include "signal_cleanup.h"
 #include "tool_error.h"
 #include "utf_text.h"
 
@@ -112,7 +113,9 @@ int runBuild(const BuildOptions& options) {
 
   WString out = optionText(options.output, "-o").text();
   try {
-    writeLangFile(out.c_str(), content);
+    // SIGINT or SIGTERM during the write removes the temporary file.
+    SignalCleanup cleanup;
+    writeLangFile(out.c_str(), content, &SignalCleanup::notice, nullptr);
   } catch (const std::exception&) {
     throw ToolError(options.output, "cannot write the language file");
   }

@@ -154,6 +154,18 @@ bool closeHandle(Handle h);
 bool deleteFileW(const WChar* path);
 bool moveFileReplaceW(const WChar* from, const WChar* to);
 
+// FlushFileBuffers: answers once everything written through the handle (and
+// what is needed to read it back) is on stable storage. On POSIX fsync,
+// retried after an interruption.
+bool flushFileBuffers(Handle h);
+
+// Puts the directory entries of the directory that holds `path` (a file
+// just created or moved there) on stable storage, so that a rename survives
+// a power loss. On POSIX the directory is opened and fsync'd; a file system
+// that cannot flush a directory (EINVAL) counts as done. On Win32 the file
+// system records a rename in its own journal, and this answers true.
+bool flushDirectoryOf(const WChar* path);
+
 // --- Directory listing -----------------------------------------------------
 
 // One listed item: its attributes (kFileAttributeDirectory for a directory,

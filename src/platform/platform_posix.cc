@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -122,6 +123,40 @@ bool moveFileReplaceW(const WChar* from, const WChar* to) {
   if (std::rename(posix::systemPath(from).c_str(),
                   posix::systemPath(to).c_str()) != 0) {
     posix::setLastErrorFromErrno(errno);
+    return false;
+  }
+  tLastError = 0;
+  return true;
+}
+
+bool flushDirectoryOf(const WChar* path) {
+  if (path == nullptr) {
+    tLastError = kErrorInvalidParameter;
+    return false;
+  }
+  std::string directory = posix::systemPath(path);
+  const std::size_t slash = directory.find_last_of('/');
+  if (slash == std::string::npos) {
+    directory = ".";
+  } else {
+    directory.resize(slash == 0 ? 1 : slash);
+  }
+  int fd;
+  do {
+    fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    posix::setLastErrorFromErrno(errno);
+    return false;
+  }
+  int rc;
+  do {
+    rc = ::fsync(fd);
+  } while (rc != 0 && errno == EINTR);
+  const int err = errno;
+  ::close(fd);
+  if (rc != 0 && err != EINVAL) {
+    posix::setLastErrorFromErrno(err);
     return false;
   }
   tLastError = 0;

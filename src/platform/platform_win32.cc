@@ -100,6 +100,13 @@ bool setEndOfFile(Handle h) { return SetEndOfFile(toSystem(h)) != 0; }
 
 bool closeHandle(Handle h) { return CloseHandle(toSystem(h)) != 0; }
 
+bool flushFileBuffers(Handle h) { return FlushFileBuffers(toSystem(h)) != 0; }
+
+bool flushDirectoryOf(const WChar*) {
+  SetLastError(0);
+  return true;
+}
+
 bool deleteFileW(const WChar* path) { return DeleteFileW(toSystem(path)) != 0; }
 
 bool moveFileReplaceW(const WChar* from, const WChar* to) {

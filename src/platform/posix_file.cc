@@ -395,6 +395,18 @@ bool setEndOfFile(Handle h) {
   return true;
 }
 
+bool flushFileBuffers(Handle h) {
+  FileObject* f = fileFrom(h);
+  if (f == nullptr) return failWith(kErrorInvalidHandle);
+  int rc;
+  do {
+    rc = ::fsync(f->fd);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) return failWithErrno(errno);
+  setLastError(0);
+  return true;
+}
+
 bool closeHandle(Handle h) {
   FileObject* f = fileFrom(h);
   if (f == nullptr) return failWith(kErrorInvalidHandle);

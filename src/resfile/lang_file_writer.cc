@@ -112,24 +112,34 @@ WString hexSuffix(std::uint64_t value) {
 // Creates a new temporary file beside path; the name is stored in tempPath.
 // CREATE_NEW never takes over an existing file, so a clash with another
 // writer's temporary file only costs another try.
-sys::Handle createTempFile(const WChar* path, WString& tempPath) {
+// The notice hears of each name before the file is made, so that there is
+// no moment when the file exists under a name it was not told.
+sys::Handle createTempFile(const WChar* path, WString& tempPath,
+                           TempFileNotice notice, void* context) {
   std::random_device device;
   std::mt19937_64 generator((std::uint64_t{device()} << 32) ^ device());
   for (int attempt = 0; attempt < 16; ++attempt) {
     tempPath = WString(path) + u".tmp-" + hexSuffix(generator());
+    if (notice) notice(tempPath.c_str(), context);
     const sys::Handle h = openFileHandle(
         tempPath.c_str(), sys::kGenericRead | sys::kGenericWrite, 0, nullptr,
         sys::kCreateNew, sys::kFileAttributeNormal, 0);
     if (h != sys::kInvalidHandle) return h;
   }
+  if (notice) notice(nullptr, context);
   raiseFailure();
 }
 
 }  // namespace
 
 void writeLangFile(const WChar* path, const LangFileContent& content) {
+  writeLangFile(path, content, nullptr, nullptr);
+}
+
+void writeLangFile(const WChar* path, const LangFileContent& content,
+                   TempFileNotice notice, void* context) {
   WString tempPath;
-  const sys::Handle handle = createTempFile(path, tempPath);
+  const sys::Handle handle = createTempFile(path, tempPath, notice, context);
   Ref<FileStream> file;
   try {
     // The stream owns the handle from here on: create closes it itself
@@ -137,18 +147,28 @@ void writeLangFile(const WChar* path, const LangFileContent& content) {
     file = FileStream::create(handle);
   } catch (...) {
     sys::deleteFileW(tempPath.c_str());
+    if (notice) notice(nullptr, context);
     throw;
   }
   try {
     writeContent(*file, content);
+    // The whole file is on stable storage before it replaces the target:
+    // a crash or power loss after the move finds the new file complete,
+    // never an empty or partial one.
+    if (!sys::flushFileBuffers(handle)) raiseFailure();
     // The file is closed before it is moved (or deleted).
     file.reset();
     if (!sys::moveFileReplaceW(tempPath.c_str(), path)) raiseFailure();
+    if (notice) notice(nullptr, context);
   } catch (...) {
     file.reset();
     sys::deleteFileW(tempPath.c_str());
+    if (notice) notice(nullptr, context);
     throw;
   }
+  // The move itself is made durable too. Should that fail, the target holds
+  // the new file but may lose it in a power loss: reported as a failure.
+  if (!sys::flushDirectoryOf(path)) raiseFailure();
 }
 
 }  // namespace kiv

@@ -16,10 +16,26 @@ namespace kiv {
 //
 // The file is built in a new temporary file beside the target (path +
 // ".tmp-" + a random suffix) and moved over the target only once complete,
-// so the target is either the previous file or the whole new one. On any
-// failure the temporary file is deleted and the generic failure propagates.
+// so the target is either the previous file or the whole new one. The
+// temporary file is flushed to stable storage before the move, and the
+// directory after it (sys::flushFileBuffers, sys::flushDirectoryOf), so that
+// this holds across a crash or power loss too. On any failure before the
+// move the temporary file is deleted and the generic failure propagates; a
+// failure to flush the directory after the move is reported the same way,
+// with the target already replaced.
 // Also fails for a part with records but hasData false.
 // REQUIRES: path is not null and zero-terminated.
 void writeLangFile(const WChar* path, const LangFileContent& content);
+
+// Told where the temporary file is: called with its path just before each
+// attempt to create it, and with nullptr once it is gone again (moved over
+// the target or deleted). A handler of a signal that ends the process can
+// remove the file from what it was last told; the path is only valid
+// during the call.
+using TempFileNotice = void (*)(const WChar* tempPath, void* context);
+
+// writeLangFile, telling `notice` (with `context`) about the temporary file.
+void writeLangFile(const WChar* path, const LangFileContent& content,
+                   TempFileNotice notice, void* context);
 
 }  // namespace kiv

@@ -514,5 +514,31 @@ TEST_F(FileTest, DeleteRemovesAFile) {
   EXPECT_EQ(getLastError(), kErrorFileNotFound);
 }
 
+// --- Flushing to stable storage -------------------------------------------
+
+TEST_F(FileTest, FlushAnswersForOpenHandlesOnly) {
+  FileHandle h(open(dir_.wide(u"f.bin"), kReadWrite, 0, kCreateNew));
+  ASSERT_TRUE(h.valid());
+  writeAt(h.get(), 0, "durable");
+  EXPECT_TRUE(flushFileBuffers(h.get()));
+  EXPECT_EQ(readAt(h.get(), 0, 7), "durable");
+  EXPECT_FALSE(flushFileBuffers(kInvalidHandle));
+  EXPECT_EQ(getLastError(), kErrorInvalidHandle);
+}
+
+TEST_F(FileTest, TheDirectoryOfAMovedFileIsFlushed) {
+  dir_.writeFile(u"new.tmp", "new");
+  ASSERT_TRUE(moveFileReplaceW(dir_.wide(u"new.tmp").c_str(),
+                               dir_.wide(u"target.kivLang").c_str()));
+  EXPECT_TRUE(flushDirectoryOf(dir_.wide(u"target.kivLang").c_str()));
+  EXPECT_EQ(getLastError(), kErrorSuccess);
+  EXPECT_EQ(dir_.readFile(u"target.kivLang"), "new");
+#ifndef _WIN32
+  // The directory itself is opened: one that is not there cannot be.
+  EXPECT_FALSE(flushDirectoryOf(dir_.wide(u"missing/target.kivLang").c_str()));
+  EXPECT_NE(getLastError(), kErrorSuccess);
+#endif
+}
+
 }  // namespace
 }  // namespace kiv::sys

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "lang_fixtures.h"
 #include "resfile/lang_file_reader.h"
@@ -252,6 +253,88 @@ TEST(LangFileWriterTest, FailedWriteLeavesTargetAndNoTemporaryFile) {
   EXPECT_THROW(writeLangFile(widePath(nowhere).c_str(), richContent()),
                std::exception);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
+// What a TempFileNotice was told, and whether the named file existed then.
+struct NoticeLog {
+  struct Call {
+    bool hasPath;
+    std::u16string path;
+    bool existed;
+  };
+  std::vector<Call> calls;
+  std::u16string last;
+
+  static void note(const WChar* tempPath, void* context) {
+    auto* log = static_cast<NoticeLog*>(context);
+    if (tempPath != nullptr) log->last = tempPath;
+    // For the final notice: is the file last named still there?
+    const std::u16string named = tempPath != nullptr ? tempPath : log->last;
+    log->calls.push_back({tempPath != nullptr, tempPath ? tempPath : u"",
+                          std::filesystem::exists(std::filesystem::path(named))});
+  }
+};
+
+bool isTempNameOf(const std::u16string& temp, const std::u16string& target) {
+  const std::u16string start = target + u".tmp-";
+  if (temp.size() != start.size() + 16 || temp.compare(0, start.size(), start) != 0) {
+    return false;
+  }
+  for (std::size_t i = start.size(); i < temp.size(); ++i) {
+    const char16_t c = temp[i];
+    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
+  }
+  return true;
+}
+
+TEST(LangFileWriterTest, TheNoticeNamesTheTemporaryFileBeforeItExistsAndUntilItIsGone) {
+  LangFileContent bad = richContent();
+  bad.tables[1].records.push_back(makeRecord(1, u"x", u"y", nullptr, nullptr));
+  struct Case {
+    const char* name;
+    LangFileContent content;
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"written", richContent(), true},
+      {"refused after the header", bad, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const Bytes previous = test::ascii("previous");
+    const auto target = dir.writeFile("t.kivLang", previous);
+    NoticeLog log;
+    if (c.written) {
+      writeLangFile(widePath(target).c_str(), c.content, &NoticeLog::note, &log);
+    } else {
+      EXPECT_THROW(writeLangFile(widePath(target).c_str(), c.content, &NoticeLog::note, &log),
+                   std::exception);
+    }
+    ASSERT_EQ(log.calls.size(), 2u);
+    EXPECT_TRUE(log.calls[0].hasPath);
+    EXPECT_TRUE(isTempNameOf(log.calls[0].path, widePath(target)));
+    // Named before it is made, so a signal can never find it unnamed ...
+    EXPECT_FALSE(log.calls[0].existed);
+    // ... and cleared only once it is gone.
+    EXPECT_FALSE(log.calls[1].hasPath);
+    EXPECT_FALSE(log.calls[1].existed);
+    EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"t.kivLang"});
+    if (!c.written) {
+      EXPECT_EQ(test::readFileBytes(target), previous);
+    }
+  }
+  // No file can be made: every name tried is told, then that none stands.
+  TempDir dir;
+  NoticeLog log;
+  const auto nowhere = widePath(dir.path() / "missing" / "t.kivLang");
+  EXPECT_THROW(writeLangFile(nowhere.c_str(), richContent(), &NoticeLog::note, &log),
+               std::exception);
+  ASSERT_GE(log.calls.size(), 2u);
+  for (std::size_t i = 0; i + 1 < log.calls.size(); ++i) {
+    EXPECT_TRUE(isTempNameOf(log.calls[i].path, nowhere));
+  }
+  EXPECT_FALSE(log.calls.back().hasPath);
 }
 
 TEST(LangFileReaderTest, ReadsWhatTheHeaderScanFinds) {

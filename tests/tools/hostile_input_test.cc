@@ -3,12 +3,16 @@
 // numbers out of range, and the checker on a file far larger than memory.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "file_checker.h"
 #include "json_format.h"
+#include "signal_cleanup.h"
+#include "support/temp_dir.h"
 #include "support/fixture_builder.h"
 #include "tool_error.h"
 #include "utf_text.h"
@@ -187,6 +191,37 @@ TEST(StreamingCheckTest, TextAcrossWindowMovesIsReadWhole) {
   ASSERT_EQ(result.loadedRecords.size(), ids.size());
   for (std::size_t i = 0; i < ids.size(); ++i) {
     ASSERT_EQ(result.loadedRecords[i].id, ids[i]) << i;
+  }
+}
+
+// The handler removes the file last named, and only while one is named.
+TEST(SignalCleanupDeathTest, TheSignalRemovesTheNamedFileAndStillEndsTheProcess) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool named;
+    bool cleared;
+  };
+  const std::vector<Case> cases = {
+      {"SIGINT", SIGINT, true, false},
+      {"SIGTERM", SIGTERM, true, false},
+      {"cleared", SIGTERM, true, true},
+      {"never named", SIGINT, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kiv::test::TempDir temp;
+    const auto file = temp.writeFile("t.kivLang.tmp-0123456789abcdef", kiv::test::ascii("x"));
+    const WString wide = utf8ToWide(file.string());
+    EXPECT_EXIT(
+        {
+          SignalCleanup cleanup;
+          if (c.named) SignalCleanup::notice(wide.c_str(), nullptr);
+          if (c.cleared) SignalCleanup::notice(nullptr, nullptr);
+          std::raise(c.signal);
+        },
+        ::testing::KilledBySignal(c.signal), "");
+    EXPECT_EQ(std::filesystem::exists(file), !c.named || c.cleared);
   }
 }
 
