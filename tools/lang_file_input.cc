@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <exception>
+#include <new>
 
 #include "resfile/lang_file_reader.h"
 #include "tool_error.h"
@@ -21,6 +22,8 @@ LangFileContent readLangFileOrFail(const std::string& path) {
   }
   try {
     return readLangFileContent(wide.c_str());
+  } catch (const std::bad_alloc&) {
+    throw ToolError(path, "out of memory reading the file");
   } catch (const std::exception&) {
     throw ToolError(path, "not a valid language file (kivlang check tells why)");
   }
