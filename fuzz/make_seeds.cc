@@ -3,7 +3,8 @@
 //   make_seeds OUT_DIR
 // gives OUT_DIR/exports, OUT_DIR/container_walk (language files built from
 // the sample languages), OUT_DIR/lang_tag (pairs of tags) and
-// OUT_DIR/chunk_write (a few fixed byte strings). The run script adds the
+// OUT_DIR/chunk_write (a few fixed byte strings), OUT_DIR/json_form (JSON
+// sources of the tool). The run script adds the
 // example languages of the build to the first two.
 #include <cstdint>
 #include <cstdio>
@@ -69,6 +70,17 @@ int main(int argc, char** argv) {
       b.push_back(static_cast<std::uint8_t>(x >> 16));
     }
     writeSeed(out / "chunk_write", "steps" + std::to_string(k), b);
+  }
+  const char* const documents[] = {
+      R"({"tag": "de", "strings": {"File": "Datei", "m\u0004Close": {"local": null, "default": "Close", "value": 7}}})",
+      R"({"strings": {"\ud800": "a\udc00b", "\ufdd0\ue000": "\ud83d\ude00"}})",
+      R"({"app": null, "tables": [{"rsid": "r", "lang": {"tag": "x"}, "records": [{"id": null, "local": "\udfff"}]}, {"records": null}]})",
+      R"({"tag": 1e400})",
+      R"({"strings": {"a": "x", "a": "y"}})",
+  };
+  for (const char* d : documents) {
+    const std::string text = d;
+    writeSeed(out / "json_form", "doc" + std::to_string(i++), Bytes(text.begin(), text.end()));
   }
   return 0;
 }

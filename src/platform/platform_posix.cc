@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -134,7 +135,13 @@ bool flushDirectoryOf(const WChar* path) {
     tLastError = kErrorInvalidParameter;
     return false;
   }
-  std::string directory = posix::systemPath(path);
+  std::string directory;
+  try {
+    directory = posix::systemPath(path);
+  } catch (const std::bad_alloc&) {
+    tLastError = kErrorNotEnoughMemory;
+    return false;
+  }
   const std::size_t slash = directory.find_last_of('/');
   if (slash == std::string::npos) {
     directory = ".";

@@ -166,9 +166,13 @@ void writeLangFile(const WChar* path, const LangFileContent& content,
     if (notice) notice(nullptr, context);
     throw;
   }
-  // The move itself is made durable too. Should that fail, the target holds
-  // the new file but may lose it in a power loss: reported as a failure.
-  if (!sys::flushDirectoryOf(path)) raiseFailure();
+  // The move itself is made durable too, as far as the system allows. A
+  // failure here is not reported: the target already holds the whole new
+  // file, and since its bytes were flushed before the move, a power loss
+  // that undoes the move leaves the whole previous file, never a partial
+  // one. Reporting it would tell the caller the target is unchanged when it
+  // is not.
+  sys::flushDirectoryOf(path);
 }
 
 }  // namespace kiv
