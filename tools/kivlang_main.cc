@@ -16,17 +16,19 @@
 #include "commands.h"
 #include "tool_error.h"
 
-// LeakSanitizer's hooks (used only in sanitized builds). libgettextpo's
-// lexer keeps a copy of each PO file's name that it never frees once the
-// next read replaces it: a few bytes per source beyond the first, which no
-// call of its interface can free. Only that allocation is suppressed,
-// matched by the lexer function that makes it; the allocation stacks are
-// unwound in full for the match, since the library has no frame pointers.
-// Everything else the library hands out (the header text, for one) is
-// freed here and stays checked. The report of the suppressions used is
-// kept off so that a failure stays one line on stderr.
+// LeakSanitizer's hooks (used only in sanitized builds). libgettextpo
+// keeps a few small blocks of a PO read that no call of its interface
+// frees: the lexer's copy of each file's name once the next read replaces
+// it, and the charset names its grammar collects in string lists. Only
+// those allocations are suppressed, matched by the library functions that
+// make them; the allocation stacks are unwound in full for the match, since
+// the library has no frame pointers. Everything else the library hands out
+// (the header text, for one) is freed here and stays checked. The report of
+// the suppressions used is kept off so that a failure stays one line on
+// stderr.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgettextpo_lex_start\n";
+  return "leak:libgettextpo_lex_start\n"
+         "leak:libgettextpo_string_list_append\n";
 }
 extern "C" const char* __lsan_default_options() {
   return "print_suppressions=0:fast_unwind_on_malloc=0";
