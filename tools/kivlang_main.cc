@@ -19,7 +19,8 @@
 // LeakSanitizer's hooks (used only in sanitized builds). libgettextpo
 // keeps a few small blocks of a PO read that no call of its interface
 // frees: the lexer's copy of each file's name once the next read replaces
-// it, and the charset names its grammar collects in string lists. Only
+// it, the charset names its grammar collects in string lists, and the copy
+// of a message's context that freeing the catalog leaves behind. Only
 // those allocations are suppressed, matched by the library functions that
 // make them; the allocation stacks are unwound in full for the match, since
 // the library has no frame pointers. Everything else the library hands out
@@ -28,7 +29,8 @@
 // stderr.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libgettextpo_lex_start\n"
-         "leak:libgettextpo_string_list_append\n";
+         "leak:libgettextpo_string_list_append\n"
+         "leak:po_message_set_msgctxt\n";
 }
 extern "C" const char* __lsan_default_options() {
   return "print_suppressions=0:fast_unwind_on_malloc=0";
