@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "file_checker.h"
 #include "json_format.h"
 #include "signal_cleanup.h"
@@ -97,6 +99,36 @@ TEST(JsonTextTest, EveryUnitSequenceComesBackFromTheDump) {
     EXPECT_EQ(unitsOf(back.tables[0].records[i].localString), texts[i]);
   }
   EXPECT_EQ(formatJsonContent(back), json);
+}
+
+TEST(JsonTextTest, WellFormedTextIsWrittenAsTheParserItselfWritesIt) {
+  // Without lone surrogates, the dump is byte for byte what nlohmann-json's
+  // own dump(2) makes of the same document: escapes, layout and numbers.
+  std::u16string every;
+  for (char16_t c = 1; c < 0x80; ++c) every.push_back(c);
+  const std::vector<std::u16string> texts = {
+      every, u"\u00fc\u0627\u4e2d", u"\U0001F600", u"\uFDD0\uFFFF", u""};
+  LangFileContent content;
+  content.hasComment = true;
+  content.comment.assign(u"a \"comment\"\n");
+  StringTablePart table;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    StringRecord r;
+    r.id.assign((texts[i] + static_cast<char16_t>(u'a' + i)).c_str());
+    r.localString.assign(texts[i].c_str());
+    if (i % 2 == 0) {
+      r.defaultString.assign(u"d");
+      r.recordValue = 4294967295u;
+    }
+    table.records.push_back(r);
+  }
+  content.tables.push_back(table);
+  for (bool shortForm : {true, false}) {
+    SCOPED_TRACE(shortForm);
+    if (!shortForm) content.tables[0].hasRsid = true;
+    const std::string json = formatJsonContent(content);
+    EXPECT_EQ(json, nlohmann::ordered_json::parse(json).dump(2) + "\n");
+  }
 }
 
 TEST(JsonTextTest, OutOfRangeAndMalformedNumbersAreSourceErrors) {
