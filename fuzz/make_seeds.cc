@@ -82,5 +82,11 @@ int main(int argc, char** argv) {
     const std::string text = d;
     writeSeed(out / "json_form", "doc" + std::to_string(i++), Bytes(text.begin(), text.end()));
   }
+  // Content seeds (a zero byte first): every header, two tables, strings
+  // with lone surrogates, the noncharacter U+FDD0 and zero units.
+  writeSeed(out / "json_form", "content" + std::to_string(i++),
+            Bytes{0, 0x17, 1, 0x00, 0xD8, 0xFF, 0, 1, 0xD0, 0xFD, 0, 2, 0x61, 0, 0x00, 0xDC,
+                  3, 0x11, 1, 0xFF, 0xDB, 2, 2, 0x62, 0, 0, 0, 0xFF, 0xFF, 0xFF,
+                  0, 2, 0, 1, 0x00, 0xE0, 1, 0xD0, 0xFD, 0xFF, 0xFF});
   return 0;
 }
