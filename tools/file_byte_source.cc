@@ -1,24 +1,56 @@
 // SPDX-License-Identifier: MIT
 #include "file_byte_source.h"
 
+#include <algorithm>
+#include <exception>
+#include <limits>
+
+#include "platform/platform.h"
 #include "tool_error.h"
+#include "utf_text.h"
 
 namespace kiv::tool {
+namespace {
 
-FileByteSource::FileByteSource(const std::string& path)
-    : path_(path), in_(path, std::ios::binary) {
-  if (!in_) throw ToolError(path_, "cannot open the file");
-  in_.seekg(0, std::ios::end);
-  const std::streamoff end = in_.tellg();
-  if (!in_ || end < 0) throw ToolError(path_, "cannot read the file");
-  size_ = static_cast<std::int64_t>(end);
+sys::Handle openForReading(const std::string& path) {
+  const WString wide = argumentToWide(path);
+  return openFileHandle(wide.c_str(), sys::kGenericRead, sys::kFileShareRead,
+                        nullptr, sys::kOpenExisting, sys::kFileAttributeNormal,
+                        0);
+}
+
+}  // namespace
+
+bool opensForReading(const std::string& path) {
+  const sys::Handle h = openForReading(path);
+  if (h == sys::kInvalidHandle) return false;
+  sys::closeHandle(h);
+  return true;
+}
+
+FileByteSource::FileByteSource(const std::string& path) : path_(path) {
+  const sys::Handle h = openForReading(path);
+  if (h == sys::kInvalidHandle) throw ToolError(path_, "cannot open the file");
+  try {
+    file_ = FileStream::create(h);  // closes the handle itself on failure
+    size_ = file_->size();
+  } catch (const std::exception&) {
+    throw ToolError(path_, "cannot read the file");
+  }
 }
 
 void FileByteSource::read(std::int64_t offset, std::uint8_t* out,
                           std::size_t count) {
-  in_.seekg(static_cast<std::streamoff>(offset), std::ios::beg);
-  in_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
-  if (!in_ || static_cast<std::size_t>(in_.gcount()) != count) {
+  try {
+    file_->seek(offset);
+    while (count > 0) {
+      const std::size_t piece =
+          std::min<std::size_t>(count, std::numeric_limits<std::int32_t>::max());
+      file_->read(out, static_cast<std::int32_t>(piece));
+      out += piece;
+      count -= piece;
+    }
+  } catch (const std::exception&) {
     throw ToolError(path_, "cannot read the file");
   }
 }

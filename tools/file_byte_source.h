@@ -3,13 +3,17 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include "file_checker.h"
+#include "stream/file_stream.h"
+#include "stream/ref.h"
 
 namespace kiv::tool {
 
+// Reads through the library's own file layer, which opens only regular
+// files and never waits: a directory, a FIFO or a device is refused at
+// once rather than read or waited on.
 class FileByteSource : public ByteSource {
  public:
   // Opens the file at `path`. Raises ToolError (subject `path`, exit 2)
@@ -22,8 +26,12 @@ class FileByteSource : public ByteSource {
 
  private:
   std::string path_;
-  std::ifstream in_;
+  Ref<FileStream> file_;
   std::int64_t size_ = 0;
 };
+
+// Whether the file at `path` opens for reading through the library's file
+// layer (a regular file that can be read), without waiting.
+bool opensForReading(const std::string& path);
 
 }  // namespace kiv::tool

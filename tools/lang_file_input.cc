@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 
+#include "file_byte_source.h"
 #include "resfile/lang_file_reader.h"
 #include "tool_error.h"
 #include "utf_text.h"
@@ -15,11 +16,9 @@ namespace kiv::tool {
 
 LangFileContent readLangFileOrFail(const std::string& path) {
   const WString wide = argumentToWide(path);
-  if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
-    std::fclose(probe);
-  } else {
-    throw ToolError(path, "cannot open the file");
-  }
+  // Through the library's file layer, which refuses what is not a regular
+  // file (a FIFO, a directory) at once instead of waiting on it.
+  if (!opensForReading(path)) throw ToolError(path, "cannot open the file");
   try {
     return readLangFileContent(wide.c_str());
   } catch (const std::bad_alloc&) {

@@ -4,7 +4,15 @@
 // every file that check calls broken.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/fixture_builder.h"
@@ -214,6 +222,49 @@ TEST(KivlangCheckTest, UnreadableFilesExitTwoAndTheRestIsStillChecked) {
   r = runKivlang({"check"}, temp.path());
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.err, "kivlang: check: FILE is required (see kivlang check --help)\n");
+}
+
+// A FIFO or a directory named as a language file is refused at once. The
+// helper thread opens the FIFO's other end whenever a reader waits on it,
+// so that a tool that waits is let go (and then fails the test) instead of
+// hanging it.
+TEST(KivlangCheckTest, SpecialFilesAreRefusedWithoutWaiting) {
+  TempDir temp;
+  temp.writeFile("good.kivLang", containerFile({langChunk(u"de"), table({})}));
+  const std::string fifo = (temp.path() / "pipe.kivLang").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(temp.path() / "dir.kivLang");
+  std::atomic<bool> done{false};
+  std::thread release([&] {
+    while (!done) {
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(fd >= 0 ? 1 : 50));
+    }
+  });
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {{"check", "pipe.kivLang", "good.kivLang"}, "kivlang: pipe.kivLang: cannot open the file\n",
+       "good.kivLang: ok, 0 strings\n"},
+      {{"check", "dir.kivLang"}, "kivlang: dir.kivLang: cannot open the file\n", ""},
+      {{"check", "good.kivLang", "--against", "pipe.kivLang"},
+       "kivlang: pipe.kivLang: cannot open the file\n", ""},
+      {{"dump", "pipe.kivLang"}, "kivlang: pipe.kivLang: cannot open the file\n", ""},
+      {{"dump", "dir.kivLang"}, "kivlang: dir.kivLang: cannot open the file\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    RunResult r = runKivlang(c.args, temp.path());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, c.out);
+  }
+  done = true;
+  release.join();
 }
 
 }  // namespace
