@@ -252,7 +252,10 @@ LangFileContent readDocument(const Json& doc) {
       } catch (const std::invalid_argument& e) {
         throw ShapeError(std::string("strings: ") + e.what());
       }
-      readRecordFields(item.value(), record, "strings." + item.key(), false);
+      // The id as it was written, lone surrogates as their escapes.
+      readRecordFields(item.value(), record,
+                       "strings." + displayText(WString(record.id.text(), record.id.length())),
+                       false);
       table.records.push_back(std::move(record));
     }
     content.tables.push_back(std::move(table));

@@ -141,6 +141,8 @@ TEST(JsonTextTest, OutOfRangeAndMalformedNumbersAreSourceErrors) {
       {R"({"strings":{"a":{"value":1.5}}})", "strings.a.value: expected an integer"},
       {R"({"tag":"\ud800)", "not valid JSON: "},
       {R"({"tag":"\u12"})", "not valid JSON: "},
+      // A fault in the record of a lone-surrogate id names it as written.
+      {R"({"strings":{"a\ud800":{"value":-1}}})", "strings.a\\ud800.value: expected an integer"},
   };
   for (const auto& [json, message] : cases) {
     SCOPED_TRACE(json);
