@@ -74,7 +74,7 @@ int runFindFile(const FindFileOptions& options) {
     if (options.lang) {
       WString tag = argumentToWide(*options.lang);
       int32_t index =
-          kivLangMan_findLangWithMatchingID(session->handle(), tag.c_str());
+          kivLangMan_findLangWithMatchingID(session->handle(), toLib(tag));
       if (index >= 0 && kivLangMan_setCurrentLang(session->handle(), index) != 1) {
         throw ToolError(*options.catalogDirectory,
                         "the library could not load language " +
@@ -97,8 +97,8 @@ int runFindFile(const FindFileOptions& options) {
   WString fallback;
   if (options.fallback) fallback = argumentToWide(*options.fallback);
   const kivChar* found = kivLangMan_findLocalFile(
-      session->handle(), dir.c_str(), prefix.c_str(), suffix.c_str(),
-      options.fallback ? fallback.c_str() : nullptr);
+      session->handle(), toLib(dir), toLib(prefix), toLib(suffix),
+      options.fallback ? toLib(fallback) : nullptr);
   if (found == nullptr) {
     throw ToolError(options.directory,
                     "no file " + options.prefix + "TAG" + options.suffix +

@@ -36,7 +36,7 @@ int runGet(const GetOptions& options) {
                          c.appId ? &*c.appId : nullptr);
   kivLangManHandle h = session.handle();
   const WString tag = argumentToWide(options.tag);
-  const int32_t index = kivLangMan_findLangWithMatchingID(h, tag.c_str());
+  const int32_t index = kivLangMan_findLangWithMatchingID(h, toLib(tag));
   if (index < 0) {
     throw ToolError(c.directory,
                     "no language matches \"" + options.tag + "\"",
@@ -51,7 +51,7 @@ int runGet(const GetOptions& options) {
   int status = kExitClean;
   for (const std::string& id : options.ids) {
     const WString wide = argumentToWide(id);
-    const kivChar* text = kivLangMan_getLocalString(h, wide.c_str(), nullptr);
+    const kivChar* text = kivLangMan_getLocalString(h, toLib(wide), nullptr);
     if (text == nullptr) {
       std::cout << printableId(id) << "\t(missing)\n";
       status = kExitFindings;

@@ -14,6 +14,7 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "kivlang_entry.h"
 #include "tool_error.h"
 
 // LeakSanitizer's hooks (used only in sanitized builds). libgettextpo
@@ -42,9 +43,11 @@ using kiv::tool::kExitUsage;
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int kiv::tool::kivlangMain(int argc, char** argv) {
   CLI::App app{"kivlang: build, inspect and query kiv_lang language files."};
   app.name("kivlang");
+  // Options are spelled the same everywhere: "/x" stays a path on Windows.
+  app.allow_windows_style_options(false);
   app.require_subcommand(1, 1);
   app.footer(
       "Run kivlang COMMAND --help for a command's options.\n"

@@ -27,8 +27,8 @@ LangManSession::LangManSession(const std::string& directory,
   } catch (const std::invalid_argument& e) {
     throw ToolError(directory, e.what());
   }
-  handle_ = kivLangMan_create(dir.c_str(), pre.c_str(),
-                              appId ? app.c_str() : nullptr);
+  handle_ = kivLangMan_create(toLib(dir), toLib(pre),
+                              appId ? toLib(app) : nullptr);
   if (handle_ == nullptr) {
     throw ToolError(directory, "the library could not make a manager");
   }
@@ -39,7 +39,7 @@ LangManSession::~LangManSession() { kivLangMan_destroy(handle_); }
 std::string fromLib(const kivChar* text) {
   if (text == nullptr) return {};
   try {
-    return wideToUtf8(WString(text));
+    return wideToUtf8(WString(reinterpret_cast<const WChar*>(text)));
   } catch (const std::invalid_argument&) {
     // A stored string that is not valid UTF-16 is shown unit by unit
     // rather than refused: the tool reports what the library answers.

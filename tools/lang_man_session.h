@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kiv_lang.h"
+#include "platform/text.h"
 
 namespace kiv::tool {
 
@@ -29,5 +30,13 @@ class LangManSession {
 
 // A library result (never-null getter or lookup) as UTF-8; "" for null.
 std::string fromLib(const kivChar* text);
+
+// The tool's UTF-16 text as the library's argument type: the same units,
+// seen as kivChar (wchar_t on Windows, char16_t elsewhere). Valid as long
+// as `text` is unchanged.
+inline const kivChar* toLib(const WString& text) {
+  static_assert(sizeof(kivChar) == sizeof(WChar), "kivChar is a UTF-16 unit");
+  return reinterpret_cast<const kivChar*>(text.c_str());
+}
 
 }  // namespace kiv::tool

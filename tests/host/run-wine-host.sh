@@ -36,7 +36,7 @@ fi
 cmake --build "$build" --target kiv_lang kiv_lang_fixture_gen
 
 dll="$build/src/lang/kiv_lang.dll"
-implib="$build/src/lang/kiv_lang.dll.a"
+implib="$build/src/lang/libkiv_lang.dll.a"
 gen="$build/tests/lang/kiv_lang_fixture_gen.exe"
 
 # The export table: exactly the fifteen plain names, ordinals 1-15 in
