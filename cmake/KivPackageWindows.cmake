@@ -61,6 +61,8 @@ set(CPACK_GENERATOR ZIP)
 # The archive's root holds bin/, lib/, include/, ... (Windows' "Extract
 # all" makes the folder named after the archive).
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+# Release binaries without their symbol tables.
+set(CPACK_STRIP_FILES TRUE)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_OUTPUT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
