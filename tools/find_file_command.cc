@@ -31,18 +31,18 @@ class TemporaryCatalog {
       if (!ec && fs::create_directory(candidate, ec) && !ec) dir_ = candidate;
     }
     if (dir_.empty()) {
-      throw ToolError(fs::temp_directory_path(ec).string(),
+      throw ToolError(fs::temp_directory_path(ec).u8string(),
                       "cannot make a temporary directory");
     }
     if (tag == nullptr) return;
     LangFileContent content;
     content.hasLang = true;
     content.lang.tagText = utf8ToBuffer(*tag);
-    WString path = argumentToWide((dir_ / "lang.kivLang").string());
+    WString path = argumentToWide((dir_ / "lang.kivLang").u8string());
     try {
       writeLangFile(path.c_str(), content);
     } catch (const std::exception&) {
-      throw ToolError(dir_.string(), "cannot write a temporary language file");
+      throw ToolError(dir_.u8string(), "cannot write a temporary language file");
     }
   }
   ~TemporaryCatalog() {
@@ -52,7 +52,7 @@ class TemporaryCatalog {
   TemporaryCatalog(const TemporaryCatalog&) = delete;
   TemporaryCatalog& operator=(const TemporaryCatalog&) = delete;
 
-  std::string directory() const { return dir_.string(); }
+  std::string directory() const { return dir_.u8string(); }
 
  private:
   fs::path dir_;
@@ -62,7 +62,8 @@ class TemporaryCatalog {
 
 int runFindFile(const FindFileOptions& options) {
   std::error_code ec;
-  if (!options.directory.empty() && !fs::is_directory(options.directory, ec)) {
+  if (!options.directory.empty() &&
+      !fs::is_directory(fs::u8path(options.directory), ec)) {
     throw ToolError(options.directory, "no such directory");
   }
   std::unique_ptr<TemporaryCatalog> temporary;

@@ -14,9 +14,11 @@ LangManSession::LangManSession(const std::string& directory,
                                const std::string& prefix,
                                const std::string* appId) {
   // The library answers a missing directory with an empty catalog; for a
-  // person at a prompt that is almost always a mistyped path.
+  // person at a prompt that is almost always a mistyped path. (u8path: the
+  // name is UTF-8 on every system, Windows included.)
   std::error_code ec;
-  if (!directory.empty() && !std::filesystem::is_directory(directory, ec)) {
+  if (!directory.empty() &&
+      !std::filesystem::is_directory(std::filesystem::u8path(directory), ec)) {
     throw ToolError(directory, "no such directory");
   }
   WString dir, pre, app;

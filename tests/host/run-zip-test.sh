@@ -103,10 +103,11 @@ python3 "$here/pe_version.py" "$unpacked/bin/kivlang.exe" "$version" "$source_di
 emulator="/bin/sh $source_dir/cmake/wine-run.sh $arch $work/wineprefix"
 # Runs kivlang.exe from the unpacked package in $work; output into a file
 # (Wine's background processes may hold a pipe open after the program).
-# The user's locale, which find-file tries after --lang, is the C locale
-# unless `locale` names one (Wine makes the Windows user locale of it).
+# The user's locale, which find-file tries after --lang, is C.UTF-8
+# unless `locale` names one (Wine makes the Windows user locale of it);
+# a UTF-8 one, since Wine decodes the command line in its charset.
 # wine_kivlang OUT ARGS...
-locale=C
+locale=C.UTF-8
 wine_kivlang() {
   out=$1
   shift
@@ -124,7 +125,7 @@ wine_kivlang() {
 # where Debian's links its newer libunistring.
 compare() {
   separators=same
-  locale=C
+  locale=C.UTF-8
   unwrap=no
   while :; do
     case $1 in
@@ -161,7 +162,7 @@ compare() {
     fail "kivlang $* answers differently under Wine"
   fi
   echo "run-zip-test.sh: kivlang $* (LC_ALL=$locale) — same answer (status $wine_status)"
-  locale=C
+  locale=C.UTF-8
 }
 
 msgunfmt "$catalog" -o "$work/coreutils-de.po"
@@ -171,6 +172,18 @@ wine_kivlang "$work/build.win" build coreutils-de.po -o coreutils-win.kivLang --
 cmp "$work/coreutils-win.kivLang" "$work/coreutils-native.kivLang" ||
   fail "kivlang.exe built another file from coreutils-de.po than the native tool"
 echo "run-zip-test.sh: coreutils-de.po: the same $(wc -c <"$work/coreutils-native.kivLang") bytes from both tools"
+
+# File and directory names beyond ASCII (the arguments arrive as UTF-16,
+# the C library's narrow calls see UTF-8 through the program's manifest).
+mkdir "$work/Sprachen_日本"
+cp "$work/coreutils-de.po" "$work/Übersetzung_日本.po"
+wine_kivlang "$work/build-unicode.win" build Übersetzung_日本.po \
+    -o Sprachen_日本/coreutils_de.kivLang --app coreutils ||
+  { cat "$work/build-unicode.win.err" >&2; fail "kivlang.exe build into Sprachen_日本 failed"; }
+cmp "$work/Sprachen_日本/coreutils_de.kivLang" "$work/coreutils-native.kivLang" ||
+  fail "kivlang.exe built another file from Übersetzung_日本.po"
+compare list-unicode list Sprachen_日本
+compare separators=any find-unicode find-file Sprachen_日本 coreutils_ .kivLang --lang de
 
 langs=unpacked/examples/lang
 manuals=unpacked/examples/manuals
