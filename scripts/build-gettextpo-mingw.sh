@@ -61,23 +61,26 @@ fail() {
   exit 1
 }
 
-# The source: downloaded and unpacked once, kept beside the build.
+# The source: downloaded once and kept beside the build (about 10 MB);
+# unpacked for a build and removed after it.
 src="$dir/src"
 tree="$src/gettext"
-if [ ! -f "$tree/.kiv-unpacked" ]; then
+dsc=$(ls "$src"/gettext_*.dsc 2>/dev/null | head -n 1 || true)
+if [ -z "$dsc" ]; then
   rm -rf "$src"
   mkdir -p "$src"
   echo "build-gettextpo-mingw.sh: fetching Debian's gettext source"
   if ! (cd "$src" && apt-get source --download-only gettext) >>"$log" 2>&1; then
     fail "apt-get source gettext failed (is there a deb-src entry? see scripts/enable-deb-src.sh)"
   fi
-  dsc=$(ls "$src"/gettext_*.dsc 2>/dev/null | head -n 1)
+  dsc=$(ls "$src"/gettext_*.dsc 2>/dev/null | head -n 1 || true)
   [ -n "$dsc" ] || fail "apt-get source gave no .dsc"
-  if ! dpkg-source --skip-patches -x "$dsc" "$tree" >>"$log" 2>&1; then
-    fail "dpkg-source could not unpack $dsc"
-  fi
-  basename "$dsc" .dsc >"$tree/.kiv-unpacked"
 fi
+rm -rf "$tree"
+if ! dpkg-source --skip-patches -x "$dsc" "$tree" >>"$log" 2>&1; then
+  fail "dpkg-source could not unpack $dsc"
+fi
+basename "$dsc" .dsc >"$tree/.kiv-unpacked"
 version=$(cat "$tree/.kiv-unpacked")
 
 work="$dir/build"
@@ -103,4 +106,5 @@ if ! make -C "$work/libgettextpo" install >>"$log" 2>&1; then
   fail "make install failed"
 fi
 echo "$version" >"$stamp"
+rm -rf "$work" "$tree"
 echo "build-gettextpo-mingw.sh: installed in $prefix"

@@ -10,9 +10,12 @@
 #   release-host  the installed library used by host programs
 #   asan          clang with ASan + UBSan + LeakSanitizer, all tests
 #   asan-host     the same host programs against the sanitized library
-#   mingw-i686    32-bit Windows cross build, all tests under Wine
-#   i686-host     a host program and the DLL's export table under Wine
-#   mingw-x86_64  64-bit Windows cross build, all tests under Wine
+#   mingw-i686    32-bit Windows cross build, all tests under Wine, then
+#                 the ZIP package unpacked and used in a fresh Wine prefix
+#                 against the native tool of the release build
+#   i686-host     a host program and the DLL's export table under Wine,
+#                 and an MSVC-ABI host linked against kiv_lang.lib
+#   mingw-x86_64  64-bit Windows cross build, tested the same way
 #   x86_64-host   the same for the 64-bit DLL
 #   bench         the benchmarks built (not timed)
 #   fuzz          every fuzz target run for KIV_FUZZ_SECONDS seconds
@@ -38,6 +41,7 @@ packages=(
   iso-codes python3 pkg-config locales strace
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   wine wine64 wine32:i386
+  dpkg-dev llvm lld unzip
 )
 
 # ---------------------------------------------------------------------------
@@ -149,6 +153,8 @@ stop_wine() {
 
 stage_deps() {
   bash scripts/install-deps.sh "${packages[@]}"
+  # The Windows builds cross-build libgettextpo from Debian's source.
+  bash scripts/enable-deb-src.sh
 }
 
 stage_release() {
@@ -176,19 +182,27 @@ host_check() {
 stage_release_host() { host_check release; }
 stage_asan_host() { host_check asan; }
 
-stage_mingw_i686() {
-  configure mingw-i686
-  build mingw-i686
-  run_tests mingw-i686
-  stop_wine mingw-i686
+# A Windows cross build: libgettextpo cross-built for the tool (once per
+# build tree, cached there), the build, its tests under Wine, then the ZIP
+# package compared against the native tool (built here if the release
+# stage has not run).
+mingw_stage() {
+  local preset=$1 triplet=$2
+  bash scripts/build-gettextpo-mingw.sh "$triplet" "build/$preset/gettextpo" "$jobs"
+  configure "$preset"
+  build "$preset"
+  run_tests "$preset"
+  local note=$stage_note
+  stop_wine "$preset"
+  if [ ! -x build/release/tools/kivlang ] || [ ! -d build/release/examples/lang ]; then
+    configure release
+    cmake --build --preset release -j "$jobs" --target kivlang kiv_examples
+  fi
+  sh tests/host/run-zip-test.sh "build/$preset" build/release
+  stage_note="$note; package tested"
 }
-
-stage_mingw_x86_64() {
-  configure mingw-x86_64
-  build mingw-x86_64
-  run_tests mingw-x86_64
-  stop_wine mingw-x86_64
-}
+stage_mingw_i686() { mingw_stage mingw-i686 i686-w64-mingw32; }
+stage_mingw_x86_64() { mingw_stage mingw-x86_64 x86_64-w64-mingw32; }
 
 # A host program loading the DLL under Wine (and the DLL's export table).
 wine_host_check() {
@@ -201,6 +215,7 @@ wine_host_check() {
     return
   fi
   sh "$script" "build/$1"
+  sh tests/host/run-msvc-host.sh "build/$1"
   stop_wine "$1"
 }
 stage_i686_host() { wine_host_check mingw-i686; }
