@@ -9,6 +9,8 @@
 #    languages;
 #  * that its programs import system DLLs only (besides kiv_lang.dll);
 #  * the version resources of kiv_lang.dll and kivlang.exe (pe_version.py);
+#  * that find_package(kiv_lang) gives a MinGW consumer libkiv_lang.dll.a
+#    and an MSVC-ABI one kiv_lang.lib (config_check/);
 #  * in a fresh Wine prefix, that the unpacked kivlang.exe builds, from a
 #    real PO (msgunfmt of the machine's German coreutils catalog), the file
 #    the native kivlang of NATIVE_BUILD_DIR builds from it, byte for byte,
@@ -98,6 +100,28 @@ done
 # --- version resources ----------------------------------------------------------
 python3 "$here/pe_version.py" "$unpacked/bin/kiv_lang.dll" "$version" "$source_dir/LICENSE"
 python3 "$here/pe_version.py" "$unpacked/bin/kivlang.exe" "$version" "$source_dir/LICENSE" --manifest
+
+# --- the CMake package: the MinGW or the MSVC import library -------------------
+# configure_consumer NAME CMAKE_ARGS...: the import library find_package
+# gives that consumer.
+configure_consumer() {
+  dir="$work/consumer-$1"
+  shift
+  if ! cmake -S "$here/config_check" -B "$dir" -G Ninja \
+       -Dkiv_lang_DIR="$unpacked/lib/cmake/kiv_lang" "$@" >"$dir.log" 2>&1; then
+    cat "$dir.log" >&2
+    fail "a consumer could not configure against the package"
+  fi
+  sed -n 's/^[A-Z]* //p' "$dir/implib.txt"
+}
+case $arch in win32) msvc_target=i686-pc-windows-msvc ;; *) msvc_target=x86_64-pc-windows-msvc ;; esac
+got=$(configure_consumer mingw -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchain-mingw-${triplet%%-*}.cmake")
+[ "$got" = "$unpacked/lib/libkiv_lang.dll.a" ] || fail "a MinGW consumer gets '$got'"
+# An MSVC-ABI compiler; the check needs no linking (no Microsoft libraries).
+got=$(configure_consumer msvc -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_C_COMPILER_TARGET="$msvc_target" -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY)
+[ "$got" = "$unpacked/lib/kiv_lang.lib" ] || fail "an MSVC consumer gets '$got'"
+echo "run-zip-test.sh: find_package(kiv_lang) gives MinGW libkiv_lang.dll.a, MSVC kiv_lang.lib"
 
 # --- the unpacked tool under Wine, against the native one ---------------------
 emulator="/bin/sh $source_dir/cmake/wine-run.sh $arch $work/wineprefix"
