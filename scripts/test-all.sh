@@ -41,7 +41,7 @@ packages=(
   iso-codes python3 pkg-config locales strace
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   wine wine64 wine32:i386
-  dpkg-dev llvm lld unzip
+  dpkg-dev llvm lld unzip bsdutils
 )
 
 # ---------------------------------------------------------------------------

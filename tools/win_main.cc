@@ -4,11 +4,14 @@
 // Arguments: taken as UTF-16 (wmain), whatever the ANSI code page, and
 // handed on as UTF-8, the text the tool works in.
 //
-// Output: the standard streams are put in binary mode, so that a console
-// and a redirected file get the bytes the POSIX tool writes (UTF-8, "\n"
-// line ends); while the tool runs, a console's output code page is UTF-8,
-// so that it shows those bytes as the text they are, and the console gets
-// its own code page back at the end.
+// Output: a redirected stream gets the bytes the POSIX tool writes (UTF-8,
+// "\n" line ends): the standard streams are put in binary mode. A console
+// gets text: std::cout and std::cerr, when they are consoles, write through
+// the console's wide API (ConsoleBuf), whole characters at a time, which
+// shows every script whatever the console's code page; what goes through C
+// stdio instead (a few whole-message writes) is shown right because the
+// console's output code page is UTF-8 while the tool runs (the console gets
+// its own back at the end).
 //
 // File names: the program's manifest (kivlang.manifest) makes UTF-8 the
 // process's ANSI code page on Windows 10 1903 and later, so that names
@@ -16,12 +19,16 @@
 // libgettextpo) keep their non-ASCII characters.
 #include <cstddef>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kivlang_entry.h"
+#include "platform/utf_convert.h"
 #include "tool_error.h"
 #include "utf_text.h"
 
@@ -32,6 +39,11 @@ __declspec(dllimport) int __stdcall GetConsoleMode(void* console,
                                                    unsigned long* mode);
 __declspec(dllimport) unsigned __stdcall GetConsoleOutputCP();
 __declspec(dllimport) int __stdcall SetConsoleOutputCP(unsigned codePage);
+__declspec(dllimport) int __stdcall WriteConsoleW(void* console,
+                                                  const void* units,
+                                                  unsigned long count,
+                                                  unsigned long* written,
+                                                  void* reserved);
 int __cdecl _setmode(int fd, int mode);
 }
 
@@ -46,6 +58,101 @@ bool isConsole(unsigned long which) {
   unsigned long mode = 0;
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
+
+// The length of the longest prefix of `bytes` that does not end inside a
+// UTF-8 sequence: what can be converted now, the rest waiting for the
+// bytes that complete it.
+std::size_t completePrefix(const std::string& bytes) {
+  const std::size_t n = bytes.size();
+  for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+    const auto c = static_cast<unsigned char>(bytes[n - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return need > back ? n - back : n;
+  }
+  return n;
+}
+
+// A stream buffer writing UTF-8 text to a console through WriteConsoleW.
+// Held bytes are written on flush (and when many have gathered), up to the
+// last whole character; ill-formed bytes show as U+FFFD.
+class ConsoleBuf final : public std::streambuf {
+ public:
+  explicit ConsoleBuf(void* console) : console_(console) {}
+  ~ConsoleBuf() override { write(pending_.size()); }
+  ConsoleBuf(const ConsoleBuf&) = delete;
+  ConsoleBuf& operator=(const ConsoleBuf&) = delete;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) {
+      return traits_type::not_eof(c);
+    }
+    pending_.push_back(traits_type::to_char_type(c));
+    if (pending_.size() >= kChunk && !write(completePrefix(pending_))) {
+      return traits_type::eof();
+    }
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    pending_.append(s, static_cast<std::size_t>(n));
+    if (pending_.size() >= kChunk && !write(completePrefix(pending_))) return 0;
+    return n;
+  }
+  int sync() override { return write(completePrefix(pending_)) ? 0 : -1; }
+
+ private:
+  static constexpr std::size_t kChunk = 4096;
+
+  // Writes the first `count` held bytes; false when the console refuses.
+  bool write(std::size_t count) {
+    if (count == 0) return true;
+    const kiv::WString units =
+        kiv::sys::utf8ToUtf16(std::string_view(pending_.data(), count));
+    pending_.erase(0, count);
+    std::size_t done = 0;
+    while (done < units.size()) {
+      unsigned long written = 0;
+      const std::size_t left = units.size() - done;
+      const unsigned long ask =
+          static_cast<unsigned long>(left < 16384 ? left : 16384);
+      if (WriteConsoleW(console_, units.data() + done, ask, &written,
+                        nullptr) == 0 ||
+          written == 0) {
+        return false;
+      }
+      done += written;
+    }
+    return true;
+  }
+
+  void* console_;
+  std::string pending_;
+};
+
+// std::cout or std::cerr through a ConsoleBuf while the object lives, when
+// the stream's handle is a console.
+class ConsoleStream {
+ public:
+  ConsoleStream(std::ostream& stream, unsigned long which) : stream_(stream) {
+    if (!isConsole(which)) return;
+    stream_.flush();
+    buffer_ = std::make_unique<ConsoleBuf>(GetStdHandle(which));
+    previous_ = stream_.rdbuf(buffer_.get());
+  }
+  ~ConsoleStream() {
+    if (!buffer_) return;
+    stream_.flush();
+    stream_.rdbuf(previous_);
+  }
+  ConsoleStream(const ConsoleStream&) = delete;
+  ConsoleStream& operator=(const ConsoleStream&) = delete;
+
+ private:
+  std::ostream& stream_;
+  std::unique_ptr<ConsoleBuf> buffer_;
+  std::streambuf* previous_ = nullptr;
+};
 
 // The console's output code page set to UTF-8 for the object's lifetime.
 class Utf8Console {
@@ -74,6 +181,8 @@ extern "C" int wmain(int argc, wchar_t** argv) {
   _setmode(1, kBinaryMode);
   _setmode(2, kBinaryMode);
   const Utf8Console console;
+  const ConsoleStream out(std::cout, kStdOutput);
+  const ConsoleStream err(std::cerr, kStdError);
 
   std::vector<std::string> args;
   std::vector<char*> pointers;

@@ -16,8 +16,10 @@
 #    the native kivlang of NATIVE_BUILD_DIR builds from it, byte for byte,
 #    and that its list, get, find-file and dump answer over the unpacked
 #    example languages exactly as the native tool does (Unicode names
-#    included). The example language files (built by kivlang.exe under
-#    Wine) must also be those the native build made.
+#    included), also for names beyond ASCII, and that a console (a
+#    terminal, under script(1)) shows them as well. The example language
+#    files (built by kivlang.exe under Wine) must also be those the native
+#    build made.
 set -eu
 
 if [ $# -ne 2 ]; then
@@ -232,6 +234,26 @@ compare check check "$langs/kivnotes_fr.kivLang" --against "$langs/kivnotes_en-u
 for native_name in 'العربية' '日本語' 'Français'; do
   grep -q "$native_name" "$work/list.win" || fail "kivlang.exe list does not show $native_name"
 done
+
+# --- a console -------------------------------------------------------------
+# Under script(1) the program's standard streams are a terminal, which Wine
+# makes a Windows console: the names must come out as the same characters
+# there too (on stdout, and in an error line on stderr).
+# console_run OUT ARGUMENTS (one string, shell-quoted as needed)
+console_run() {
+  (cd "$work" && LC_ALL=C.UTF-8 timeout 120 script -qec \
+     "$emulator unpacked/bin/kivlang.exe $2" "$1.raw") </dev/null >/dev/null 2>&1 || true
+  sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' "$1.raw" >"$1"
+}
+console_run "$work/console-list" "list $langs"
+for native_name in 'العربية' '日本語' 'Français'; do
+  grep -q "$native_name" "$work/console-list" ||
+    fail "kivlang.exe list in a console does not show $native_name (see $work/console-list)"
+done
+console_run "$work/console-error" "get Sprachen_日本 xx-yy File"
+grep -q 'kivlang: Sprachen_日本: no language matches' "$work/console-error" ||
+  fail "kivlang.exe's error line in a console is not as written (see $work/console-error)"
+echo "run-zip-test.sh: a console shows the names and the error line as the native tool writes them"
 
 WINEPREFIX="$work/wineprefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
 echo "run-zip-test.sh: $name.zip unpacked and used under Wine as the native tool is"
