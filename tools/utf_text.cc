@@ -100,4 +100,20 @@ std::string fieldOfId(const char* field, const WString& id) {
   return std::string(field) + " of the id " + quoted;
 }
 
+std::size_t wholeCharactersPrefix(std::string_view bytes) {
+  const std::size_t n = bytes.size();
+  // A sequence is at most 4 bytes: only the last 3 can be an unfinished one.
+  for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+    const auto c = static_cast<unsigned char>(bytes[n - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::size_t need = c >= 0xF8   ? 1
+                             : c >= 0xF0 ? 4
+                             : c >= 0xE0 ? 3
+                             : c >= 0xC0 ? 2
+                                         : 1;
+    return need > back ? n - back : n;
+  }
+  return n;
+}
+
 }  // namespace kiv::tool

@@ -3,7 +3,9 @@
 // source files, and the UTF-16 that language files hold.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/text.h"
 #include "resfile/wbuffer.h"
@@ -45,5 +47,11 @@ std::string loneSurrogateInPo(const std::string& what, const WString& text);
 // `field` ("id", "local string", ...) of the record with `id`, for messages
 // ("local string of the id "x"", or for the id itself "id "x"").
 std::string fieldOfId(const char* field, const WString& id);
+
+// The length of the longest prefix of `bytes` that does not end inside a
+// UTF-8 sequence: what an output that converts text can write now, while
+// the rest waits for the bytes that complete it. Ill-formed bytes (a stray
+// continuation byte, a byte that starts no sequence) end no prefix early.
+std::size_t wholeCharactersPrefix(std::string_view bytes);
 
 }  // namespace kiv::tool

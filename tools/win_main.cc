@@ -59,20 +59,6 @@ bool isConsole(unsigned long which) {
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
-// The length of the longest prefix of `bytes` that does not end inside a
-// UTF-8 sequence: what can be converted now, the rest waiting for the
-// bytes that complete it.
-std::size_t completePrefix(const std::string& bytes) {
-  const std::size_t n = bytes.size();
-  for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
-    const auto c = static_cast<unsigned char>(bytes[n - back]);
-    if ((c & 0xC0) == 0x80) continue;  // a continuation byte
-    const std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    return need > back ? n - back : n;
-  }
-  return n;
-}
-
 // A stream buffer writing UTF-8 text to a console through WriteConsoleW.
 // Held bytes are written on flush (and when many have gathered), up to the
 // last whole character; ill-formed bytes show as U+FFFD.
@@ -89,20 +75,23 @@ class ConsoleBuf final : public std::streambuf {
       return traits_type::not_eof(c);
     }
     pending_.push_back(traits_type::to_char_type(c));
-    if (pending_.size() >= kChunk && !write(completePrefix(pending_))) {
-      return traits_type::eof();
-    }
+    if (pending_.size() >= kChunk && !writeWhole()) return traits_type::eof();
     return c;
   }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
     pending_.append(s, static_cast<std::size_t>(n));
-    if (pending_.size() >= kChunk && !write(completePrefix(pending_))) return 0;
+    if (pending_.size() >= kChunk && !writeWhole()) return 0;
     return n;
   }
-  int sync() override { return write(completePrefix(pending_)) ? 0 : -1; }
+  int sync() override { return writeWhole() ? 0 : -1; }
 
  private:
   static constexpr std::size_t kChunk = 4096;
+
+  // Writes the held bytes up to the last whole character.
+  bool writeWhole() {
+    return write(kiv::tool::wholeCharactersPrefix(pending_));
+  }
 
   // Writes the first `count` held bytes; false when the console refuses.
   bool write(std::size_t count) {

@@ -107,7 +107,8 @@ static int run(void) {
         "the German manual for de-de");
 
   check(kivLangMan_setCurrentLang(man, count) == 0, "an index past the end");
-  check(kivLangMan_getCurrentLang(man) == de, "a refused index changes nothing");
+  check(kivLangMan_getCurrentLang(man) == de,
+        "a refused index changes nothing");
   kivLangMan_destroy(man);
 
   if (failures != 0) return 1;
