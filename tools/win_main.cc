@@ -8,16 +8,20 @@
 // "\n" line ends): the standard streams are put in binary mode. A console
 // gets text: std::cout and std::cerr, when they are consoles, write through
 // the console's wide API (ConsoleBuf), whole characters at a time, which
-// shows every script whatever the console's code page; what goes through C
-// stdio instead (a few whole-message writes) is shown right because the
-// console's output code page is UTF-8 while the tool runs (the console gets
-// its own back at the end).
+// shows every script whatever the console's code page. What goes through C
+// stdio instead (dump's output, written by libgettextpo for PO; a few
+// whole-message error lines) is shown right because the console's output
+// code page is UTF-8 while the tool runs (the console gets its own back at
+// the end) and because stdout then gathers 64 KiB per write: a console may
+// show a character cut between two writes as two unknown ones, which can
+// now happen only at the end of such a block.
 //
 // File names: the program's manifest (kivlang.manifest) makes UTF-8 the
 // process's ANSI code page on Windows 10 1903 and later, so that names
 // passed to the C library's narrow calls (fopen, std::ifstream and those of
 // libgettextpo) keep their non-ASCII characters.
 #include <cstddef>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -53,6 +57,7 @@ constexpr unsigned long kStdOutput = static_cast<unsigned long>(-11);
 constexpr unsigned long kStdError = static_cast<unsigned long>(-12);
 constexpr unsigned kUtf8CodePage = 65001;
 constexpr int kBinaryMode = 0x8000;
+constexpr std::size_t kStdioBuffer = std::size_t{1} << 16;
 
 bool isConsole(unsigned long which) {
   unsigned long mode = 0;
@@ -170,6 +175,10 @@ extern "C" int wmain(int argc, wchar_t** argv) {
   _setmode(1, kBinaryMode);
   _setmode(2, kBinaryMode);
   const Utf8Console console;
+  // C stdio to a console: large writes (see above).
+  if (isConsole(kStdOutput)) {
+    std::setvbuf(stdout, nullptr, _IOFBF, kStdioBuffer);
+  }
   const ConsoleStream out(std::cout, kStdOutput);
   const ConsoleStream err(std::cerr, kStdError);
 

@@ -238,7 +238,8 @@ done
 # --- a console -------------------------------------------------------------
 # Under script(1) the program's standard streams are a terminal, which Wine
 # makes a Windows console: the names must come out as the same characters
-# there too (on stdout, and in an error line on stderr).
+# there too (on stdout, through iostreams and through C stdio, and in an
+# error line on stderr).
 # console_run OUT ARGUMENTS (one string, shell-quoted as needed)
 console_run() {
   (cd "$work" && LC_ALL=C.UTF-8 timeout 120 script -qec \
@@ -250,10 +251,17 @@ for native_name in 'العربية' '日本語' 'Français'; do
   grep -q "$native_name" "$work/console-list" ||
     fail "kivlang.exe list in a console does not show $native_name (see $work/console-list)"
 done
+# dump writes through C stdio (JSON) and libgettextpo (PO), not iostreams.
+console_run "$work/console-dump" "dump $langs/kivnotes_ar.kivLang"
+grep -q '"nativeLang": "العربية"' "$work/console-dump" ||
+  fail "kivlang.exe dump in a console does not show the Arabic name (see $work/console-dump)"
+console_run "$work/console-dump-po" "dump $langs/kivnotes_ja.kivLang --format po"
+grep -q 'msgstr "ファイル"' "$work/console-dump-po" ||
+  fail "kivlang.exe dump --format po in a console does not show the Japanese text (see $work/console-dump-po)"
 console_run "$work/console-error" "get Sprachen_日本 xx-yy File"
 grep -q 'kivlang: Sprachen_日本: no language matches' "$work/console-error" ||
   fail "kivlang.exe's error line in a console is not as written (see $work/console-error)"
-echo "run-zip-test.sh: a console shows the names and the error line as the native tool writes them"
+echo "run-zip-test.sh: a console shows the names, the dumps and the error line as the native tool writes them"
 
 WINEPREFIX="$work/wineprefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
 echo "run-zip-test.sh: $name.zip unpacked and used under Wine as the native tool is"
