@@ -83,8 +83,13 @@ std::string withSlashes(std::string path) {
 
 std::string systemPathA(const char* path) { return withSlashes(path); }
 
-std::string systemPath(const WChar* path) {
-  return withSlashes(utf16ToUtf8(path));
+bool systemPath(const WChar* path, std::string& out) {
+  if (!fileNameFromUtf16(path, out)) {
+    tLastError = kErrorInvalidName;
+    return false;
+  }
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return true;
 }
 
 }  // namespace posix
@@ -108,7 +113,9 @@ bool deleteFileW(const WChar* path) {
     tLastError = kErrorInvalidParameter;
     return false;
   }
-  if (::unlink(posix::systemPath(path).c_str()) != 0) {
+  std::string name;
+  if (!posix::systemPath(path, name)) return false;
+  if (::unlink(name.c_str()) != 0) {
     posix::setLastErrorFromErrno(errno);
     return false;
   }
@@ -121,8 +128,11 @@ bool moveFileReplaceW(const WChar* from, const WChar* to) {
     tLastError = kErrorInvalidParameter;
     return false;
   }
-  if (std::rename(posix::systemPath(from).c_str(),
-                  posix::systemPath(to).c_str()) != 0) {
+  std::string source, target;
+  if (!posix::systemPath(from, source) || !posix::systemPath(to, target)) {
+    return false;
+  }
+  if (std::rename(source.c_str(), target.c_str()) != 0) {
     posix::setLastErrorFromErrno(errno);
     return false;
   }

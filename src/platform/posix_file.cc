@@ -259,7 +259,9 @@ Handle createFileW(const WChar* path, std::uint32_t access, std::uint32_t share,
     setLastError(kErrorInvalidParameter);
     return kInvalidHandle;
   }
-  return openFile(posix::systemPath(path), access, share, disposition);
+  std::string name;
+  if (!posix::systemPath(path, name)) return kInvalidHandle;
+  return openFile(name, access, share, disposition);
 }
 
 Handle createFileA(const char* path, std::uint32_t access, std::uint32_t share,

@@ -66,7 +66,10 @@ bool collect(std::u16string_view pattern, std::vector<ListedItem>& items) {
   if (separator != std::u16string_view::npos) {
     namePattern = pattern.substr(separator + 1);
     // Keep the separator: "/" alone is the root, "dir/" is as good as "dir".
-    directory = posix::systemPath(WString(pattern.substr(0, separator + 1)).c_str());
+    if (!posix::systemPath(WString(pattern.substr(0, separator + 1)).c_str(),
+                           directory)) {
+      return false;
+    }
   }
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) {
@@ -87,7 +90,7 @@ bool collect(std::u16string_view pattern, std::vector<ListedItem>& items) {
     if (entry == nullptr) break;  // the end, or an error: keep what we have
     const char* raw = entry->d_name;
     if (std::strcmp(raw, ".") == 0 || std::strcmp(raw, "..") == 0) continue;
-    WString name = utf8ToUtf16(raw);
+    WString name = fileNameToUtf16(raw);
     if (!matchesNamePattern(namePattern, name)) continue;
     // stat follows symbolic links: a link to a directory is a directory,
     // a dangling link is listed as a plain file.
@@ -124,8 +127,9 @@ bool nextW(FindObject& f, FindDataW* out) {
 bool nextA(FindObject& f, FindDataA* out) {
   while (f.next < f.items.size()) {
     const ListedItem& item = f.items[f.next++];
-    const std::string name = utf16ToUtf8(item.name);
-    if (name.size() >= kMaxPath) continue;
+    // A listed name always converts back to its own bytes.
+    std::string name;
+    if (!fileNameFromUtf16(item.name, name) || name.size() >= kMaxPath) continue;
     out->attributes = attributesOf(item);
     std::memcpy(out->fileName, name.c_str(), name.size() + 1);
     return true;
@@ -191,8 +195,9 @@ Handle findFirstFileA(const char* pattern, FindDataA* item) {
     setLastError(kErrorInvalidParameter);
     return kInvalidHandle;
   }
-  // The "ANSI" code page is UTF-8 here.
-  return findFirst(utf8ToUtf16(pattern), item, nextA);
+  // The "ANSI" code page is UTF-8 here; the pattern's bytes match listed
+  // names byte for byte.
+  return findFirst(fileNameToUtf16(pattern), item, nextA);
 }
 
 bool findNextFileW(Handle h, FindDataW* item) {
