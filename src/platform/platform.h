@@ -89,6 +89,9 @@ inline constexpr std::uint32_t kErrorInvalidParameter = 87;
 inline constexpr std::uint32_t kErrorInsufficientBuffer = 122;
 inline constexpr std::uint32_t kErrorInvalidName = 123;
 inline constexpr std::uint32_t kErrorNegativeSeek = 131;
+inline constexpr std::uint32_t kErrorBadPathName = 161;
+inline constexpr std::uint32_t kErrorFileNameTooLong = 206;
+inline constexpr std::uint32_t kErrorDirectoryName = 267;
 inline constexpr std::uint32_t kErrorAlreadyExists = 183;
 
 // The separator the library puts between a directory and a file name when it

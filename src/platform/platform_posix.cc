@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "platform/posix_calls.h"
 #include "platform/posix_support.h"
 #include "platform/utf_convert.h"
 
@@ -115,7 +116,7 @@ bool deleteFileW(const WChar* path) {
   }
   std::string name;
   if (!posix::systemPath(path, name)) return false;
-  if (::unlink(name.c_str()) != 0) {
+  if (posix::calls().unlink(name.c_str()) != 0) {
     posix::setLastErrorFromErrno(errno);
     return false;
   }
@@ -132,7 +133,7 @@ bool moveFileReplaceW(const WChar* from, const WChar* to) {
   if (!posix::systemPath(from, source) || !posix::systemPath(to, target)) {
     return false;
   }
-  if (std::rename(source.c_str(), target.c_str()) != 0) {
+  if (posix::calls().rename(source.c_str(), target.c_str()) != 0) {
     posix::setLastErrorFromErrno(errno);
     return false;
   }
@@ -147,7 +148,7 @@ bool flushDirectoryOf(const WChar* path) {
   }
   std::string directory;
   try {
-    directory = posix::systemPath(path);
+    if (!posix::systemPath(path, directory)) return false;
   } catch (const std::bad_alloc&) {
     tLastError = kErrorNotEnoughMemory;
     return false;
@@ -160,7 +161,8 @@ bool flushDirectoryOf(const WChar* path) {
   }
   int fd;
   do {
-    fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd = posix::calls().open(directory.c_str(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     posix::setLastErrorFromErrno(errno);
@@ -168,10 +170,10 @@ bool flushDirectoryOf(const WChar* path) {
   }
   int rc;
   do {
-    rc = ::fsync(fd);
+    rc = posix::calls().fsync(fd);
   } while (rc != 0 && errno == EINTR);
   const int err = errno;
-  ::close(fd);
+  posix::calls().close(fd);
   if (rc != 0 && err != EINVAL) {
     posix::setLastErrorFromErrno(err);
     return false;

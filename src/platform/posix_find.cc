@@ -20,6 +20,7 @@
 
 #include "platform/name_pattern.h"
 #include "platform/platform.h"
+#include "platform/posix_calls.h"
 #include "platform/posix_support.h"
 #include "platform/utf_convert.h"
 
@@ -49,7 +50,7 @@ FindObject* findFrom(Handle h) {
 class DirCloser {
  public:
   explicit DirCloser(DIR* dir) : dir_(dir) {}
-  ~DirCloser() { ::closedir(dir_); }
+  ~DirCloser() { posix::calls().closedir(dir_); }
   DirCloser(const DirCloser&) = delete;
   DirCloser& operator=(const DirCloser&) = delete;
 
@@ -71,7 +72,7 @@ bool collect(std::u16string_view pattern, std::vector<ListedItem>& items) {
       return false;
     }
   }
-  DIR* dir = ::opendir(directory.c_str());
+  DIR* dir = posix::calls().opendir(directory.c_str());
   if (dir == nullptr) {
     // A missing directory is "path not found" on Win32.
     const int err = errno;
@@ -83,11 +84,17 @@ bool collect(std::u16string_view pattern, std::vector<ListedItem>& items) {
     return false;
   }
   DirCloser closer(dir);
-  const int dirFd = ::dirfd(dir);
+  const int dirFd = posix::calls().dirfd(dir);
   for (;;) {
     errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) break;  // the end, or an error: keep what we have
+    const dirent* entry = posix::calls().readdir(dir);
+    if (entry == nullptr) {
+      // The end, or an error: a listing cut short must not pass for a
+      // directory with fewer files, so an error fails the whole listing.
+      if (errno == 0) break;
+      posix::setLastErrorFromErrno(errno);
+      return false;
+    }
     const char* raw = entry->d_name;
     if (std::strcmp(raw, ".") == 0 || std::strcmp(raw, "..") == 0) continue;
     WString name = fileNameToUtf16(raw);
@@ -96,7 +103,7 @@ bool collect(std::u16string_view pattern, std::vector<ListedItem>& items) {
     // a dangling link is listed as a plain file.
     struct stat st;
     const bool isDirectory =
-        ::fstatat(dirFd, raw, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        posix::calls().fstatat(dirFd, raw, &st, 0) == 0 && S_ISDIR(st.st_mode);
     items.push_back(ListedItem{std::move(name), isDirectory});
   }
   std::sort(items.begin(), items.end(),

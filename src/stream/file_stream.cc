@@ -34,6 +34,14 @@ FileStream::~FileStream() {
   if (handle_ != sys::kInvalidHandle) sys::closeHandle(handle_);
 }
 
+void FileStream::close() {
+  const sys::Handle handle = handle_;
+  handle_ = sys::kInvalidHandle;
+  if (handle != sys::kInvalidHandle && !sys::closeHandle(handle)) {
+    raiseError(CloseFailed);
+  }
+}
+
 void FileStream::raiseError(std::int32_t /*code*/) { raiseFailure(); }
 
 std::int64_t FileStream::tell() {

@@ -27,6 +27,7 @@ class FileStream : public StreamBase {
     ReadFailed = 4,
     TruncateFailed = 5,
     ExtendFailed = 6,
+    CloseFailed = 7,
   };
 
   // Takes over `handle`, an open file handle: the stream closes it when it
@@ -46,6 +47,12 @@ class FileStream : public StreamBase {
   // which is put back before a failure is reported.
   void truncate(std::int64_t newSize) override;
   void extend(std::int64_t newSize) override;
+
+  // Closes the handle now, so that a failure the system reports only at the
+  // close (a write it could not complete) is seen: raises CloseFailed then.
+  // The handle is gone in either case; later operations fail as on an
+  // invalid handle, and the destructor closes nothing more.
+  void close();
 
   // Reports a failed file operation: raises the generic failure. The code
   // is neither kept nor passed on.
