@@ -39,9 +39,11 @@ class FileStream : public StreamBase {
   std::int64_t tell() override;
   std::int64_t size() override;
   void seek(std::int64_t position) override;
-  // A short write is a failure (WriteFailed).
+  // A system write that moves only part of the bytes is continued with the
+  // rest; one that moves nothing, or fails, is a failure (WriteFailed).
   void write(const void* buffer, std::int32_t count) override;
-  // Fewer bytes than count (the end of the file) is a failure (ReadFailed).
+  // Likewise continued; fewer bytes than count in all (the end of the
+  // file) is a failure (ReadFailed).
   void read(void* buffer, std::int32_t count) override;
   // Both set the end of the file at newSize through the handle's position,
   // which is put back before a failure is reported.
