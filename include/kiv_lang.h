@@ -10,6 +10,11 @@
  * UTF-16 units of type kivChar: wchar_t on Windows (pass L"..."), char16_t
  * elsewhere (pass u"...").
  *
+ * File names on POSIX systems are bytes: a byte that is not part of
+ * well-formed UTF-8 stands in paths the library answers, and is taken in
+ * paths given to it, as the lone surrogate U+DC80 + byte; a path holding
+ * any other lone surrogate names no file.
+ *
  * Ownership: the host frees nothing the library returns. Each function
  * below says how long its result stays valid.
  *
