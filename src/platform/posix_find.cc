@@ -72,6 +72,13 @@ bool collect(std::u16string_view pattern, std::vector<ListedItem>& items) {
       return false;
     }
   }
+  // A name part that no system name converts to can match nothing; it is
+  // refused like such a path.
+  std::string unused;
+  if (!fileNameFromUtf16(namePattern, unused)) {
+    setLastError(kErrorInvalidName);
+    return false;
+  }
   DIR* dir = posix::calls().opendir(directory.c_str());
   if (dir == nullptr) {
     // A missing directory is "path not found" on Win32.

@@ -294,6 +294,10 @@ TEST_F(DirListingTest, PathsThatNameNoSystemPathAreRefused) {
     sys::FindDataW item{};
     EXPECT_EQ(sys::findFirstFileW((path + u"/*").c_str(), &item), sys::kInvalidHandle);
     EXPECT_EQ(sys::getLastError(), sys::kErrorInvalidName);
+    EXPECT_EQ(sys::findFirstFileW((path + u"*").c_str(), &item), sys::kInvalidHandle);
+    EXPECT_EQ(sys::getLastError(), sys::kErrorInvalidName);
+    // For the listing that is nothing to list, not a failure.
+    EXPECT_TRUE(list(path + u"*", true).empty());
   }
   // Nothing was created, and the one file is still there.
   EXPECT_EQ(list(d.wide(u"*"), true), (Items{{u"a_x", false}}));
