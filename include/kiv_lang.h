@@ -84,7 +84,8 @@ typedef struct kivLangManOpaque* kivLangManHandle;
  * current directory) whose names start with `namePrefix` and end in
  * ".kivLang". With a non-null `applicationId` only files carrying exactly
  * that application identifier (case counts) are listed. Unreadable or
- * damaged files are left out. Returns null only when the manager cannot be
+ * damaged files are left out; a directory that cannot be listed to its end
+ * gives the languages listed before the error. Returns null only when the manager cannot be
  * made (or `directory` or `namePrefix` is null); a directory without
  * language files gives a manager with no languages. */
 KIV_LANG_API kivLangManHandle KIV_LANG_CALL kivLangMan_create(
@@ -106,7 +107,8 @@ KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_findLangWithMatchingID(
  * fits, in this order of preference, the current language, the user's
  * locale (on POSIX systems taken from LC_ALL, LC_MESSAGES or LANG),
  * `fallbackTag` (may be null) and "en-us". Null when no file is
- * found. The result stays valid until the next call of this function on
+ * found, and when the directory cannot be listed (an I/O error, memory
+ * running out) rather than a worse candidate's file. The result stays valid until the next call of this function on
  * the same manager that finds a file, or until the manager is destroyed;
  * a call that finds nothing leaves an earlier result valid. */
 KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_findLocalFile(
