@@ -33,9 +33,9 @@ int fail(Fault fault) {
 
 size_t shortened(size_t count) { return count > 1 ? count / 2 : count; }
 
-int faultyOpen(const char* path, int flags, mode_t mode) {
+int faultyOpenat(int dirFd, const char* path, int flags, mode_t mode) {
   if (const auto f = strike(Call::open)) return fail(*f);
-  const int fd = realCalls().open(path, flags, mode);
+  const int fd = realCalls().openat(dirFd, path, flags, mode);
   if (fd >= 0) ++gState.openObjects;
   return fd;
 }
@@ -70,11 +70,6 @@ int faultyFstat(int fd, struct stat* st) {
   return realCalls().fstat(fd, st);
 }
 
-int faultyStat(const char* path, struct stat* st) {
-  if (const auto f = strike(Call::status)) return fail(*f);
-  return realCalls().stat(path, st);
-}
-
 int faultyFstatat(int dirFd, const char* name, struct stat* st, int flags) {
   if (const auto f = strike(Call::status)) return fail(*f);
   return realCalls().fstatat(dirFd, name, st, flags);
@@ -95,9 +90,9 @@ int faultyFsync(int fd) {
   return realCalls().fsync(fd);
 }
 
-int faultyUnlink(const char* path) {
+int faultyUnlinkat(int dirFd, const char* path, int flags) {
   if (const auto f = strike(Call::remove)) return fail(*f);
-  return realCalls().unlink(path);
+  return realCalls().unlinkat(dirFd, path, flags);
 }
 
 int faultyRename(const char* from, const char* to) {
@@ -134,17 +129,16 @@ int faultyClosedir(DIR* dir) {
 // The real table with every call that can fail replaced (dirfd cannot).
 posix::SystemCalls faultyCalls() {
   posix::SystemCalls t = realCalls();
-  t.open = faultyOpen;
+  t.openat = faultyOpenat;
   t.close = faultyClose;
   t.pread = faultyPread;
   t.pwrite = faultyPwrite;
   t.fstat = faultyFstat;
-  t.stat = faultyStat;
   t.fstatat = faultyFstatat;
   t.fcntl = faultyFcntl;
   t.ftruncate = faultyFtruncate;
   t.fsync = faultyFsync;
-  t.unlink = faultyUnlink;
+  t.unlinkat = faultyUnlinkat;
   t.rename = faultyRename;
   t.opendir = faultyOpendir;
   t.readdir = faultyReaddir;

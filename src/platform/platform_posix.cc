@@ -116,7 +116,7 @@ bool deleteFileW(const WChar* path) {
   }
   std::string name;
   if (!posix::systemPath(path, name)) return false;
-  if (posix::calls().unlink(name.c_str()) != 0) {
+  if (posix::calls().unlinkat(AT_FDCWD, name.c_str(), 0) != 0) {
     posix::setLastErrorFromErrno(errno);
     return false;
   }
@@ -161,8 +161,8 @@ bool flushDirectoryOf(const WChar* path) {
   }
   int fd;
   do {
-    fd = posix::calls().open(directory.c_str(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    fd = posix::calls().openat(AT_FDCWD, directory.c_str(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     posix::setLastErrorFromErrno(errno);

@@ -9,24 +9,22 @@
 namespace kiv::sys::posix {
 namespace {
 
-// open and fcntl are variadic; the table takes them with fixed arguments.
-int openFile(const char* path, int flags, mode_t mode) {
-  return ::open(path, flags, mode);
+// openat and fcntl are variadic; the table takes them with fixed arguments.
+int openFile(int dirFd, const char* path, int flags, mode_t mode) {
+  return ::openat(dirFd, path, flags, mode);
 }
 int controlFile(int fd, int command, int argument) {
   return ::fcntl(fd, command, argument);
 }
-int statFile(const char* path, struct stat* st) { return ::stat(path, st); }
 int statFd(int fd, struct stat* st) { return ::fstat(fd, st); }
 int statAt(int dirFd, const char* name, struct stat* st, int flags) {
   return ::fstatat(dirFd, name, st, flags);
 }
 
 constexpr SystemCalls kReal = {
-    openFile,   ::close,    ::pread,     ::pwrite,  statFd,
-    statFile,   statAt,     controlFile, ::ftruncate, ::fsync,
-    ::unlink,   std::rename, ::opendir,  ::readdir, ::closedir,
-    ::dirfd,
+    openFile,   ::close,     ::pread,     ::pwrite,  statFd,
+    statAt,     controlFile, ::ftruncate, ::fsync,   ::unlinkat,
+    std::rename, ::opendir,  ::readdir,   ::closedir, ::dirfd,
 };
 
 }  // namespace

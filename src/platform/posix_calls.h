@@ -25,17 +25,18 @@
 namespace kiv::sys::posix {
 
 struct SystemCalls {
-  int (*open)(const char* path, int flags, mode_t mode);
+  // Paths relative to a directory descriptor (AT_FDCWD: the current
+  // directory), so that one entry serves both kinds of open.
+  int (*openat)(int dirFd, const char* path, int flags, mode_t mode);
   int (*close)(int fd);
   ssize_t (*pread)(int fd, void* buffer, size_t count, off_t offset);
   ssize_t (*pwrite)(int fd, const void* buffer, size_t count, off_t offset);
   int (*fstat)(int fd, struct stat* st);
-  int (*stat)(const char* path, struct stat* st);
   int (*fstatat)(int dirFd, const char* name, struct stat* st, int flags);
   int (*fcntl)(int fd, int command, int argument);
   int (*ftruncate)(int fd, off_t length);
   int (*fsync)(int fd);
-  int (*unlink)(const char* path);
+  int (*unlinkat)(int dirFd, const char* path, int flags);
   int (*rename)(const char* from, const char* to);
   DIR* (*opendir)(const char* path);
   dirent* (*readdir)(DIR* dir);

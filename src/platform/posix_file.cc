@@ -155,7 +155,7 @@ bool parentIsDirectory(const std::string& path) {
   if (slash == std::string::npos) return true;  // the current directory
   const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
   struct stat st;
-  return posix::calls().stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return posix::calls().fstatat(AT_FDCWD, parent.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
 // open(2), retried after an interruption (a signal may arrive while a slow
@@ -163,7 +163,7 @@ bool parentIsDirectory(const std::string& path) {
 int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
   int fd;
   do {
-    fd = posix::calls().open(path.c_str(), flags, mode);
+    fd = posix::calls().openat(AT_FDCWD, path.c_str(), flags, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -230,7 +230,7 @@ Handle openFile(const std::string& path, std::uint32_t access,
     // refuses a directory with "access denied". A failed open leaves no
     // trace: a file this call created goes again.
     posix::calls().close(fd);
-    if (!existed) posix::calls().unlink(path.c_str());
+    if (!existed) posix::calls().unlinkat(AT_FDCWD, path.c_str(), 0);
     if (statError != 0) {
       posix::setLastErrorFromErrno(statError);
     } else {
@@ -246,7 +246,7 @@ Handle openFile(const std::string& path, std::uint32_t access,
   if (object == nullptr) {
     posix::calls().close(fd);
     // A failed open leaves no trace: a file this call created goes again.
-    if (!existed) posix::calls().unlink(path.c_str());
+    if (!existed) posix::calls().unlinkat(AT_FDCWD, path.c_str(), 0);
     setLastError(kErrorNotEnoughMemory);
     return kInvalidHandle;
   }
