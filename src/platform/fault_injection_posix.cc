@@ -162,7 +162,7 @@ bool fits(Call call, Fault fault) {
     case Fault::interrupted:
       return call == Call::open || call == Call::read || call == Call::write ||
              call == Call::truncate || call == Call::flush ||
-             call == Call::close;
+             call == Call::close || call == Call::listStart;
     case Fault::shortTransfer:
       return call == Call::read || call == Call::write;
   }

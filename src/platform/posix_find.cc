@@ -79,7 +79,10 @@ bool collect(std::u16string_view pattern, std::vector<ListedItem>& items) {
     setLastError(kErrorInvalidName);
     return false;
   }
-  DIR* dir = posix::calls().opendir(directory.c_str());
+  DIR* dir;
+  do {
+    dir = posix::calls().opendir(directory.c_str());
+  } while (dir == nullptr && errno == EINTR);  // a signal during the open
   if (dir == nullptr) {
     // A missing directory is "path not found" on Win32.
     const int err = errno;

@@ -93,6 +93,19 @@ TEST(FaultSeamTest, InterruptionsAndShortTransfersAreContinued) {
   }
 }
 
+// A listing whose start is interrupted starts again and lists everything.
+TEST(FaultSeamTest, InterruptedListingStartsAgain) {
+  TempDir d;
+  for (const char16_t* name : {u"a1", u"a2"}) d.writeFile(name, "x");
+  FaultInjector injector;
+  injector.arm(Call::listStart, 1, Fault::interrupted);
+  int visited = 0;
+  listDirectory(d.wide(u"a*").c_str(), [&](const WChar*, bool) { ++visited; });
+  EXPECT_TRUE(injector.fired());
+  EXPECT_EQ(visited, 2);
+  EXPECT_EQ(injector.openObjects(), 0);
+}
+
 // An open that created the file and then failed leaves nothing behind.
 TEST(FaultSeamTest, FailedCreateLeavesNoFile) {
   TempDir d;
