@@ -4,8 +4,9 @@
 // gives OUT_DIR/exports, OUT_DIR/container_walk (language files built from
 // the sample languages), OUT_DIR/lang_tag (pairs of tags) and
 // OUT_DIR/chunk_write (a few fixed byte strings), OUT_DIR/json_form (JSON
-// sources of the tool), OUT_DIR/file_name (names as bytes and as UTF-16).
-// The run script adds the example languages of the build to the first two.
+// sources of the tool), OUT_DIR/file_name (names as bytes and as UTF-16),
+// OUT_DIR/io_faults (the sample languages behind fault prefixes). The run
+// script adds the example languages of the build to the first two.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -54,6 +55,23 @@ int main(int argc, char** argv) {
     const std::string name = "sample" + std::to_string(i++) + ".kivLang";
     writeSeed(out / "exports", name, file);
     writeSeed(out / "container_walk", name, file);
+    // The same file behind a fault prefix: every call kind, each operation,
+    // an I/O error and an interruption at the first and the third call.
+    for (int call = 0; call < 12; ++call) {
+      for (int op = 0; op < 3; ++op) {
+        for (const int fault : {0, 3}) {
+          for (const int k : {0, 2}) {
+            Bytes seed = {static_cast<std::uint8_t>(call), static_cast<std::uint8_t>(fault),
+                          static_cast<std::uint8_t>(k), 0, static_cast<std::uint8_t>(op)};
+            seed.insert(seed.end(), file.begin(), file.end());
+            writeSeed(out / "io_faults",
+                      name + "-" + std::to_string(call) + "-" + std::to_string(op) + "-" +
+                          std::to_string(fault) + "-" + std::to_string(k),
+                      seed);
+          }
+        }
+      }
+    }
   }
   const struct { std::u16string a, b; } tags[] = {
       {u"en-us", u"en"},     {u"x-abc-de", u"X-abc"}, {u"en-x-abc", u"en"},
