@@ -13,7 +13,8 @@
 //   - findLocalFile gives the right path or null;
 //   - writeLangFile either replaces the target with the whole new file or
 //     fails and leaves the previous target byte for byte; a failure the
-//     system reports at the temporary file's close fails the write;
+//     system reports when the temporary file is flushed or closed fails
+//     the write;
 // a fault that only delays a call (an interruption, a short transfer) gives
 // exactly the answer of a run without faults; no run leaves a file or a
 // listing open or a temporary file behind; and no run makes more than a
@@ -338,10 +339,12 @@ TEST_F(IoFaultTest, LangFileWriter) {
         if (!hit || isTransparent(p.fault)) {
           EXPECT_TRUE(written);
         }
-        // The first close is the temporary file's (the second, of the
-        // directory flushed after the move, cannot undo the move).
-        if (hit && p.call == Call::close && p.k == 1 && !isTransparent(p.fault)) {
-          EXPECT_FALSE(written) << "a failed close of the new file went unseen";
+        // The first close and the first flush are the temporary file's (the
+        // second, of the directory flushed after the move, cannot undo the
+        // move): either failing keeps the previous target.
+        if (hit && (p.call == Call::close || p.call == Call::flush) && p.k == 1 &&
+            !isTransparent(p.fault)) {
+          EXPECT_FALSE(written) << "a failed close or flush of the new file went unseen";
         }
         if (written) {
           EXPECT_EQ(now, nextBytes) << "the target is not the new file";
