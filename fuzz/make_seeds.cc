@@ -4,8 +4,9 @@
 // gives OUT_DIR/exports, OUT_DIR/container_walk (language files built from
 // the sample languages), OUT_DIR/lang_tag (pairs of tags) and
 // OUT_DIR/chunk_write (a few fixed byte strings), OUT_DIR/json_form (JSON
-// sources of the tool). The run script adds the
-// example languages of the build to the first two.
+// sources of the tool), OUT_DIR/file_name (names as bytes and as UTF-16),
+// OUT_DIR/io_faults (the sample languages behind fault prefixes). The run
+// script adds the example languages of the build to the first two.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -54,6 +55,23 @@ int main(int argc, char** argv) {
     const std::string name = "sample" + std::to_string(i++) + ".kivLang";
     writeSeed(out / "exports", name, file);
     writeSeed(out / "container_walk", name, file);
+    // The same file behind a fault prefix: every call kind, each operation,
+    // an I/O error and an interruption at the first and the third call.
+    for (int call = 0; call < 12; ++call) {
+      for (int op = 0; op < 3; ++op) {
+        for (const int fault : {0, 3}) {
+          for (const int k : {0, 2}) {
+            Bytes seed = {static_cast<std::uint8_t>(call), static_cast<std::uint8_t>(fault),
+                          static_cast<std::uint8_t>(k), 0, static_cast<std::uint8_t>(op)};
+            seed.insert(seed.end(), file.begin(), file.end());
+            writeSeed(out / "io_faults",
+                      name + "-" + std::to_string(call) + "-" + std::to_string(op) + "-" +
+                          std::to_string(fault) + "-" + std::to_string(k),
+                      seed);
+          }
+        }
+      }
+    }
   }
   const struct { std::u16string a, b; } tags[] = {
       {u"en-us", u"en"},     {u"x-abc-de", u"X-abc"}, {u"en-x-abc", u"en"},
@@ -88,5 +106,14 @@ int main(int argc, char** argv) {
             Bytes{0, 0x17, 1, 0x00, 0xD8, 0xFF, 0, 1, 0xD0, 0xFD, 0, 2, 0x61, 0, 0x00, 0xDC,
                   3, 0x11, 1, 0xFF, 0xDB, 2, 2, 0x62, 0, 0, 0, 0xFF, 0xFF, 0xFF,
                   0, 2, 0, 1, 0x00, 0xE0, 1, 0xD0, 0xFD, 0xFF, 0xFF});
+  // File names: bytes (first byte even) and UTF-16LE units (odd).
+  using namespace std::string_literals;
+  const std::string names[] = {
+      "\0a_\xFC.kivLang"s, "\0m_de-\xC3\xBC.txt"s,
+      "\0\xED\xA0\x80\xE2\x82\xF0\x9F\x98\x80\xFF"s,
+      "\x01" "a\0\xFC\xDC\x00\xD8"s, "\x01\xC3\xDC\xBC\xDC=\xD8\x00\xDE"s};
+  for (const std::string& n : names)
+    writeSeed(out / "file_name", "name" + std::to_string(i++),
+              Bytes(n.begin(), n.end()));
   return 0;
 }

@@ -28,7 +28,7 @@ build_dir=${2:-$default_build}
 timeout_s=${FUZZ_TIMEOUT:-20}
 rss_mb=${FUZZ_RSS_MB:-2048}
 jobs=${FUZZ_JOBS:-4}
-targets=(exports lang_tag container_walk chunk_write json_form)
+targets=(exports lang_tag container_walk chunk_write json_form file_name io_faults)
 
 if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
   if [[ "$build_dir" == "$default_build" && -f "$src_dir/CMakePresets.json" ]] &&

@@ -10,11 +10,26 @@
  * UTF-16 units of type kivChar: wchar_t on Windows (pass L"..."), char16_t
  * elsewhere (pass u"...").
  *
+ * File names on POSIX systems are bytes: a byte that is not part of
+ * well-formed UTF-8 stands in paths the library answers, and is taken in
+ * paths given to it, as the lone surrogate U+DC80 + byte; a path holding
+ * any other lone surrogate names no file.
+ *
  * Ownership: the host frees nothing the library returns. Each function
  * below says how long its result stays valid.
  *
- * Threads: a manager is used by one thread at a time; separate managers
- * share nothing and may be used from different threads at once.
+ * Threads: separate managers share nothing: each may be used from its own
+ * thread while others are created, used and destroyed on other threads,
+ * over the same directory too. One manager may be shared for reading: while
+ * no thread calls kivLangMan_setCurrentLang, kivLangMan_findLocalFile or
+ * kivLangMan_destroy on it, any number of threads may call the other
+ * functions on it at once (kivLangMan_getLocalString,
+ * kivLangMan_getDefaultString, kivLangMan_findLangWithMatchingID,
+ * kivLangMan_getCurrentLang, kivLangMan_getLangCount and the entry getters),
+ * and the results stay valid as each function says. Those three change the
+ * manager (findLocalFile writes its result buffer), so each of them needs
+ * the manager to itself: the host orders them against every other call on
+ * that manager.
  *
  * Misuse: a null handle, an index outside the catalog or a null string where
  * one is required is answered with the function's failure result (null, -1,
@@ -69,7 +84,8 @@ typedef struct kivLangManOpaque* kivLangManHandle;
  * current directory) whose names start with `namePrefix` and end in
  * ".kivLang". With a non-null `applicationId` only files carrying exactly
  * that application identifier (case counts) are listed. Unreadable or
- * damaged files are left out. Returns null only when the manager cannot be
+ * damaged files are left out; a directory that cannot be listed to its end
+ * gives the languages listed before the error. Returns null only when the manager cannot be
  * made (or `directory` or `namePrefix` is null); a directory without
  * language files gives a manager with no languages. */
 KIV_LANG_API kivLangManHandle KIV_LANG_CALL kivLangMan_create(
@@ -91,7 +107,8 @@ KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_findLangWithMatchingID(
  * fits, in this order of preference, the current language, the user's
  * locale (on POSIX systems taken from LC_ALL, LC_MESSAGES or LANG),
  * `fallbackTag` (may be null) and "en-us". Null when no file is
- * found. The result stays valid until the next call of this function on
+ * found, and when the directory cannot be listed (an I/O error, memory
+ * running out) rather than a worse candidate's file. The result stays valid until the next call of this function on
  * the same manager that finds a file, or until the manager is destroyed;
  * a call that finds nothing leaves an earlier result valid. */
 KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_findLocalFile(

@@ -10,6 +10,8 @@
 #   release-host  the installed library used by host programs
 #   asan          clang with ASan + UBSan + LeakSanitizer, all tests
 #   asan-host     the same host programs against the sanitized library
+#   tsan          clang with ThreadSanitizer: threads sharing the library as
+#                 kiv_lang.h allows (the thread stress test, the manager's tests)
 #   mingw-i686    32-bit Windows cross build, all tests under Wine, then
 #                 the ZIP package unpacked and used in a fresh Wine prefix
 #                 against the native tool of the release build
@@ -169,6 +171,12 @@ stage_asan() {
   run_tests asan
 }
 
+stage_tsan() {
+  configure tsan
+  build tsan
+  run_tests tsan
+}
+
 # The installed library (headers, library, CMake and pkg-config files) used
 # by host programs that see nothing else of the project.
 host_check() {
@@ -249,6 +257,7 @@ all_stages=(
   "release-host stage_release_host"
   "asan stage_asan"
   "asan-host stage_asan_host"
+  "tsan stage_tsan"
   "mingw-i686 stage_mingw_i686"
   "i686-host stage_i686_host"
   "mingw-x86_64 stage_mingw_x86_64"

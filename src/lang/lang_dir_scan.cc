@@ -99,6 +99,8 @@ void scanLangDir(std::vector<std::unique_ptr<LangEntry>>& entries,
   } catch (const std::bad_alloc&) {
     // The listing itself ran out of memory: the manager exists, so it keeps
     // the languages accepted so far rather than failing as a whole.
+  } catch (const ListingFailed&) {
+    // The same for a directory that cannot be listed, or not to the end.
   }
 }
 

@@ -17,7 +17,8 @@ namespace kiv {
 // or already ends in "\" or "/". Directories and names that do not end in
 // ".kivLang" (ASCII case-blind) are skipped. A file that cannot be read,
 // belongs to another application, or whose reading runs out of memory is
-// left out; the scan goes on with the next one.
+// left out; the scan goes on with the next one. A listing that fails (an
+// I/O error, memory running out) keeps the entries accepted so far.
 // REQUIRES: directory and namePrefix are not null.
 void scanLangDir(std::vector<std::unique_ptr<LangEntry>>& entries,
                  const WChar* directory, const WChar* namePrefix,

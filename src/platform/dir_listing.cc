@@ -41,26 +41,53 @@ void raiseIfOutOfMemory() {
   }
 }
 
+// A listing whose next step failed: the end of the items, or an error that
+// cut it short.
+void raiseIfCutShort() {
+  raiseIfOutOfMemory();
+  if (sys::getLastError() != sys::kErrorNoMoreFiles) throw ListingFailed();
+}
+
+// A listing that did not start: nothing to list is an answer (no such
+// directory, nothing matches, a name that names no file); any other error
+// (an I/O error, a directory that may not be read) must not pass for an
+// empty directory.
+void raiseUnlessNothingThere() {
+  raiseIfOutOfMemory();
+  switch (sys::getLastError()) {
+    case sys::kErrorFileNotFound:
+    case sys::kErrorPathNotFound:
+    case sys::kErrorNoMoreFiles:
+    case sys::kErrorInvalidName:
+    case sys::kErrorBadPathName:
+    case sys::kErrorFileNameTooLong:
+    case sys::kErrorDirectoryName:
+      return;
+    default:
+      throw ListingFailed();
+  }
+}
+
 void listWide(const WChar* pattern, const ListingVisitor& visit) {
   sys::FindDataW item{};
   FindHandle listing(sys::findFirstFileW(pattern, &item));
-  if (!listing.valid()) return raiseIfOutOfMemory();
+  if (!listing.valid()) return raiseUnlessNothingThere();
   do {
     visit(item.fileName, isDirectory(item.attributes));
   } while (sys::findNextFileW(listing.get(), &item));
-  raiseIfOutOfMemory();
+  raiseIfCutShort();
 }
 
 void listAnsi(const WChar* pattern, const ListingVisitor& visit) {
   const std::string ansiPattern = wideToAnsi(pattern);
   sys::FindDataA item{};
   FindHandle listing(sys::findFirstFileA(ansiPattern.c_str(), &item));
-  if (!listing.valid()) return raiseIfOutOfMemory();
+  if (!listing.valid()) return raiseUnlessNothingThere();
   do {
     const WString name = ansiToWide(item.fileName);
     visit(name.c_str(), isDirectory(item.attributes));
   } while (sys::findNextFileA(listing.get(), &item));
-  raiseIfOutOfMemory();
+  raiseIfCutShort();
 }
 
 }  // namespace

@@ -3,11 +3,19 @@
 // the companion-file search.
 #pragma once
 
+#include <exception>
 #include <functional>
 
 #include "platform/text.h"
 
 namespace kiv {
+
+// Raised by listDirectory when the system cannot list the directory or
+// ends the listing early, for a reason other than lack of memory.
+class ListingFailed : public std::exception {
+ public:
+  const char* what() const noexcept override { return "listing failed"; }
+};
 
 // Called once per listed item with its bare name (valid during the call
 // only) and whether it is a directory.
@@ -18,11 +26,12 @@ using ListingVisitor =
 // which "*" stands for any run and letters match without regard to case)
 // and calls `visit` for each, in listing order. On NT-family systems the
 // wide listing runs on the unchanged pattern; otherwise the pattern goes
-// through wideToAnsi, the ANSI listing runs, and each name comes back
-// through ansiToWide. Nothing is visited when the listing cannot start (no
-// such directory, nothing matches). A listing that the system cuts short
-// for lack of memory raises std::bad_alloc rather than passing for a
-// shorter one. The listing handle is closed on every path; an exception
+// through ansiToWide. Nothing is visited when there is nothing to list (no
+// such directory, the directory part names a file, nothing matches, a name
+// that names no file). A listing that the system cannot start or cuts
+// short for lack of memory raises std::bad_alloc, for any other reason (an
+// I/O error, a directory that may not be read) ListingFailed, rather than
+// passing for a directory with fewer (or no) files. The listing handle is closed on every path; an exception
 // from `visit` ends the listing and passes on.
 // REQUIRES: pattern is not null.
 void listDirectory(const WChar* pattern, const ListingVisitor& visit);

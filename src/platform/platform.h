@@ -10,8 +10,11 @@
 // library relies on. Nothing outside src/platform/ includes a system header.
 //
 // What the POSIX stand-in does where Win32 leaves room:
-// - Paths are UTF-16 here and UTF-8 for the system; "\" and "/" both
-//   separate. The "ANSI" code page is UTF-8, and the platform test answers
+// - Paths are UTF-16 here and bytes for the system: UTF-8, with each byte
+//   that is not part of well-formed UTF-8 standing as the lone surrogate
+//   U+DC80 + byte (see fileNameToUtf16), so every listed name opens again.
+//   A wide path holding any other lone surrogate names no file: the call
+//   fails with kErrorInvalidName. "\" and "/" both separate. The "ANSI" code page is UTF-8, and the platform test answers
 //   kPlatformWin32NT.
 // - Every call sets the per-thread last error: 0 after success (except that
 //   createFile* leaves kErrorAlreadyExists when kCreateAlways/kOpenAlways
@@ -84,7 +87,11 @@ inline constexpr std::uint32_t kErrorNoMoreFiles = 18;
 inline constexpr std::uint32_t kErrorFileExists = 80;
 inline constexpr std::uint32_t kErrorInvalidParameter = 87;
 inline constexpr std::uint32_t kErrorInsufficientBuffer = 122;
+inline constexpr std::uint32_t kErrorInvalidName = 123;
 inline constexpr std::uint32_t kErrorNegativeSeek = 131;
+inline constexpr std::uint32_t kErrorBadPathName = 161;
+inline constexpr std::uint32_t kErrorFileNameTooLong = 206;
+inline constexpr std::uint32_t kErrorDirectoryName = 267;
 inline constexpr std::uint32_t kErrorAlreadyExists = 183;
 
 // The separator the library puts between a directory and a file name when it

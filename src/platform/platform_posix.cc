@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "platform/posix_calls.h"
 #include "platform/posix_support.h"
 #include "platform/utf_convert.h"
 
@@ -83,8 +84,13 @@ std::string withSlashes(std::string path) {
 
 std::string systemPathA(const char* path) { return withSlashes(path); }
 
-std::string systemPath(const WChar* path) {
-  return withSlashes(utf16ToUtf8(path));
+bool systemPath(const WChar* path, std::string& out) {
+  if (!fileNameFromUtf16(path, out)) {
+    tLastError = kErrorInvalidName;
+    return false;
+  }
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return true;
 }
 
 }  // namespace posix
@@ -108,7 +114,9 @@ bool deleteFileW(const WChar* path) {
     tLastError = kErrorInvalidParameter;
     return false;
   }
-  if (::unlink(posix::systemPath(path).c_str()) != 0) {
+  std::string name;
+  if (!posix::systemPath(path, name)) return false;
+  if (posix::calls().unlinkat(AT_FDCWD, name.c_str(), 0) != 0) {
     posix::setLastErrorFromErrno(errno);
     return false;
   }
@@ -121,8 +129,11 @@ bool moveFileReplaceW(const WChar* from, const WChar* to) {
     tLastError = kErrorInvalidParameter;
     return false;
   }
-  if (std::rename(posix::systemPath(from).c_str(),
-                  posix::systemPath(to).c_str()) != 0) {
+  std::string source, target;
+  if (!posix::systemPath(from, source) || !posix::systemPath(to, target)) {
+    return false;
+  }
+  if (posix::calls().rename(source.c_str(), target.c_str()) != 0) {
     posix::setLastErrorFromErrno(errno);
     return false;
   }
@@ -137,7 +148,7 @@ bool flushDirectoryOf(const WChar* path) {
   }
   std::string directory;
   try {
-    directory = posix::systemPath(path);
+    if (!posix::systemPath(path, directory)) return false;
   } catch (const std::bad_alloc&) {
     tLastError = kErrorNotEnoughMemory;
     return false;
@@ -150,7 +161,8 @@ bool flushDirectoryOf(const WChar* path) {
   }
   int fd;
   do {
-    fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd = posix::calls().openat(AT_FDCWD, directory.c_str(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     posix::setLastErrorFromErrno(errno);
@@ -158,10 +170,10 @@ bool flushDirectoryOf(const WChar* path) {
   }
   int rc;
   do {
-    rc = ::fsync(fd);
+    rc = posix::calls().fsync(fd);
   } while (rc != 0 && errno == EINTR);
   const int err = errno;
-  ::close(fd);
+  posix::calls().close(fd);
   if (rc != 0 && err != EINVAL) {
     posix::setLastErrorFromErrno(err);
     return false;

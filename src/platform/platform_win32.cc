@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/win32_calls.h"
 
 namespace kiv::sys {
 namespace {
@@ -58,7 +59,7 @@ void setLastError(std::uint32_t code) { SetLastError(code); }
 Handle createFileW(const WChar* path, std::uint32_t access, std::uint32_t share,
                    void* security, std::uint32_t disposition,
                    std::uint32_t flags, Handle templateFile) {
-  return fromSystem(CreateFileW(toSystem(path), access, share,
+  return fromSystem(win32::calls().CreateFileW(toSystem(path), access, share,
                                 static_cast<LPSECURITY_ATTRIBUTES>(security),
                                 disposition, flags, toSystem(templateFile)));
 }
@@ -66,14 +67,14 @@ Handle createFileW(const WChar* path, std::uint32_t access, std::uint32_t share,
 Handle createFileA(const char* path, std::uint32_t access, std::uint32_t share,
                    void* security, std::uint32_t disposition,
                    std::uint32_t flags, Handle templateFile) {
-  return fromSystem(CreateFileA(path, access, share,
+  return fromSystem(win32::calls().CreateFileA(path, access, share,
                                 static_cast<LPSECURITY_ATTRIBUTES>(security),
                                 disposition, flags, toSystem(templateFile)));
 }
 
 bool readFile(Handle h, void* buffer, std::uint32_t count, std::uint32_t* done) {
   DWORD n = 0;
-  const BOOL ok = ReadFile(toSystem(h), buffer, count, &n, nullptr);
+  const BOOL ok = win32::calls().ReadFile(toSystem(h), buffer, count, &n, nullptr);
   if (done != nullptr) *done = n;
   return ok != 0;
 }
@@ -81,67 +82,69 @@ bool readFile(Handle h, void* buffer, std::uint32_t count, std::uint32_t* done) 
 bool writeFile(Handle h, const void* buffer, std::uint32_t count,
                std::uint32_t* done) {
   DWORD n = 0;
-  const BOOL ok = WriteFile(toSystem(h), buffer, count, &n, nullptr);
+  const BOOL ok = win32::calls().WriteFile(toSystem(h), buffer, count, &n, nullptr);
   if (done != nullptr) *done = n;
   return ok != 0;
 }
 
 std::uint32_t setFilePointer(Handle h, std::int32_t low, std::int32_t* high,
                              std::uint32_t method) {
-  return SetFilePointer(toSystem(h), low, reinterpret_cast<PLONG>(high),
+  return win32::calls().SetFilePointer(toSystem(h), low, reinterpret_cast<PLONG>(high),
                         method);
 }
 
 std::uint32_t getFileSize(Handle h, std::uint32_t* high) {
-  return GetFileSize(toSystem(h), reinterpret_cast<LPDWORD>(high));
+  return win32::calls().GetFileSize(toSystem(h), reinterpret_cast<LPDWORD>(high));
 }
 
-bool setEndOfFile(Handle h) { return SetEndOfFile(toSystem(h)) != 0; }
+bool setEndOfFile(Handle h) { return win32::calls().SetEndOfFile(toSystem(h)) != 0; }
 
-bool closeHandle(Handle h) { return CloseHandle(toSystem(h)) != 0; }
+bool closeHandle(Handle h) { return win32::calls().CloseHandle(toSystem(h)) != 0; }
 
-bool flushFileBuffers(Handle h) { return FlushFileBuffers(toSystem(h)) != 0; }
+bool flushFileBuffers(Handle h) {
+  return win32::calls().FlushFileBuffers(toSystem(h)) != 0;
+}
 
 bool flushDirectoryOf(const WChar*) {
   SetLastError(0);
   return true;
 }
 
-bool deleteFileW(const WChar* path) { return DeleteFileW(toSystem(path)) != 0; }
+bool deleteFileW(const WChar* path) { return win32::calls().DeleteFileW(toSystem(path)) != 0; }
 
 bool moveFileReplaceW(const WChar* from, const WChar* to) {
-  return MoveFileExW(toSystem(from), toSystem(to), MOVEFILE_REPLACE_EXISTING) != 0;
+  return win32::calls().MoveFileExW(toSystem(from), toSystem(to), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 Handle findFirstFileW(const WChar* pattern, FindDataW* item) {
   WIN32_FIND_DATAW data;
-  const HANDLE h = FindFirstFileW(toSystem(pattern), &data);
+  const HANDLE h = win32::calls().FindFirstFileW(toSystem(pattern), &data);
   if (h != INVALID_HANDLE_VALUE) copyItem(data, item);
   return fromSystem(h);
 }
 
 bool findNextFileW(Handle h, FindDataW* item) {
   WIN32_FIND_DATAW data;
-  if (!FindNextFileW(toSystem(h), &data)) return false;
+  if (!win32::calls().FindNextFileW(toSystem(h), &data)) return false;
   copyItem(data, item);
   return true;
 }
 
 Handle findFirstFileA(const char* pattern, FindDataA* item) {
   WIN32_FIND_DATAA data;
-  const HANDLE h = FindFirstFileA(pattern, &data);
+  const HANDLE h = win32::calls().FindFirstFileA(pattern, &data);
   if (h != INVALID_HANDLE_VALUE) copyItem(data, item);
   return fromSystem(h);
 }
 
 bool findNextFileA(Handle h, FindDataA* item) {
   WIN32_FIND_DATAA data;
-  if (!FindNextFileA(toSystem(h), &data)) return false;
+  if (!win32::calls().FindNextFileA(toSystem(h), &data)) return false;
   copyItem(data, item);
   return true;
 }
 
-bool findClose(Handle h) { return FindClose(toSystem(h)) != 0; }
+bool findClose(Handle h) { return win32::calls().FindClose(toSystem(h)) != 0; }
 
 std::uint32_t getUserDefaultLCID() { return GetUserDefaultLCID(); }
 

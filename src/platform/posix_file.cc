@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "platform/posix_calls.h"
 #include "platform/posix_support.h"
 
 namespace kiv::sys {
@@ -76,7 +77,7 @@ std::int64_t preadFully(int fd, void* buffer, std::size_t count,
   auto* out = static_cast<std::uint8_t*>(buffer);
   std::size_t total = 0;
   while (total < count) {
-    const ssize_t n = ::pread(fd, out + total, count - total,
+    const ssize_t n = posix::calls().pread(fd, out + total, count - total,
                               static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -93,7 +94,7 @@ std::int64_t pwriteFully(int fd, const void* buffer, std::size_t count,
   const auto* in = static_cast<const std::uint8_t*>(buffer);
   std::size_t total = 0;
   while (total < count) {
-    const ssize_t n = ::pwrite(fd, in + total, count - total,
+    const ssize_t n = posix::calls().pwrite(fd, in + total, count - total,
                                static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -154,7 +155,17 @@ bool parentIsDirectory(const std::string& path) {
   if (slash == std::string::npos) return true;  // the current directory
   const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
   struct stat st;
-  return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return posix::calls().fstatat(AT_FDCWD, parent.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+// open(2), retried after an interruption (a signal may arrive while a slow
+// file system opens).
+int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = posix::calls().openat(AT_FDCWD, path.c_str(), flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
 }
 
 Handle openFile(const std::string& path, std::uint32_t access,
@@ -168,10 +179,10 @@ Handle openFile(const std::string& path, std::uint32_t access,
   int fd = -1;
   switch (disposition) {
     case kCreateNew:
-      fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+      fd = openRetrying(path, flags | O_CREAT | O_EXCL, 0666);
       break;
     case kOpenExisting:
-      fd = ::open(path.c_str(), flags);
+      fd = openRetrying(path, flags);
       existed = true;
       break;
     case kTruncateExisting:
@@ -179,7 +190,7 @@ Handle openFile(const std::string& path, std::uint32_t access,
         setLastError(kErrorInvalidParameter);
         return kInvalidHandle;
       }
-      fd = ::open(path.c_str(), flags | O_TRUNC);
+      fd = openRetrying(path, flags | O_TRUNC);
       existed = true;
       break;
     case kCreateAlways:
@@ -188,9 +199,9 @@ Handle openFile(const std::string& path, std::uint32_t access,
       // file was there already; retry if it vanishes in between.
       const int extra = disposition == kCreateAlways ? O_TRUNC : 0;
       for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        fd = openRetrying(path, flags | O_CREAT | O_EXCL, 0666);
         if (fd >= 0 || errno != EEXIST) break;
-        fd = ::open(path.c_str(), flags | extra);
+        fd = openRetrying(path, flags | extra);
         if (fd >= 0) {
           existed = true;
           break;
@@ -213,11 +224,13 @@ Handle openFile(const std::string& path, std::uint32_t access,
     return kInvalidHandle;
   }
   struct stat st;
-  const int statError = ::fstat(fd, &st) == 0 ? 0 : errno;
+  const int statError = posix::calls().fstat(fd, &st) == 0 ? 0 : errno;
   if (statError != 0 || !S_ISREG(st.st_mode)) {
     // Directories, devices and FIFOs are no files for this library; Win32
-    // refuses a directory with "access denied".
-    ::close(fd);
+    // refuses a directory with "access denied". A failed open leaves no
+    // trace: a file this call created goes again.
+    posix::calls().close(fd);
+    if (!existed) posix::calls().unlinkat(AT_FDCWD, path.c_str(), 0);
     if (statError != 0) {
       posix::setLastErrorFromErrno(statError);
     } else {
@@ -227,13 +240,13 @@ Handle openFile(const std::string& path, std::uint32_t access,
   }
   // O_NONBLOCK only kept the open from waiting on a FIFO; a regular file
   // reads the same without it, but some file systems honour it oddly.
-  const int statusFlags = ::fcntl(fd, F_GETFL);
-  if (statusFlags != -1) ::fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK);
+  const int statusFlags = posix::calls().fcntl(fd, F_GETFL, 0);
+  if (statusFlags != -1) posix::calls().fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK);
   auto* object = new (std::nothrow) FileObject;
   if (object == nullptr) {
-    ::close(fd);
+    posix::calls().close(fd);
     // A failed open leaves no trace: a file this call created goes again.
-    if (!existed) ::unlink(path.c_str());
+    if (!existed) posix::calls().unlinkat(AT_FDCWD, path.c_str(), 0);
     setLastError(kErrorNotEnoughMemory);
     return kInvalidHandle;
   }
@@ -259,7 +272,9 @@ Handle createFileW(const WChar* path, std::uint32_t access, std::uint32_t share,
     setLastError(kErrorInvalidParameter);
     return kInvalidHandle;
   }
-  return openFile(posix::systemPath(path), access, share, disposition);
+  std::string name;
+  if (!posix::systemPath(path, name)) return kInvalidHandle;
+  return openFile(name, access, share, disposition);
 }
 
 Handle createFileA(const char* path, std::uint32_t access, std::uint32_t share,
@@ -336,7 +351,7 @@ std::uint32_t setFilePointer(Handle h, std::int32_t low, std::int32_t* high,
       break;
     case kFileEnd: {
       struct stat st;
-      if (::fstat(f->fd, &st) != 0) {
+      if (posix::calls().fstat(f->fd, &st) != 0) {
         posix::setLastErrorFromErrno(errno);
         return kInvalidSetFilePointer;
       }
@@ -372,7 +387,7 @@ std::uint32_t getFileSize(Handle h, std::uint32_t* high) {
     return kInvalidFileSize;
   }
   struct stat st;
-  if (::fstat(f->fd, &st) != 0) {
+  if (posix::calls().fstat(f->fd, &st) != 0) {
     posix::setLastErrorFromErrno(errno);
     return kInvalidFileSize;
   }
@@ -388,7 +403,7 @@ bool setEndOfFile(Handle h) {
   if (!f->canWrite) return failWith(kErrorAccessDenied);
   int rc;
   do {
-    rc = ::ftruncate(f->fd, static_cast<off_t>(f->position));
+    rc = posix::calls().ftruncate(f->fd, static_cast<off_t>(f->position));
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) return failWithErrno(errno);
   setLastError(0);
@@ -400,7 +415,7 @@ bool flushFileBuffers(Handle h) {
   if (f == nullptr) return failWith(kErrorInvalidHandle);
   int rc;
   do {
-    rc = ::fsync(f->fd);
+    rc = posix::calls().fsync(f->fd);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) return failWithErrno(errno);
   setLastError(0);
@@ -412,7 +427,7 @@ bool closeHandle(Handle h) {
   if (f == nullptr) return failWith(kErrorInvalidHandle);
   // close() releases the descriptor even when it reports an error, so the
   // object goes in every case.
-  const int rc = ::close(f->fd);
+  const int rc = posix::calls().close(f->fd);
   const int err = errno;
   f->magic = 0;
   delete f;

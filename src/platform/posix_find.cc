@@ -20,6 +20,7 @@
 
 #include "platform/name_pattern.h"
 #include "platform/platform.h"
+#include "platform/posix_calls.h"
 #include "platform/posix_support.h"
 #include "platform/utf_convert.h"
 
@@ -49,7 +50,7 @@ FindObject* findFrom(Handle h) {
 class DirCloser {
  public:
   explicit DirCloser(DIR* dir) : dir_(dir) {}
-  ~DirCloser() { ::closedir(dir_); }
+  ~DirCloser() { posix::calls().closedir(dir_); }
   DirCloser(const DirCloser&) = delete;
   DirCloser& operator=(const DirCloser&) = delete;
 
@@ -66,9 +67,22 @@ bool collect(std::u16string_view pattern, std::vector<ListedItem>& items) {
   if (separator != std::u16string_view::npos) {
     namePattern = pattern.substr(separator + 1);
     // Keep the separator: "/" alone is the root, "dir/" is as good as "dir".
-    directory = posix::systemPath(WString(pattern.substr(0, separator + 1)).c_str());
+    if (!posix::systemPath(WString(pattern.substr(0, separator + 1)).c_str(),
+                           directory)) {
+      return false;
+    }
   }
-  DIR* dir = ::opendir(directory.c_str());
+  // A name part that no system name converts to can match nothing; it is
+  // refused like such a path.
+  std::string unused;
+  if (!fileNameFromUtf16(namePattern, unused)) {
+    setLastError(kErrorInvalidName);
+    return false;
+  }
+  DIR* dir;
+  do {
+    dir = posix::calls().opendir(directory.c_str());
+  } while (dir == nullptr && errno == EINTR);  // a signal during the open
   if (dir == nullptr) {
     // A missing directory is "path not found" on Win32.
     const int err = errno;
@@ -80,20 +94,26 @@ bool collect(std::u16string_view pattern, std::vector<ListedItem>& items) {
     return false;
   }
   DirCloser closer(dir);
-  const int dirFd = ::dirfd(dir);
+  const int dirFd = posix::calls().dirfd(dir);
   for (;;) {
     errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) break;  // the end, or an error: keep what we have
+    const dirent* entry = posix::calls().readdir(dir);
+    if (entry == nullptr) {
+      // The end, or an error: a listing cut short must not pass for a
+      // directory with fewer files, so an error fails the whole listing.
+      if (errno == 0) break;
+      posix::setLastErrorFromErrno(errno);
+      return false;
+    }
     const char* raw = entry->d_name;
     if (std::strcmp(raw, ".") == 0 || std::strcmp(raw, "..") == 0) continue;
-    WString name = utf8ToUtf16(raw);
+    WString name = fileNameToUtf16(raw);
     if (!matchesNamePattern(namePattern, name)) continue;
     // stat follows symbolic links: a link to a directory is a directory,
     // a dangling link is listed as a plain file.
     struct stat st;
     const bool isDirectory =
-        ::fstatat(dirFd, raw, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        posix::calls().fstatat(dirFd, raw, &st, 0) == 0 && S_ISDIR(st.st_mode);
     items.push_back(ListedItem{std::move(name), isDirectory});
   }
   std::sort(items.begin(), items.end(),
@@ -124,8 +144,9 @@ bool nextW(FindObject& f, FindDataW* out) {
 bool nextA(FindObject& f, FindDataA* out) {
   while (f.next < f.items.size()) {
     const ListedItem& item = f.items[f.next++];
-    const std::string name = utf16ToUtf8(item.name);
-    if (name.size() >= kMaxPath) continue;
+    // A listed name always converts back to its own bytes.
+    std::string name;
+    if (!fileNameFromUtf16(item.name, name) || name.size() >= kMaxPath) continue;
     out->attributes = attributesOf(item);
     std::memcpy(out->fileName, name.c_str(), name.size() + 1);
     return true;
@@ -191,8 +212,9 @@ Handle findFirstFileA(const char* pattern, FindDataA* item) {
     setLastError(kErrorInvalidParameter);
     return kInvalidHandle;
   }
-  // The "ANSI" code page is UTF-8 here.
-  return findFirst(utf8ToUtf16(pattern), item, nextA);
+  // The "ANSI" code page is UTF-8 here; the pattern's bytes match listed
+  // names byte for byte.
+  return findFirst(fileNameToUtf16(pattern), item, nextA);
 }
 
 bool findNextFileW(Handle h, FindDataW* item) {

@@ -15,8 +15,10 @@ namespace kiv::sys::posix {
 // otherwise. errno 0 (a failure without errno) gives a generic non-zero code.
 void setLastErrorFromErrno(int err);
 
-// The UTF-8 path the system gets for a wide path: "\" turned into "/".
-std::string systemPath(const WChar* path);
+// The bytes the system gets for a wide path (see fileNameFromUtf16, "\"
+// turned into "/"). False, with the last error kErrorInvalidName, for a
+// path that names no system path (a lone surrogate that is no escape).
+bool systemPath(const WChar* path, std::string& out);
 
 // The same for a path in the "ANSI" code page (UTF-8 here).
 std::string systemPathA(const char* path);

@@ -7,6 +7,9 @@ namespace kiv::sys {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// A byte b that is not part of well-formed UTF-8 stands in a file name as
+// the lone surrogate kEscapeBase + b (b is 0x80 or above).
+constexpr char16_t kEscapeBase = 0xDC00;
 
 bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -125,6 +128,50 @@ WString utf8ToUtf16(std::string_view bytes) {
     i += length;
   }
   return out;
+}
+
+WString fileNameToUtf16(std::string_view bytes) {
+  WString out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    char32_t c;
+    std::size_t length;
+    if (decodeOne(bytes, i, c, length)) {
+      appendUtf16(out, c);
+    } else {
+      // Every byte of the ill-formed part is kept, each as its own escape.
+      for (std::size_t k = 0; k < length; ++k) {
+        out += static_cast<WChar>(kEscapeBase + static_cast<std::uint8_t>(bytes[i + k]));
+      }
+    }
+    i += length;
+  }
+  return out;
+}
+
+bool fileNameFromUtf16(std::u16string_view units, std::string& out) {
+  out.clear();
+  out.reserve(units.size());
+  bool escaped = false;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t u = units[i];
+    if (isHighSurrogate(u) && i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
+      appendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
+                          (static_cast<char32_t>(units[i + 1]) - 0xDC00));
+      ++i;
+    } else if (u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF) {
+      out += static_cast<char>(u - kEscapeBase);
+      escaped = true;
+    } else if (isHighSurrogate(u) || isLowSurrogate(u)) {
+      return false;  // no byte of any name gives this unit
+    } else {
+      appendUtf8(out, u);
+    }
+  }
+  // Escaped bytes that form a well-formed sequence with their neighbours
+  // would list as other units than the ones given.
+  return !escaped || fileNameToUtf16(out) == units;
 }
 
 bool isValidUtf8(std::string_view bytes) {

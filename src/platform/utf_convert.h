@@ -27,4 +27,23 @@ WString utf8ToUtf16(std::string_view bytes);
 // Whether `bytes` is well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);
 
+// --- File names --------------------------------------------------------------
+//
+// A POSIX file name is bytes, not text; these two keep every byte. The
+// well-formed UTF-8 parts convert as above; each byte that is not part of a
+// well-formed sequence becomes the lone surrogate U+DC80 + (byte - 0x80)
+// ("surrogate escape"), and back. So every name the system lists converts to
+// UTF-16 and back to the very same bytes, and a path built from a listed
+// name opens that file.
+
+// The UTF-16 form of a file name's bytes, ill-formed bytes escaped.
+WString fileNameToUtf16(std::string_view bytes);
+
+// The bytes of a UTF-16 file name: false (out unspecified) for a name that
+// no system name converts to, that is a lone surrogate outside
+// U+DC80..U+DCFF, or escapes whose bytes would read back as other units
+// (escaped bytes that together form well-formed UTF-8). Refusing those
+// keeps the mapping one-to-one: no two UTF-16 names open the same file.
+bool fileNameFromUtf16(std::u16string_view units, std::string& out);
+
 }  // namespace kiv::sys

@@ -156,7 +156,9 @@ void writeLangFile(const WChar* path, const LangFileContent& content,
     // a crash or power loss after the move finds the new file complete,
     // never an empty or partial one.
     if (!sys::flushFileBuffers(handle)) raiseFailure();
-    // The file is closed before it is moved (or deleted).
+    // The file is closed before it is moved (or deleted), and a failure the
+    // system reports at the close keeps the target as it was.
+    file->close();
     file.reset();
     if (!sys::moveFileReplaceW(tempPath.c_str(), path)) raiseFailure();
     if (notice) notice(nullptr, context);

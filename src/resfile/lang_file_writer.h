@@ -19,12 +19,13 @@ namespace kiv {
 // so the target is either the previous file or the whole new one. The
 // temporary file is flushed to stable storage before the move, and the
 // directory after it (sys::flushFileBuffers, sys::flushDirectoryOf), so that
-// this holds across a crash or power loss too. On any failure the
-// temporary file is deleted, the target is as it was, and the generic
-// failure (or std::bad_alloc) propagates. Flushing the directory after the
-// move is done as far as the system allows and never reported: the target
-// is then the whole new file, and a power loss that undoes the move leaves
-// the whole previous one.
+// this holds across a crash or power loss too. A failure the system reports
+// when the temporary file is closed counts as a failed write. On any
+// failure the temporary file is deleted, the target is as it was, and the
+// generic failure (or std::bad_alloc) propagates. Flushing the directory
+// after the move is done as far as the system allows and never reported:
+// the target is then the whole new file, and a power loss that undoes the
+// move leaves the whole previous one.
 // Also fails for a part with records but hasData false.
 // REQUIRES: path is not null and zero-terminated.
 void writeLangFile(const WChar* path, const LangFileContent& content);

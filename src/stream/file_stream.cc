@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "stream/file_stream.h"
 
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -34,6 +35,14 @@ FileStream::~FileStream() {
   if (handle_ != sys::kInvalidHandle) sys::closeHandle(handle_);
 }
 
+void FileStream::close() {
+  const sys::Handle handle = handle_;
+  handle_ = sys::kInvalidHandle;
+  if (handle != sys::kInvalidHandle && !sys::closeHandle(handle)) {
+    raiseError(CloseFailed);
+  }
+}
+
 void FileStream::raiseError(std::int32_t /*code*/) { raiseFailure(); }
 
 std::int64_t FileStream::tell() {
@@ -61,21 +70,35 @@ void FileStream::seek(std::int64_t position) {
   }
 }
 
+// A system call may move fewer bytes than asked and still succeed (a
+// signal, a network file); the rest is asked for again until all of it has
+// moved. A call that moves nothing ends the loop: for a read that is the end
+// of the file, for a write a device that takes no more.
 void FileStream::write(const void* buffer, std::int32_t count) {
   if (count < 0) raiseError(WriteFailed);
-  std::uint32_t done = 0;
-  const auto n = static_cast<std::uint32_t>(count);
-  if (!sys::writeFile(handle_, buffer, n, &done) || done != n) {
-    raiseError(WriteFailed);
+  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+  auto left = static_cast<std::uint32_t>(count);
+  while (left > 0) {
+    std::uint32_t done = 0;
+    if (!sys::writeFile(handle_, bytes, left, &done) || done == 0 || done > left) {
+      raiseError(WriteFailed);
+    }
+    bytes += done;
+    left -= done;
   }
 }
 
 void FileStream::read(void* buffer, std::int32_t count) {
   if (count < 0) raiseError(ReadFailed);
-  std::uint32_t done = 0;
-  const auto n = static_cast<std::uint32_t>(count);
-  if (!sys::readFile(handle_, buffer, n, &done) || done != n) {
-    raiseError(ReadFailed);
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  auto left = static_cast<std::uint32_t>(count);
+  while (left > 0) {
+    std::uint32_t done = 0;
+    if (!sys::readFile(handle_, bytes, left, &done) || done == 0 || done > left) {
+      raiseError(ReadFailed);
+    }
+    bytes += done;
+    left -= done;
   }
 }
 

@@ -27,6 +27,7 @@ class FileStream : public StreamBase {
     ReadFailed = 4,
     TruncateFailed = 5,
     ExtendFailed = 6,
+    CloseFailed = 7,
   };
 
   // Takes over `handle`, an open file handle: the stream closes it when it
@@ -38,14 +39,22 @@ class FileStream : public StreamBase {
   std::int64_t tell() override;
   std::int64_t size() override;
   void seek(std::int64_t position) override;
-  // A short write is a failure (WriteFailed).
+  // A system write that moves only part of the bytes is continued with the
+  // rest; one that moves nothing, or fails, is a failure (WriteFailed).
   void write(const void* buffer, std::int32_t count) override;
-  // Fewer bytes than count (the end of the file) is a failure (ReadFailed).
+  // Likewise continued; fewer bytes than count in all (the end of the
+  // file) is a failure (ReadFailed).
   void read(void* buffer, std::int32_t count) override;
   // Both set the end of the file at newSize through the handle's position,
   // which is put back before a failure is reported.
   void truncate(std::int64_t newSize) override;
   void extend(std::int64_t newSize) override;
+
+  // Closes the handle now, so that a failure the system reports only at the
+  // close (a write it could not complete) is seen: raises CloseFailed then.
+  // The handle is gone in either case; later operations fail as on an
+  // invalid handle, and the destructor closes nothing more.
+  void close();
 
   // Reports a failed file operation: raises the generic failure. The code
   // is neither kept nor passed on.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -216,6 +217,90 @@ TEST_F(DirListingTest, SupplementaryCharactersSurviveTheAnsiPath) {
   EXPECT_EQ(list(d.wide(u"app_*"), true), expected);
   EXPECT_EQ(list(d.wide(u"app_*"), false), expected);
   EXPECT_EQ(list(d.wide(u"app_\U0001F600*"), false), expected);
+}
+
+// A POSIX name is bytes. Every listed name, UTF-8 or not, names the file
+// it came from: the wide path built from it opens, renames and deletes that
+// very file, and the narrow listing hands out the same bytes.
+TEST_F(DirListingTest, NamesThatAreNotUtf8OpenAgain) {
+  const struct {
+    const char* label;
+    std::string bytes;
+  } cases[] = {
+      {"latin-1 byte", "a_\xFC.kivLang"},
+      {"stray continuations", "a_\x80\xBF.kivLang"},
+      {"truncated sequence", "a_\xE2\x82.kivLang"},
+      {"truncated at the end", "a_.kivLang\xC3"},
+      {"overlong", "a_\xC0\xAF.kivLang"},
+      {"encoded surrogate", "a_\xED\xA0\x80.kivLang"},
+      {"encoded escape", "a_\xED\xB3\xBC.kivLang"},
+      {"FE and FF", "a_\xFE\xFF.kivLang"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir d;
+    {
+      std::ofstream(d.path() / c.bytes, std::ios::binary) << c.label;
+    }
+    const Items wide = list(d.wide(u"a_*"), true);
+    ASSERT_EQ(wide.size(), 1u);
+    const WString path = d.wide(wide[0].first);
+
+    const sys::Handle h = sys::createFileW(path.c_str(), sys::kGenericRead,
+                                           sys::kFileShareRead, nullptr,
+                                           sys::kOpenExisting, 0, 0);
+    ASSERT_NE(h, sys::kInvalidHandle) << sys::getLastError();
+    char buffer[64] = {};
+    std::uint32_t done = 0;
+    EXPECT_TRUE(sys::readFile(h, buffer, sizeof(buffer), &done));
+    EXPECT_EQ(std::string(buffer, done), c.label);
+    EXPECT_TRUE(sys::closeHandle(h));
+
+    // The narrow listing gives the bytes themselves.
+    sys::FindDataA item{};
+    const sys::Handle find =
+        sys::findFirstFileA((d.path().string() + "/a_*").c_str(), &item);
+    ASSERT_NE(find, sys::kInvalidHandle);
+    EXPECT_EQ(std::string(item.fileName), c.bytes);
+    EXPECT_TRUE(sys::findClose(find));
+
+    const WString moved = d.wide(u"moved");
+    ASSERT_TRUE(sys::moveFileReplaceW(path.c_str(), moved.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(d.path() / c.bytes));
+    ASSERT_TRUE(sys::moveFileReplaceW(moved.c_str(), path.c_str()));
+    EXPECT_TRUE(std::filesystem::exists(d.path() / c.bytes));
+    ASSERT_TRUE(sys::deleteFileW(path.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(d.path() / c.bytes));
+  }
+}
+
+// A wide path with a lone surrogate that no listed name holds names no file:
+// every service refuses it with "invalid name" instead of guessing bytes.
+TEST_F(DirListingTest, PathsThatNameNoSystemPathAreRefused) {
+  TempDir d;
+  d.writeFile(u"a_x", "x");
+  for (const std::u16string& bad :
+       {std::u16string(u"a_\xD800"), std::u16string(u"a_\xDC41"),
+        std::u16string(u"a_\xDCC3\xDCBC")}) {
+    const WString path = d.wide(bad);
+    EXPECT_EQ(sys::createFileW(path.c_str(), sys::kGenericRead | sys::kGenericWrite,
+                               0, nullptr, sys::kCreateAlways, 0, 0),
+              sys::kInvalidHandle);
+    EXPECT_EQ(sys::getLastError(), sys::kErrorInvalidName);
+    EXPECT_FALSE(sys::deleteFileW(path.c_str()));
+    EXPECT_EQ(sys::getLastError(), sys::kErrorInvalidName);
+    EXPECT_FALSE(sys::moveFileReplaceW(d.wide(u"a_x").c_str(), path.c_str()));
+    EXPECT_EQ(sys::getLastError(), sys::kErrorInvalidName);
+    sys::FindDataW item{};
+    EXPECT_EQ(sys::findFirstFileW((path + u"/*").c_str(), &item), sys::kInvalidHandle);
+    EXPECT_EQ(sys::getLastError(), sys::kErrorInvalidName);
+    EXPECT_EQ(sys::findFirstFileW((path + u"*").c_str(), &item), sys::kInvalidHandle);
+    EXPECT_EQ(sys::getLastError(), sys::kErrorInvalidName);
+    // For the listing that is nothing to list, not a failure.
+    EXPECT_TRUE(list(path + u"*", true).empty());
+  }
+  // Nothing was created, and the one file is still there.
+  EXPECT_EQ(list(d.wide(u"*"), true), (Items{{u"a_x", false}}));
 }
 
 // "." and ".." are never listed, and "?" matches exactly one unit.

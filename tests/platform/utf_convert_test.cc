@@ -86,5 +86,62 @@ TEST(UtfConvert, IllFormedUtf8BecomesReplacement) {
   }
 }
 
+struct FileNameCase {
+  const char* label;
+  std::string bytes;
+  std::u16string units;
+};
+
+// A file name keeps every byte: each byte outside well-formed UTF-8 stands
+// as U+DC80 + byte and converts back to itself, so a listed name opens again.
+TEST(UtfConvert, FileNamesKeepEveryByte) {
+  const FileNameCase cases[] = {
+      {"well-formed", "a_\xC3\xBC.kivLang", u"a_\u00FC.kivLang"},
+      {"latin-1 byte", "a_\xFC.kivLang", u"a_\xDCFC.kivLang"},
+      {"stray continuation", "\x80x\xBF", u"\xDC80x\xDCBF"},
+      {"truncated two-byte at end", "a\xC3", u"a\xDCC3"},
+      {"truncated three-byte", "\xE2\x82z", u"\xDCE2\xDC82z"},
+      {"truncated four-byte", "\xF0\x9F\x98", u"\xDCF0\xDC9F\xDC98"},
+      {"overlong slash", "\xC0\xAF", u"\xDCC0\xDCAF"},
+      {"overlong three-byte", "\xE0\x80\xAF", u"\xDCE0\xDC80\xDCAF"},
+      {"encoded surrogate", "\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},
+      {"encoded escape", "\xED\xB3\xBC", u"\xDCED\xDCB3\xDCBC"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},
+      {"FE and FF", "\xFE\xFF", u"\xDCFE\xDCFF"},
+      {"broken then valid", "\xE2\xC3\xA9", u"\xDCE2\u00E9"},
+      {"supplementary beside a bad byte", "\xF0\x9F\x98\x80\xFF",
+       u"\U0001F600\xDCFF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(fileNameToUtf16(c.bytes), c.units);
+    std::string back;
+    ASSERT_TRUE(fileNameFromUtf16(c.units, back));
+    EXPECT_EQ(back, c.bytes);
+  }
+}
+
+// A UTF-16 name that no byte string lists as is refused, never guessed.
+TEST(UtfConvert, FileNamesThatNoSystemNameGivesAreRefused) {
+  const struct {
+    const char* label;
+    std::u16string units;
+  } cases[] = {
+      {"lone high surrogate", u"a\xD800"},
+      {"lone high surrogate at the start", u"\xDBFF" u"b"},
+      {"low surrogate below the escapes", u"\xDC00"},
+      {"escape of an ASCII byte", u"\xDC7F"},
+      {"low surrogate above the escapes", u"\xDD00"},
+      {"last low surrogate", u"\xDFFF"},
+      {"escapes forming a well-formed sequence", u"\xDCC3\xDCBC"},
+      {"escape completing a sequence", u"\xDCE2\xDC82\xDCAC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string bytes;
+    EXPECT_FALSE(fileNameFromUtf16(c.units, bytes));
+  }
+}
+
 }  // namespace
 }  // namespace kiv::sys

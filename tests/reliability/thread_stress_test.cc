@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: MIT
+// Threads doing at once what kiv_lang.h allows: each thread with managers of
+// its own over one directory (creating, selecting, looking up, searching
+// companion files, destroying), and many threads sharing one manager for
+// lookups and getters alone. Every answer must equal the one a single
+// thread gets; the ThreadSanitizer build (test-all.sh stage tsan) runs this
+// test to show that nothing races.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kiv_lang.h"
+#include "lang_dir.h"
+#include "lang_file_layout.h"
+
+namespace kiv::reliability {
+namespace {
+
+constexpr int kOwnThreads = 8;
+constexpr int kRoundsPerThread = 12;
+constexpr int kSharingThreads = 16;
+constexpr int kLookupRounds = 40;
+
+std::optional<std::u16string> maybe(const kivChar* s) {
+  if (!s) return std::nullopt;
+  return fromKiv(s);
+}
+
+// Everything a manager answers over the test directory, as one thread
+// reads it.
+struct Answers {
+  std::vector<std::u16string> langIds;
+  std::vector<std::u16string> names;  // the entry getters of every language
+  std::vector<std::vector<std::optional<std::u16string>>> strings;  // per language
+  std::vector<int> matches;           // findLangWithMatchingID per query
+  std::optional<std::u16string> localFile;  // with language 1 current
+};
+
+const std::u16string kQueries[] = {u"en-us", u"de-ch", u"fr", u"x-none", u""};
+
+class ThreadStressTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int n = 0;
+    for (const SampleLanguage& lang : sampleLanguages(true)) {
+      dir_.write("lang_" + std::to_string(n++) + ".kivLang", buildLangFile(lang));
+      ids_.push_back(findLayout(buildLangFile(lang)).stringIds);
+      ids_.back().push_back(u"no.such.id");
+    }
+    dir_.write("help_de.txt", Bytes{'x'});
+    dir_.write("help_en-us.txt", Bytes{'x'});
+    dirPath_ = dir_.kivPath();
+  }
+
+  kivLangManHandle create() const {
+    return kivLangMan_create(dirPath_.c_str(), prefix_.c_str(), nullptr);
+  }
+
+  std::vector<std::u16string> names(kivLangManHandle h) const {
+    std::vector<std::u16string> out;
+    const int count = kivLangMan_getLangCount(h);
+    for (int i = 0; i < count; ++i) {
+      for (const kivChar* s :
+           {kivLangMan_getLangID(h, i), kivLangMan_getEnglishLangName(h, i),
+            kivLangMan_getEnglishSubLangName(h, i), kivLangMan_getNativeLangName(h, i),
+            kivLangMan_getNativeSubLangName(h, i), kivLangMan_getLangComment(h, i)}) {
+        out.push_back(fromKiv(s));
+      }
+    }
+    return out;
+  }
+
+  std::vector<std::optional<std::u16string>> strings(kivLangManHandle h, int index) const {
+    std::vector<std::optional<std::u16string>> out;
+    for (const std::u16string& id : ids_[static_cast<std::size_t>(index)]) {
+      const KivString k = toKiv(id);
+      out.push_back(maybe(kivLangMan_getLocalString(h, k.c_str(), nullptr)));
+      out.push_back(maybe(kivLangMan_getDefaultString(h, k.c_str())));
+    }
+    return out;
+  }
+
+  std::vector<int> matches(kivLangManHandle h) const {
+    std::vector<int> out;
+    for (const std::u16string& q : kQueries) {
+      const KivString k = toKiv(q);
+      out.push_back(kivLangMan_findLangWithMatchingID(h, k.c_str()));
+    }
+    return out;
+  }
+
+  std::optional<std::u16string> localFile(kivLangManHandle h) const {
+    const KivString prefix = toKiv(u"help_");
+    const KivString suffix = toKiv(u".txt");
+    return maybe(kivLangMan_findLocalFile(h, dirPath_.c_str(), prefix.c_str(),
+                                          suffix.c_str(), nullptr));
+  }
+
+  // One manager's whole life, answers recorded.
+  Answers lifeOfAManager() const {
+    Answers a;
+    kivLangManHandle h = create();
+    if (h == nullptr) return a;
+    for (int i = 0; i < kivLangMan_getLangCount(h); ++i)
+      a.langIds.push_back(fromKiv(kivLangMan_getLangID(h, i)));
+    a.names = names(h);
+    for (int i = 0; i < kivLangMan_getLangCount(h); ++i) {
+      kivLangMan_setCurrentLang(h, i);
+      a.strings.push_back(strings(h, i));
+    }
+    a.matches = matches(h);
+    kivLangMan_setCurrentLang(h, 1);
+    a.localFile = localFile(h);
+    kivLangMan_destroy(h);
+    return a;
+  }
+
+  TempDir dir_{"threads"};
+  KivString dirPath_;
+  KivString prefix_ = toKiv(u"lang_");
+  std::vector<std::vector<std::u16string>> ids_;
+};
+
+bool operator==(const Answers& a, const Answers& b) {
+  return a.langIds == b.langIds && a.names == b.names && a.strings == b.strings &&
+         a.matches == b.matches && a.localFile == b.localFile;
+}
+
+TEST_F(ThreadStressTest, EachThreadWithItsOwnManagers) {
+  const Answers expected = lifeOfAManager();
+  ASSERT_EQ(expected.langIds.size(), 3u);
+  ASSERT_TRUE(expected.localFile.has_value());
+
+  std::atomic<int> mismatches{0};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kOwnThreads; ++t) {
+    threads.emplace_back([&] {
+      while (!go.load()) std::this_thread::yield();
+      for (int round = 0; round < kRoundsPerThread; ++round) {
+        if (!(lifeOfAManager() == expected)) ++mismatches;
+      }
+    });
+  }
+  go = true;
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(mismatches.load(), 0);
+}
+
+TEST_F(ThreadStressTest, ManyThreadsShareOneManagerForLookups) {
+  kivLangManHandle h = create();
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(kivLangMan_setCurrentLang(h, 1), 1);
+  const std::vector<std::u16string> expectedNames = names(h);
+  const std::vector<std::optional<std::u16string>> expectedStrings = strings(h, 1);
+  const std::vector<int> expectedMatches = matches(h);
+  const KivString fallback = toKiv(u"fallback");
+
+  std::atomic<int> mismatches{0};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kSharingThreads; ++t) {
+    threads.emplace_back([&] {
+      while (!go.load()) std::this_thread::yield();
+      for (int round = 0; round < kLookupRounds; ++round) {
+        if (kivLangMan_getCurrentLang(h) != 1) ++mismatches;
+        if (strings(h, 1) != expectedStrings) ++mismatches;
+        if (names(h) != expectedNames) ++mismatches;
+        if (matches(h) != expectedMatches) ++mismatches;
+        // A miss answers the caller's own fallback pointer.
+        const KivString id = toKiv(u"no.such.id");
+        if (kivLangMan_getLocalString(h, id.c_str(), fallback.c_str()) != fallback.c_str())
+          ++mismatches;
+      }
+    });
+  }
+  go = true;
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(mismatches.load(), 0);
+  kivLangMan_destroy(h);
+}
+
+}  // namespace
+}  // namespace kiv::reliability

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+// `kivlang build` with an I/O fault at every system call of the library's
+// writer in turn (platform/fault_injection.h), run in-process through the
+// tool's own code. The sources are read by the tool's readers (the C++
+// streams and libgettextpo), which the call table does not reach; the
+// faults hit the writing of the target.
+//
+// Every run ends with exit code 0 and the whole new file as the target, or
+// with the tool's one error (ToolError, exit code 2) and the previous
+// target byte for byte; never a temporary file left beside the target, a
+// handle left open, or an unbounded number of calls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "platform/fault_injection.h"
+#include "support/temp_dir.h"
+#include "tool_error.h"
+
+namespace kiv::tool {
+namespace {
+
+using sys::faults::Call;
+using sys::faults::Fault;
+using sys::faults::FaultInjector;
+
+constexpr std::uint64_t kMaxSteps = 20000;
+
+std::string readAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string jsonSource(const char* tag, int strings) {
+  std::string json = std::string("{\"tag\": \"") + tag + "\", \"strings\": {";
+  for (int i = 0; i < strings; ++i) {
+    if (i > 0) json += ", ";
+    json += "\"id." + std::to_string(i) + "\": \"text " + std::to_string(i) + "\"";
+  }
+  return json + "}}";
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::uint64_t totalCalls(const FaultInjector& injector) {
+  std::uint64_t n = 0;
+  for (Call c : sys::faults::kAllCalls) n += injector.count(c);
+  return n;
+}
+
+// The exit code of the build, the tool's error turned into its code as
+// main does.
+int build(const BuildOptions& options) {
+  try {
+    return runBuild(options);
+  } catch (const ToolError& e) {
+    return e.exitCode();
+  }
+}
+
+TEST(BuildFaultTest, EveryWriterCallFailsInTurn) {
+  test::TempDir sources;
+  test::TempDir out;
+  writeAll(sources.path() / "old.json", jsonSource("fr", 3));
+  writeAll(sources.path() / "new.json", jsonSource("de", 2000));
+  const std::filesystem::path target = out.path() / "x.kivLang";
+  BuildOptions previous;
+  previous.sources = {(sources.path() / "old.json").string()};
+  previous.output = target.string();
+  BuildOptions next = previous;
+  next.sources = {(sources.path() / "new.json").string()};
+
+  ASSERT_EQ(build(next), kExitClean);
+  const std::string nextBytes = readAll(target);
+  ASSERT_EQ(build(previous), kExitClean);
+  const std::string previousBytes = readAll(target);
+  ASSERT_NE(nextBytes, previousBytes);
+
+  FaultInjector injector;
+  ASSERT_EQ(build(next), kExitClean);
+  const std::uint64_t baseline = totalCalls(injector);
+  ASSERT_EQ(build(previous), kExitClean);
+
+  std::uint64_t struck = 0;
+  for (Call call : sys::faults::kAllCalls) {
+    for (Fault fault : sys::faults::kAllFaults) {
+      if (!sys::faults::fits(call, fault)) continue;
+      std::uint64_t k = 1;
+      for (; k < kMaxSteps; ++k) {
+        SCOPED_TRACE(std::string(sys::faults::name(call)) + " #" + std::to_string(k) +
+                     " fails (" + sys::faults::name(fault) + ")");
+        const std::uint64_t before = totalCalls(injector);
+        injector.arm(call, k, fault);
+        const int code = build(next);
+        const bool hit = injector.fired();
+        injector.disarm();
+        EXPECT_LE(totalCalls(injector) - before, 4 * baseline + 64);
+        EXPECT_TRUE(code == kExitClean || code == kExitUsage) << code;
+        const bool transparent =
+            fault == Fault::interrupted || fault == Fault::shortTransfer;
+        if (!hit || transparent) {
+          EXPECT_EQ(code, kExitClean);
+        }
+        const std::string now = readAll(target);
+        if (code == kExitClean) {
+          EXPECT_TRUE(now == nextBytes) << "the target is not the new file";
+          EXPECT_EQ(build(previous), kExitClean);
+        } else {
+          EXPECT_TRUE(now == previousBytes) << "a failed build changed the target";
+        }
+        EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"x.kivLang"})
+            << "a temporary file was left behind";
+        EXPECT_EQ(injector.openObjects(), 0) << "handle leaked";
+        if (!hit || ::testing::Test::HasFailure()) break;
+        ++struck;
+      }
+      EXPECT_LT(k, kMaxSteps);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+  EXPECT_GT(struck, 0u);
+  std::printf("kivlang build: %llu fault points struck\n",
+              static_cast<unsigned long long>(struck));
+}
+
+}  // namespace
+}  // namespace kiv::tool
