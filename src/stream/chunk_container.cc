@@ -106,8 +106,12 @@ void ChunkContainer::detachChild(ChunkStream* child) {
 bool ChunkContainer::visitBelow(std::int64_t payloadStart,
                                 OpenStreamVisitor& visitor) {
   for (ChunkStream* c = firstChild_; c; c = c->nextSibling_) {
-    if (c->headerRemoved_) continue;
-    if (c->windowStart() == payloadStart && !visitor.visit(*c)) return false;
+    // A container whose own header went may still hold open streams over
+    // chunks whose headers are whole: the search goes on below it.
+    if (!c->headerRemoved_ && c->windowStart() == payloadStart &&
+        !visitor.visit(*c)) {
+      return false;
+    }
     auto* container = dynamic_cast<ChunkContainer*>(c);
     if (container && !container->visitBelow(payloadStart, visitor)) return false;
   }
