@@ -188,6 +188,8 @@ class ChunkModelTest : public testing::TestWithParam<Backing> {
   void check(const std::string& step);
   void collectDead();
   void walkAndCompare(ChunkContainer& c, int node);
+  // nextChunk on handle hi, checked against the model's cursor.
+  void advanceCursor(int hi, const std::string& what);
   // Opens the chunk under handle hi's cursor as a new handle.
   void openCurrent(int hi);
   // Cursor bookkeeping after chunk j of container `node` left it.
@@ -196,8 +198,8 @@ class ChunkModelTest : public testing::TestWithParam<Backing> {
   // part, then leaves what remains as spare bytes, gives the payload a new
   // header, or removes the rest of the chunk.
   void damageHeader(int hi, std::string& what);
-  // Step: handle hi inserts or removes bytes inside its current chunk's
-  // payload, then opens a stream on that chunk.
+  // Step: handle hi walks on to a chunk with a payload, inserts or removes
+  // bytes inside that payload, then opens a stream on the chunk.
   void resizeCurrentThenOpen(int hi, std::string& what);
 
   test::TempDir dir_;
@@ -282,6 +284,24 @@ void ChunkModelTest::walkAndCompare(ChunkContainer& c, int node) {
     }
   }
   ASSERT_FALSE(c.nextChunk());
+}
+
+void ChunkModelTest::advanceCursor(int hi, const std::string& what) {
+  Handle& h = handles_[static_cast<std::size_t>(hi)];
+  const Node& node = model_.nodes[h.node];
+  const int next = h.current ? *h.current + 1 : h.resume;
+  const bool got = h.container->nextChunk();
+  if (next < static_cast<int>(node.children.size())) {
+    ASSERT_TRUE(got) << what;
+    h.current = next;
+    const int child = node.children[static_cast<std::size_t>(next)];
+    ASSERT_EQ(h.container->chunkId(), fourCC(model_.nodes[child].id)) << what;
+    ASSERT_EQ(h.container->chunkLength(), model_.length(child)) << what;
+  } else {
+    ASSERT_FALSE(got) << what;
+    h.current.reset();
+    h.resume = static_cast<int>(node.children.size());
+  }
 }
 
 void ChunkModelTest::openCurrent(int hi) {
@@ -387,9 +407,14 @@ void ChunkModelTest::damageHeader(int hi, std::string& what) {
     const int n = model_.add(fresh);
     model_.nodes[parent].children[static_cast<std::size_t>(j)] = n;
     for (Handle& h : handles_) {
-      if (!h.dead && h.container && h.node == parent && h.current && *h.current == j) {
+      if (h.dead || !h.container || h.node != parent) continue;
+      if (h.current && *h.current == j) {
         h.current.reset();
         h.resume = j;  // the walk reports the new chunk next
+      } else if (!h.current && h.resume == j + 1 && leftover.empty()) {
+        // The cursor stood just after the chunk, and nothing of the chunk
+        // was left: the new header went in at its resume point.
+        h.resume = j;
       }
     }
   } else {
@@ -406,11 +431,25 @@ void ChunkModelTest::damageHeader(int hi, std::string& what) {
 
 void ChunkModelTest::resizeCurrentThenOpen(int hi, std::string& what) {
   Handle& h = handles_[static_cast<std::size_t>(hi)];
-  if (!h.current) return;
+  // Walk on to a leaf with a payload (from the start once the walk ended).
+  const auto suitable = [&] {
+    if (!h.current) return false;
+    const Node& c = model_.nodes[model_.nodes[h.node].children[static_cast<std::size_t>(*h.current)]];
+    return !c.isContainer && !c.bytes.empty();
+  };
+  const int size = static_cast<int>(model_.nodes[h.node].children.size());
+  for (int tries = 0; tries <= size && !suitable(); ++tries) {
+    if (!h.current && h.resume >= size) {
+      h.container->rewind();
+      h.resume = 0;
+    }
+    advanceCursor(hi, what);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+  if (!suitable()) return;
   const int j = *h.current;
   const int c = model_.nodes[h.node].children[static_cast<std::size_t>(j)];
   Bytes& bytes = model_.nodes[c].bytes;
-  if (model_.nodes[c].isContainer || bytes.empty()) return;
   const int len = static_cast<int>(bytes.size());
   const int pos = rng_.below(len);
   const std::int64_t at = model_.childOffset(h.node, j) + 12 + pos;
@@ -500,19 +539,8 @@ void ChunkModelTest::run(std::uint32_t seed, int steps) {
       rewindIfUnknown(h);
       if (!h.current) {
         // Walk one step instead.
-        const Node& node = model_.nodes[h.node];
-        const int next = h.resume;
         what += "nextChunk on handle " + std::to_string(hi);
-        const bool got = h.container->nextChunk();
-        if (next < static_cast<int>(node.children.size())) {
-          ASSERT_TRUE(got) << what;
-          h.current = next;
-          const int child = node.children[static_cast<std::size_t>(next)];
-          ASSERT_EQ(h.container->chunkLength(), model_.length(child)) << what;
-        } else {
-          ASSERT_FALSE(got) << what;
-          h.resume = static_cast<int>(node.children.size());
-        }
+        advanceCursor(hi, what);
       } else {
         // Sometimes two views of the chunk at once.
         const int views = rng_.chance(25) ? 2 : 1;
@@ -531,21 +559,8 @@ void ChunkModelTest::run(std::uint32_t seed, int steps) {
         h.current.reset();
         h.resume = 0;
       }
-      const Node& node = model_.nodes[h.node];
-      const int next = h.current ? *h.current + 1 : h.resume;
       what += "nextChunk on handle " + std::to_string(hi);
-      const bool got = h.container->nextChunk();
-      if (next < static_cast<int>(node.children.size())) {
-        ASSERT_TRUE(got) << what;
-        h.current = next;
-        const int child = node.children[static_cast<std::size_t>(next)];
-        ASSERT_EQ(h.container->chunkId(), fourCC(model_.nodes[child].id)) << what;
-        ASSERT_EQ(h.container->chunkLength(), model_.length(child)) << what;
-      } else {
-        ASSERT_FALSE(got) << what;
-        h.current.reset();
-        h.resume = static_cast<int>(node.children.size());
-      }
+      advanceCursor(hi, what);
     } else if (op < 60 && !leaves.empty()) {  // change a leaf's payload
       const int hi = pick(leaves);
       Handle& h = handles_[static_cast<std::size_t>(hi)];
@@ -676,6 +691,7 @@ void ChunkModelTest::run(std::uint32_t seed, int steps) {
       damageHeader(hi, what);
     } else if (op < 103) {  // the container resizes its current chunk, then opens it
       const int hi = pick(containers);
+      rewindIfUnknown(handles_[static_cast<std::size_t>(hi)]);
       what += "resize the current chunk of handle " + std::to_string(hi);
       resizeCurrentThenOpen(hi, what);
     } else {  // release a handle the test holds
