@@ -5,9 +5,10 @@
 // top-level chunks, each a plain chunk or a container of up to three
 // chunks, a container's last chunk perhaps followed by spare bytes too few
 // for a header), then opens a stream on every chunk and applies a sequence
-// of seeks, writes, insertions, removals, reads, second views of a chunk
-// (a stream or a container opened again through its container's walk) and
-// appended chunks, each on a stream the input picks. A byte-vector model
+// of seeks, writes, insertions, removals (among them cuts into a chunk's
+// header, in whole or in part, made through its container), reads, second
+// views of a chunk (a stream or a container opened again through its
+// container's walk) and appended chunks, each on a stream the input picks. A byte-vector model
 // applies the same change and the window rule to every open window; it
 // walks a container itself to know where an append goes. After every step
 // each open stream must report the model's length and position, and a read
@@ -269,7 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (m.windows[si].removed) continue;
     Window& s = m.windows[si];
     kiv::ChunkStream& cs = *s.stream;
-    switch (in.ConsumeIntegralInRange<int>(0, 6)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 7)) {
       case 0: {  // seek, into the payload or a little past it
         s.pos = in.ConsumeIntegralInRange<std::int64_t>(0, s.length + 4);
         cs.seek(s.pos);
@@ -454,6 +455,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         w.asContainer = addedContainer;
         w.stream = added;
         m.windows.push_back(std::move(w));
+        break;
+      }
+      case 7: {  // cut into this chunk's header through its container
+        const int first = in.ConsumeIntegralInRange<int>(0, 11);
+        const int last = in.ConsumeIntegralInRange<int>(first + 1, 12);
+        if (s.parent < 0) break;
+        Window& p = m.windows[s.parent];
+        if (p.removed) break;
+        const std::int64_t at = s.start - 12 + first;
+        const std::int64_t n = last - first;
+        if (at < p.start || at + n > p.end()) break;  // not inside the container
+        m.erase(at, n);
+        for (Window& w : m.windows) Model::windowRemoved(w, at, n);
+        p.pos = at - p.start;
+        p.stream->seek(p.pos);
+        try {
+          p.stream->removeBytes(n);
+        } catch (const std::exception&) {
+          finding("a removal in memory failed");
+        }
         break;
       }
     }
