@@ -143,6 +143,52 @@ TEST(TwoViewsTest, AWriteThatOverlapsTheLastChunkAddsOnlyTrailingBytes) {
   EXPECT_EQ(walk(*p), (WalkResult{{"yyyy", 5}}));
 }
 
+TEST(TwoViewsTest, AChunkPutAtACursorsResumePointIsReportedNext) {
+  // A cursor between chunks (before the first, or where its walk ended)
+  // reports next the chunk that a view of its own container puts there,
+  // whichever view does it and however it is put.
+  struct Case {
+    const char* name;
+    bool emptyContainer;  // else PPPP holds one chunk "xxxx"
+    bool walkEnded;       // else the cursor was rewound
+    bool throughOtherView;
+    bool asWrite;         // a write past the end, else insertBytes at 0
+  };
+  const Case cases[] = {
+      {"rewound, own insertion at the front", false, false, false, false},
+      {"rewound, other view's insertion at the front", false, false, true, false},
+      {"walk ended, other view's write past the end", false, true, true, true},
+      {"walk ended on an empty container, own insertion", true, true, false, false},
+      {"walk ended on an empty container, other view's write", true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<test::Chunk> inside;
+    if (!c.emptyContainer) inside.push_back(chunk("xxxx", test::pattern(3, 1)));
+    Ref<MemoryStream> m = MemoryStream::create(test::containerFile({nested("PPPP", inside)}));
+    Ref<RootContainer> root = RootContainer::open(*m);
+    ASSERT_TRUE(root->nextChunk());
+    Ref<ChunkContainer> cursor = root->openChunkContainer();
+    Ref<ChunkContainer> other = root->openChunkContainer();
+    if (c.walkEnded) {
+      while (cursor->nextChunk()) {
+      }
+    }
+    ChunkContainer& writer = c.throughOtherView ? *other : *cursor;
+    const Bytes added = test::encode(chunk("new!", {9}));
+    if (c.asWrite) {
+      writeAt(writer, writer.size(), added);
+    } else {
+      writer.seek(c.walkEnded ? writer.size() : 0);
+      writer.insertBytes(static_cast<std::int64_t>(added.size()));
+      writer.write(added.data(), static_cast<std::int32_t>(added.size()));
+    }
+    ASSERT_TRUE(cursor->nextChunk());
+    EXPECT_EQ(idText(cursor->chunkId()), "new!");
+    EXPECT_EQ(cursor->chunkLength(), 1);
+  }
+}
+
 // --- appendChunk after spare bytes -----------------------------------------
 
 TEST(AppendAfterSpareBytesTest, TheNewChunkFollowsTheLastWholeChunk) {
