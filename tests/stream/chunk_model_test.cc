@@ -368,7 +368,8 @@ void ChunkModelTest::damageHeader(int hi, std::string& what) {
   }
 
   // What is left of the header, and the payload after it.
-  Bytes leftover = test::concat({test::ascii(model_.nodes[c].id), test::i64le(model_.nodes[c].diskLength)});
+  Bytes leftover =
+      test::concat({test::ascii(model_.nodes[c].id), test::i64le(model_.nodes[c].diskLength)});
   leftover.erase(leftover.begin() + first, leftover.begin() + first + count);
   const Bytes payload = model_.payload(c);
   leftover.insert(leftover.end(), payload.begin(), payload.end());
@@ -434,7 +435,8 @@ void ChunkModelTest::resizeCurrentThenOpen(int hi, std::string& what) {
   // Walk on to a leaf with a payload (from the start once the walk ended).
   const auto suitable = [&] {
     if (!h.current) return false;
-    const Node& c = model_.nodes[model_.nodes[h.node].children[static_cast<std::size_t>(*h.current)]];
+    const std::vector<int>& children = model_.nodes[h.node].children;
+    const Node& c = model_.nodes[children[static_cast<std::size_t>(*h.current)]];
     return !c.isContainer && !c.bytes.empty();
   };
   const int size = static_cast<int>(model_.nodes[h.node].children.size());

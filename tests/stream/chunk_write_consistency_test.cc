@@ -191,6 +191,12 @@ TEST(TwoViewsTest, AChunkPutAtACursorsResumePointIsReportedNext) {
 
 // --- appendChunk after spare bytes -----------------------------------------
 
+// A chunk "STMP" whose payload is `content`, as raw bytes.
+Bytes inStmp(const Bytes& content) {
+  return test::concat(
+      {test::ascii("STMP"), test::i64le(static_cast<std::int64_t>(content.size())), content});
+}
+
 TEST(AppendAfterSpareBytesTest, TheNewChunkFollowsTheLastWholeChunk) {
   const Bytes a = test::pattern(4, 3);
   for (std::size_t spare : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{11}}) {
@@ -198,14 +204,7 @@ TEST(AppendAfterSpareBytesTest, TheNewChunkFollowsTheLastWholeChunk) {
       SCOPED_TRACE("spare " + std::to_string(spare) + (nestedLevel ? " nested" : " top"));
       const Bytes spareBytes = test::filler(spare, 0x5A);
       const Bytes content = test::concat({test::encode(chunk("aaaa", a)), spareBytes});
-      Bytes file;
-      if (nestedLevel) {
-        file = test::containerFileFromContent(
-            test::concat({test::ascii("STMP"), test::i64le(static_cast<std::int64_t>(content.size())),
-                          content}));
-      } else {
-        file = test::containerFileFromContent(content);
-      }
+      const Bytes file = test::containerFileFromContent(nestedLevel ? inStmp(content) : content);
       Ref<MemoryStream> m = MemoryStream::create(file);
       {
         Ref<RootContainer> root = RootContainer::open(*m);
@@ -226,10 +225,7 @@ TEST(AppendAfterSpareBytesTest, TheNewChunkFollowsTheLastWholeChunk) {
           test::concat({test::encode(chunk("aaaa", a)), test::encode(chunk("new!", {1, 2, 3})),
                         spareBytes});
       const Bytes want =
-          nestedLevel ? test::containerFileFromContent(test::concat(
-                            {test::ascii("STMP"),
-                             test::i64le(static_cast<std::int64_t>(wantContent.size())), wantContent}))
-                      : test::containerFileFromContent(wantContent);
+          test::containerFileFromContent(nestedLevel ? inStmp(wantContent) : wantContent);
       EXPECT_EQ(m->bytes(), want);
     }
   }
