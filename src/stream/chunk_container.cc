@@ -207,9 +207,11 @@ void ChunkContainer::applyCursorInsertion(std::int64_t r, std::int64_t count,
     // Inside the current header, or after the chunk: nothing.
   } else if (r < curOffset_ ||
              (r == curOffset_ && windowStart() < growLimit)) {
-    // The resume point follows the bytes inserted before it. A new chunk
-    // appended to this very container at its resume point is the next one
-    // to be reported, so the resume point stays.
+    // The resume point follows the bytes inserted before it, and those that
+    // a stream inside the chunk that ends there adds to it. Bytes that this
+    // container (through any view of it) or a stream around it puts at the
+    // resume point (a chunk inserted, appended or written past the end) are
+    // the next to be reported, so the resume point stays.
     curOffset_ = addSaturated(curOffset_, count);
   }
 }

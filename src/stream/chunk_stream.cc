@@ -131,8 +131,10 @@ void ChunkStream::applyInsertion(std::int64_t at, std::int64_t count,
   if (at < start_) {
     start_ += count;
   } else if (at < end || (at == end && start_ <= growLimit)) {
-    // An insertion at the end extends the chunk, unless a new chunk is being
-    // appended to a container that this chunk lies inside.
+    // An insertion at the end extends the chunk only when the stream that
+    // makes it starts at or before this window (this chunk's own growth,
+    // through any view of it, or that of a chunk around it); bytes that a
+    // container puts at the end of a chunk inside it lie after that chunk.
     length_ = addSaturated(length_, count);
   }
 }
