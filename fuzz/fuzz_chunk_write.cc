@@ -3,20 +3,29 @@
 //
 // The input first lays out a small container file in memory (one to three
 // top-level chunks, each a plain chunk or a container of up to three
-// chunks), then opens a stream on every chunk and applies a sequence of
-// seeks, writes, insertions, removals and reads, each on a stream the input
-// picks. A byte-vector model applies the same change and the window rule to
-// every open window. After every step each open stream must report the
-// model's length and position, and a read must return the model's bytes;
-// after all streams are released the file must equal the model with every
-// changed length written back into its chunk header.
+// chunks, a container's last chunk perhaps followed by spare bytes too few
+// for a header), then opens a stream on every chunk and applies a sequence
+// of seeks, writes, insertions, removals (among them cuts into a chunk's
+// header, in whole or in part, made through its container), reads, second
+// views of a chunk (a stream or a container opened again through its
+// container's walk) and appended chunks, each on a stream the input picks. A byte-vector model
+// applies the same change and the window rule to every open window; it
+// walks a container itself to know where an append goes. After every step
+// each open stream must report the model's length and position, and a read
+// must return the model's bytes; after all streams are released the file
+// must equal the model with every changed length written back into its
+// chunk header.
 //
-// Steps whose outcome the window rule leaves open are skipped: an insertion
-// exactly at the end of an open window that does not enclose the stream
-// being changed, and a removal that cuts into a window or a chunk header
-// only partly. Steps that break a stream's contract (an insertion beyond
-// the payload, a removal longer than what follows the position) must fail
-// with the generic exception and change nothing.
+// Every step has an answer: bytes inserted at a window's end grow it only
+// when the window starts at or before the stream that inserts them (they
+// belong to that stream's chunk, every view of it and every chunk around
+// it); a removal that begins before a window takes the chunk away when it
+// reaches the 8-byte length field before the payload and moves the window
+// otherwise; one that begins inside takes from it the part that lies
+// inside. Steps that break a stream's contract (an insertion beyond the
+// payload, a removal longer than what follows the position) and appends
+// to a container whose walk fails or whose last chunk overhangs its end
+// must fail with the generic exception and change nothing.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -49,9 +58,15 @@ struct Window {
   bool removed = false;
   bool container = false;
   kiv::Ref<kiv::ChunkStream> stream;
+  kiv::ChunkContainer* asContainer = nullptr;  // the same object, for containers
   std::int64_t end() const { return start + length; }
-  // Where the chunk's header begins (the file header for the root).
-  std::int64_t headerStart() const { return parent < 0 ? 0 : start - 12; }
+};
+
+// Where a walk of a container's payload goes.
+struct WalkOut {
+  std::vector<std::int64_t> payloadStarts;  // absolute, in walk order
+  std::int64_t end = 0;  // offset in the payload where the walk stopped
+  bool fails = false;    // a length the walk refuses
 };
 
 class Model {
@@ -59,12 +74,6 @@ class Model {
   Bytes bytes;
   std::vector<bool> known;
   std::vector<Window> windows;
-
-  bool encloses(int a, int s) const {  // a is s or one of its ancestors
-    for (int i = s; i >= 0; i = windows[i].parent)
-      if (i == a) return true;
-    return false;
-  }
 
   void insert(std::int64_t at, std::int64_t n) {
     bytes.insert(bytes.begin() + at, static_cast<std::size_t>(n), 0);
@@ -74,52 +83,76 @@ class Model {
     bytes.erase(bytes.begin() + at, bytes.begin() + at + n);
     known.erase(known.begin() + at, known.begin() + at + n);
   }
+  // The content of gaps is unspecified: adopt what the file holds there.
+  void adoptUnknown(const Bytes& file) {
+    for (std::size_t i = 0; i < bytes.size() && i < file.size(); ++i) {
+      if (!known[i]) {
+        bytes[i] = file[i];
+        known[i] = true;
+      }
+    }
+  }
+  std::int64_t i64At(std::int64_t at) const {
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | bytes[static_cast<std::size_t>(at + i)];
+    return static_cast<std::int64_t>(v);
+  }
 
-  static void windowInserted(Window& w, std::int64_t at, std::int64_t n) {
+  static void windowInserted(Window& w, std::int64_t at, std::int64_t n,
+                             std::int64_t growLimit) {
     if (w.removed) return;
     if (at < w.start) {
       w.start += n;
-    } else if (at <= w.end()) {
+    } else if (at < w.end() || (at == w.end() && w.start <= growLimit)) {
       w.length += n;
     }
   }
   static void windowRemoved(Window& w, std::int64_t at, std::int64_t n) {
     if (w.removed) return;
+    const std::int64_t e = at + n;
     if (at < w.start) {
-      if (at + n <= w.headerStart()) {
+      if (e <= w.start - 8) {
         w.start -= n;
       } else {
         w.removed = true;
       }
     } else if (at < w.end()) {
-      w.length -= n;
+      w.length -= (e < w.end() ? e : w.end()) - at;
     }
+  }
+  // An insertion of n bytes at `at` by the stream that starts at
+  // `sourceStart`, told to every window (the source included).
+  void inserted(std::int64_t at, std::int64_t n, std::int64_t sourceStart) {
+    insert(at, n);
+    for (Window& w : windows) windowInserted(w, at, n, sourceStart);
   }
 
-  // An insertion at `at` by stream s grows only the windows that enclose s
-  // when it lands on a window's end.
-  bool insertionIsDefined(int s, std::int64_t at) const {
-    for (int i = 0; i < static_cast<int>(windows.size()); ++i) {
-      const Window& w = windows[i];
-      if (w.removed || encloses(i, s)) continue;
-      if (w.end() == at) return false;
+  // The walk of container window c from its first chunk, as the container
+  // does it: lengths from the headers, or from an open stream over the
+  // chunk. REQUIRES: adoptUnknown first.
+  WalkOut walk(const Window& c) const {
+    WalkOut out;
+    std::int64_t p = 0;
+    for (;;) {
+      if (p > c.length || c.length - p < 12) {
+        out.end = p;
+        return out;
+      }
+      const std::int64_t payloadStart = c.start + p + 12;
+      std::int64_t len = i64At(c.start + p + 4);
+      for (const Window& w : windows) {
+        if (!w.removed && w.start == payloadStart) {
+          len = w.length;
+          break;
+        }
+      }
+      if (len < 0 || len > INT64_MAX - 12 - payloadStart) {
+        out.fails = true;
+        return out;
+      }
+      out.payloadStarts.push_back(payloadStart);
+      p += 12 + len;
     }
-    return true;
-  }
-  // A removal of [at, at + n) inside stream s must leave every other window
-  // whole, moved, shrunk from inside, or removed with its header.
-  bool removalIsDefined(int s, std::int64_t at, std::int64_t n) const {
-    const std::int64_t e = at + n;
-    for (int i = 0; i < static_cast<int>(windows.size()); ++i) {
-      const Window& w = windows[i];
-      if (w.removed || i == s) continue;
-      const bool before = e <= w.headerStart();
-      const bool after = at >= w.end();
-      const bool inside = at >= w.start && e <= w.end();
-      const bool whole = at <= w.headerStart() && e >= w.end();
-      if (!(before || after || inside || whole)) return false;
-    }
-    return true;
   }
 };
 
@@ -189,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         p.subs.push_back(static_cast<int>(m.windows.size()));
         m.windows.push_back(s);
       }
+      appendPayload(b, in.ConsumeIntegralInRange<std::int64_t>(0, 11));  // spare bytes
     } else {
       appendPayload(b, in.ConsumeIntegralInRange<std::int64_t>(0, 20));
     }
@@ -197,6 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     putI64(b, header + 4, tw.length);
     tops.push_back(p);
   }
+  appendPayload(b, in.ConsumeIntegralInRange<std::int64_t>(0, 11));  // spare bytes
   m.windows[0].length = m.windows[0].stored =
       static_cast<std::int64_t>(b.size()) - 16;
   putI64(b, 8, m.windows[0].length);
@@ -207,6 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   {
     kiv::Ref<kiv::RootContainer> r = kiv::RootContainer::open(*file);
     m.windows[0].stream = r;
+    m.windows[0].asContainer = r.get();
     for (const Planned& p : tops) {
       if (!r->nextChunk()) finding("a laid-out chunk is missing");
       Window& w = m.windows[p.window];
@@ -216,6 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
           if (!c->nextChunk()) finding("a laid-out sub-chunk is missing");
           m.windows[s].stream = c->openChunk();
         }
+        w.asContainer = c.get();
         w.stream = c;
       } else {
         w.stream = r->openChunk();
@@ -230,10 +267,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
     const int si = in.ConsumeIntegralInRange<int>(
         0, static_cast<int>(m.windows.size()) - 1);
+    if (m.windows[si].removed) continue;
     Window& s = m.windows[si];
-    if (s.removed) continue;
     kiv::ChunkStream& cs = *s.stream;
-    switch (in.ConsumeIntegralInRange<int>(0, 4)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 7)) {
       case 0: {  // seek, into the payload or a little past it
         s.pos = in.ConsumeIntegralInRange<std::int64_t>(0, s.length + 4);
         cs.seek(s.pos);
@@ -246,12 +283,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         const std::int64_t n = static_cast<std::int64_t>(chunk.size());
         const std::int64_t endPos = s.pos + n;
         if (endPos > s.length) {
+          // The source grows itself; everything else hears of it.
           const std::int64_t at = s.end();
-          if (!m.insertionIsDefined(si, at)) break;
           const std::int64_t grow = endPos - s.length;
           m.insert(at, grow);
           for (int i = 0; i < static_cast<int>(m.windows.size()); ++i)
-            if (i != si) Model::windowInserted(m.windows[i], at, grow);
+            if (i != si) Model::windowInserted(m.windows[i], at, grow, s.start);
           s.length += grow;
         }
         try {
@@ -278,10 +315,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
           if (!failed && n > 0) finding("an insertion beyond the payload was accepted");
           break;
         }
-        const std::int64_t at = s.start + s.pos;
-        if (n > 0 && !m.insertionIsDefined(si, at)) break;
-        m.insert(at, n);
-        for (Window& w : m.windows) Model::windowInserted(w, at, n);
+        m.inserted(s.start + s.pos, n, s.start);
         try {
           cs.insertBytes(n);
         } catch (const std::exception&) {
@@ -289,7 +323,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         }
         break;
       }
-      case 3: {  // removeBytes
+      case 3: {  // removeBytes, cutting through whatever lies there
         const bool tooMany = in.ConsumeIntegralInRange<int>(0, 7) == 0;
         const std::int64_t room = s.length - s.pos;
         if (tooMany || room < 0) {
@@ -304,12 +338,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         }
         const std::int64_t n = in.ConsumeIntegralInRange<std::int64_t>(0, room);
         const std::int64_t at = s.start + s.pos;
-        if (!m.removalIsDefined(si, at, n)) break;
         m.erase(at, n);
         if (n > 0) {
-          for (int i = 0; i < static_cast<int>(m.windows.size()); ++i)
-            if (i != si) Model::windowRemoved(m.windows[i], at, n);
-          s.length -= n;
+          for (Window& w : m.windows) Model::windowRemoved(w, at, n);
         }
         try {
           cs.removeBytes(n);
@@ -341,6 +372,111 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         s.pos = s.pos + n < s.length ? s.pos + n : s.length;
         break;
       }
+      case 5: {  // a second view of this chunk, through its container's walk
+        const bool asContainer = in.ConsumeBool();
+        if (s.parent < 0) break;  // the root has no container around it
+        const int pi = s.parent;
+        if (m.windows[pi].removed) break;
+        m.adoptUnknown(file->bytes());
+        const WalkOut walk = m.walk(m.windows[pi]);
+        std::size_t k = 0;
+        while (k < walk.payloadStarts.size() && walk.payloadStarts[k] != s.start) ++k;
+        if (k == walk.payloadStarts.size()) break;  // the walk does not reach it
+        Window view;
+        view.parent = pi;
+        view.start = s.start;
+        view.length = s.length;
+        view.stored = m.i64At(s.start - 8);  // what the header holds
+        view.container = asContainer;
+        kiv::ChunkContainer& pc = *m.windows[pi].asContainer;
+        pc.rewind();
+        for (std::size_t i = 0; i <= k; ++i) {
+          bool got = false;
+          try {
+            got = pc.nextChunk();
+          } catch (const std::exception&) {
+            finding("a walk the model can follow failed");
+          }
+          if (!got) finding("a walk ended before the chunk the model finds");
+        }
+        m.windows[pi].pos = walk.payloadStarts[k] - m.windows[pi].start;
+        if (pc.chunkLength() != view.length) finding("the walk's length differs from the model");
+        if (asContainer) {
+          kiv::Ref<kiv::ChunkContainer> c = pc.openChunkContainer();
+          view.asContainer = c.get();
+          view.stream = c;
+        } else {
+          view.stream = pc.openChunk();
+        }
+        m.windows.push_back(std::move(view));
+        break;
+      }
+      case 6: {  // append a chunk after this container's last whole chunk
+        const bool nested = in.ConsumeBool();
+        if (!s.asContainer) break;
+        m.adoptUnknown(file->bytes());
+        const WalkOut walk = m.walk(s);
+        const bool refused = walk.fails || walk.end > s.length;
+        kiv::ChunkContainer& c = *s.asContainer;
+        c.rewind();  // the walk starts at the first chunk
+        kiv::Ref<kiv::ChunkStream> added;
+        kiv::ChunkContainer* addedContainer = nullptr;
+        bool failed = false;
+        try {
+          if (nested) {
+            kiv::Ref<kiv::ChunkContainer> a = c.appendChunkContainer(0x21776E6Eu);
+            addedContainer = a.get();
+            added = a;
+          } else {
+            added = c.appendChunk(0x21776E6Eu);
+          }
+        } catch (const std::exception&) {
+          failed = true;
+        }
+        if (failed != refused) finding("an append failed where it should not, or the reverse");
+        if (failed) {
+          s.pos = 0;
+          c.seek(0);
+          break;
+        }
+        const std::int64_t at = s.start + walk.end;
+        const std::int64_t start = s.start;
+        m.inserted(at, 12, start);
+        const std::uint8_t header[12] = {'n', 'n', 'w', '!', 0, 0, 0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 12; ++i) {
+          m.bytes[at + i] = header[i];
+          m.known[at + i] = true;
+        }
+        m.windows[si].pos = walk.end + 12;
+        Window w;
+        w.parent = si;
+        w.start = at + 12;
+        w.container = nested;
+        w.asContainer = addedContainer;
+        w.stream = added;
+        m.windows.push_back(std::move(w));
+        break;
+      }
+      case 7: {  // cut into this chunk's header through its container
+        const int first = in.ConsumeIntegralInRange<int>(0, 11);
+        const int last = in.ConsumeIntegralInRange<int>(first + 1, 12);
+        if (s.parent < 0) break;
+        Window& p = m.windows[s.parent];
+        if (p.removed) break;
+        const std::int64_t at = s.start - 12 + first;
+        const std::int64_t n = last - first;
+        if (at < p.start || at + n > p.end()) break;  // not inside the container
+        m.erase(at, n);
+        for (Window& w : m.windows) Model::windowRemoved(w, at, n);
+        p.pos = at - p.start;
+        p.stream->seek(p.pos);
+        try {
+          p.stream->removeBytes(n);
+        } catch (const std::exception&) {
+          finding("a removal in memory failed");
+        }
+        break;
+      }
     }
     if (static_cast<std::int64_t>(file->bytes().size()) !=
         static_cast<std::int64_t>(m.bytes.size()))
@@ -349,6 +485,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
 
   // --- Release, children first; lengths go back into the headers ----------
+  // A stream's length goes into its header when it differs from what the
+  // stream knows the header holds; the other streams over the chunk then
+  // know the new value.
   for (int i = static_cast<int>(m.windows.size()) - 1; i >= 0; --i) {
     Window& w = m.windows[i];
     if (!w.removed && w.length != w.stored) {
@@ -357,6 +496,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
             static_cast<std::uint64_t>(w.length) >> (8 * k));
         m.known[w.start - 8 + k] = true;
       }
+      for (Window& other : m.windows)
+        if (!other.removed && other.start == w.start) other.stored = w.length;
     }
     w.stream.reset();
   }

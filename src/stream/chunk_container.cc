@@ -11,6 +11,7 @@ namespace kiv {
 namespace {
 
 constexpr std::int64_t kHeaderSize = 12;
+constexpr std::int64_t kLengthFieldSize = 8;
 
 }  // namespace
 
@@ -75,12 +76,14 @@ template <class T>
 Ref<T> ChunkContainer::openCurrent() {
   const std::int64_t payloadStart =
       addOrFail(windowStart(), addOrFail(curOffset_, kHeaderSize));
-  // While another stream over this chunk is open, the header on disk may
-  // hold an older length than curLength; the new stream must know what the
-  // disk holds, so that whichever stream is destroyed last writes the right
-  // length.
-  const ChunkStream* open = findOpenStream(payloadStart);
-  const std::int64_t stored = open ? open->storedLength_ : curLength_;
+  // The new stream must know what the header on disk holds, so that its
+  // destruction writes the length exactly when the two differ. curLength
+  // may have followed notices since the header was read (the container's
+  // own insertions and removals inside the chunk), and another stream over
+  // the chunk may have written its length back since: neither tells, the
+  // disk does.
+  underlying().seek(payloadStart - kLengthFieldSize);
+  const std::int64_t stored = readI64(underlying());
   T* child = new T(this, underlying(), payloadStart, curLength_);
   child->storedLength_ = stored;
   return linkChild(child);
@@ -103,8 +106,12 @@ void ChunkContainer::detachChild(ChunkStream* child) {
 bool ChunkContainer::visitBelow(std::int64_t payloadStart,
                                 OpenStreamVisitor& visitor) {
   for (ChunkStream* c = firstChild_; c; c = c->nextSibling_) {
-    if (c->headerRemoved_) continue;
-    if (c->windowStart() == payloadStart && !visitor.visit(*c)) return false;
+    // A container whose own header went may still hold open streams over
+    // chunks whose headers are whole: the search goes on below it.
+    if (!c->headerRemoved_ && c->windowStart() == payloadStart &&
+        !visitor.visit(*c)) {
+      return false;
+    }
     auto* container = dynamic_cast<ChunkContainer*>(c);
     if (container && !container->visitBelow(payloadStart, visitor)) return false;
   }
@@ -133,11 +140,26 @@ ChunkStream* ChunkContainer::findOpenStream(std::int64_t payloadStart) {
   return first.found;
 }
 
+std::int64_t ChunkContainer::endOfLastChunk() {
+  // From the current chunk when there is one (so that appends one after the
+  // other do not walk the whole sequence again), else from the start.
+  if (!hasCurrent_) curOffset_ = 0;
+  while (nextChunk()) {
+  }
+  // A last chunk whose length runs past the window leaves no place after
+  // it inside this container.
+  if (curOffset_ > length()) raiseFailure();
+  return curOffset_;
+}
+
 void ChunkContainer::appendEmptyChunk(FourCC id) {
   requireWritable();
-  const std::int64_t at = addOrFail(windowStart(), length());
-  addOrFail(at, kHeaderSize);
-  const std::int64_t offset = length();
+  // The new chunk follows the last whole chunk directly: bytes after it
+  // that are too few for a header stay after the new chunk, where the walk
+  // still skips them.
+  const std::int64_t offset = endOfLastChunk();
+  const std::int64_t at = addOrFail(windowStart(), offset);
+  addOrFail(addOrFail(windowStart(), length()), kHeaderSize);
   underlying().seek(at);
   underlying().insertBytes(kHeaderSize);
   // The growth limit keeps what ends at `at` inside this container (an open
@@ -185,9 +207,11 @@ void ChunkContainer::applyCursorInsertion(std::int64_t r, std::int64_t count,
     // Inside the current header, or after the chunk: nothing.
   } else if (r < curOffset_ ||
              (r == curOffset_ && windowStart() < growLimit)) {
-    // The resume point follows the bytes inserted before it. A new chunk
-    // appended to this very container at its resume point is the next one
-    // to be reported, so the resume point stays.
+    // The resume point follows the bytes inserted before it, and those that
+    // a stream inside the chunk that ends there adds to it. Bytes that this
+    // container (through any view of it) or a stream around it puts at the
+    // resume point (a chunk inserted, appended or written past the end) are
+    // the next to be reported, so the resume point stays.
     curOffset_ = addSaturated(curOffset_, count);
   }
 }
@@ -206,11 +230,13 @@ void ChunkContainer::applyCursorRemoval(std::int64_t r, std::int64_t count) {
         clearCurrent();
         curOffset_ = r;
       }
-    } else if (r == h) {
-      // The current chunk is gone; the next nextChunk reports the chunk that
-      // now begins here.
+    } else if (r < h + kHeaderSize) {
+      // The removal takes bytes of the current chunk's header: its header is
+      // no longer whole, so the cursor no longer stands on a chunk. The next
+      // nextChunk reads what now begins at the header's position (after a
+      // removal of the whole chunk, the chunk that followed it).
       clearCurrent();
-    } else if (r >= h + kHeaderSize && r < payloadEnd) {
+    } else if (r < payloadEnd) {
       curLength_ -= std::min(r + count, payloadEnd) - r;
     }
   } else if (r < curOffset_) {

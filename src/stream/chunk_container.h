@@ -50,21 +50,28 @@ class ChunkContainer : public ChunkStream, public ChunkParent {
 
   // A new stream over the current chunk's payload, or a new container with
   // its cursor rewound. The caller holds the one reference of the result.
+  // The stream learns the length that the chunk's header holds on disk
+  // (one read of its 8 bytes), so that its destruction writes the length
+  // back exactly when the two differ. Raises the generic failure when that
+  // read fails.
   // REQUIRES: the cursor stands on a chunk (nextChunk() returned true last);
   // not checked.
   Ref<ChunkStream> openChunk();
   Ref<ChunkContainer> openChunkContainer();
 
-  // Appends a new, empty chunk `id` (12-byte header, length 0) at the end of
-  // this container's payload, after its last chunk, and opens it. The
-  // container and the chunks enclosing it grow by 12 bytes; an open stream
-  // or the cursor's current chunk inside this container that ends at the
-  // same offset keeps its length (an ordinary insertion there would extend
-  // it). The cursor stands on the new chunk afterwards. The caller holds the
-  // one reference of the result; writing to it past its end grows it and
-  // every enclosing container as usual. Bytes after the last chunk that are
-  // too few to hold a header stay in front of the new chunk.
-  // REQUIRES: this container's chunk has not been removed.
+  // Appends a new, empty chunk `id` (12-byte header, length 0) directly
+  // after this container's last whole chunk, and opens it. The container
+  // and the chunks enclosing it grow by 12 bytes; an open stream or a
+  // cursor's current chunk that ends at the same offset keeps its length.
+  // Bytes after the last chunk that are too few to hold a header stay after
+  // the new chunk, where the walk skips them. The last chunk is found by
+  // walking on from the current chunk (from the start when there is none);
+  // the cursor stands on the new chunk afterwards. The caller holds the one
+  // reference of the result; writing to it past its end grows it and every
+  // enclosing container as usual.
+  // Raises the generic failure, the file unchanged, when this container's
+  // chunk has been removed, when the walk fails (see nextChunk), and when
+  // the last chunk's length runs past the end of this container.
   Ref<ChunkStream> appendChunk(FourCC id);
   Ref<ChunkContainer> appendChunkContainer(FourCC id);
 
@@ -97,7 +104,10 @@ class ChunkContainer : public ChunkStream, public ChunkParent {
   bool visitBelow(std::int64_t payloadStart, OpenStreamVisitor& visitor);
   // The open stream over the chunk at payloadStart, if any.
   ChunkStream* findOpenStream(std::int64_t payloadStart);
-  // Writes the header of a new empty chunk at the end of the payload.
+  // Walks to the end of the sequence; the offset just after the last whole
+  // chunk.
+  std::int64_t endOfLastChunk();
+  // Writes the header of a new empty chunk after the last whole chunk.
   void appendEmptyChunk(FourCC id);
 
   void applyCursorInsertion(std::int64_t r, std::int64_t count,

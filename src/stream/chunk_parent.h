@@ -35,7 +35,7 @@ class ChunkParent {
   // the chunk whose payload starts at absolute offset payloadStart (streams
   // over one chunk may have been opened through different containers),
   // until a visit answers false. Streams whose chunk was removed are
-  // skipped.
+  // skipped (the streams below a removed container are not).
   virtual void forEachOpenStream(std::int64_t payloadStart,
                                  OpenStreamVisitor& visitor) = 0;
 

@@ -8,6 +8,12 @@
 #include "stream/coding.h"
 
 namespace kiv {
+namespace {
+
+// The length field lies directly before the payload.
+constexpr std::int64_t kLengthFieldSize = 8;
+
+}  // namespace
 
 ChunkStream::ChunkStream(ChunkParent* parent, Stream& underlying,
                          std::int64_t start, std::int64_t length)
@@ -42,7 +48,7 @@ void ChunkStream::writeBackLength() {
   if (length_ == storedLength_ || headerRemoved_) return;
   // The length field lies directly before the payload, in a chunk header as
   // in the file header. The header keeps its size, so no notice is sent.
-  underlying_->seek(subtractOrFail(start_, 8));
+  underlying_->seek(subtractOrFail(start_, kLengthFieldSize));
   writeI64(*underlying_, length_);
   storedLength_ = length_;
   // Other streams over the same chunk learn what the disk now holds, so that
@@ -83,7 +89,9 @@ void ChunkStream::write(const void* buffer, std::int32_t count) {
     underlying_->seek(oldEnd);
     underlying_->insertBytes(grow);
     // The parent and everything around adjust; this stream grows itself.
-    notifyParentInserted(this, oldEnd, grow, kGrowEveryWindow);
+    // The bytes extend this chunk (and every view of it), never a chunk
+    // inside it that ends here.
+    notifyParentInserted(this, oldEnd, grow, start_);
     length_ += grow;
   }
   underlying_->seek(at);
@@ -99,7 +107,7 @@ void ChunkStream::insertBytes(std::int64_t count) {
   const std::int64_t at = start_ + position_;
   underlying_->seek(at);
   underlying_->insertBytes(count);
-  onInserted(this, at, count, kGrowEveryWindow);
+  onInserted(this, at, count, start_);
 }
 
 void ChunkStream::removeBytes(std::int64_t count) {
@@ -123,8 +131,10 @@ void ChunkStream::applyInsertion(std::int64_t at, std::int64_t count,
   if (at < start_) {
     start_ += count;
   } else if (at < end || (at == end && start_ <= growLimit)) {
-    // An insertion at the end extends the chunk, unless a new chunk is being
-    // appended to a container that this chunk lies inside.
+    // An insertion at the end extends the chunk only when the stream that
+    // makes it starts at or before this window (this chunk's own growth,
+    // through any view of it, or that of a chunk around it); bytes that a
+    // container puts at the end of a chunk inside it lie after that chunk.
     length_ = addSaturated(length_, count);
   }
 }
@@ -134,11 +144,13 @@ void ChunkStream::applyRemoval(std::int64_t at, std::int64_t count) {
   const std::int64_t end = addSaturated(start_, length_);
   const std::int64_t removedEnd = at + count;
   if (at < start_) {
-    if (removedEnd <= start_ && removedEnd < end) {
-      start_ -= count;  // wholly before the payload: the window moves down
+    if (removedEnd <= start_ - kLengthFieldSize) {
+      // Before the length field (at most some identifier bytes went): the
+      // window moves down, and its length field still lies before it.
+      start_ -= count;
     } else {
-      // The removal took the header (and the payload with it, or its front):
-      // the chunk is gone.
+      // The removal took a byte of the length field (and perhaps more): the
+      // chunk is gone, and no length may be written where that field was.
       headerRemoved_ = true;
     }
   } else if (at < end) {

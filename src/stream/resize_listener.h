@@ -7,33 +7,27 @@
 // them (a notice); each adjusts its window, and a container its cursor.
 //
 // Window rule, for a window [start, end) and a change at `at`:
-// - insertion before start: the window moves up; at or after start and up
-//   to end: the window grows (at end only within the growLimit below);
-//   after end: nothing.
-// - removal of [at, at + count): wholly before start (and ending before
-//   end): the window moves down; beginning before start and reaching start
-//   or beyond, or covering the whole window: the chunk's header went with
-//   it, the stream is marked headerRemoved and ignores later notices;
-//   beginning inside the window: the window shrinks by the part of the
-//   removal that lies inside it (a removal that runs on past the end takes
-//   only that part).
+// - insertion before start: the window moves up; at or after start and
+//   before end: the window grows; at end: the window grows only within the
+//   growLimit below; after end: nothing.
+// - removal of [at, at + count) that begins before start: if it ends before
+//   the 8-byte length field that precedes the payload (it took at most some
+//   identifier bytes), the window moves down; if it takes any byte of the
+//   length field (or more), the chunk is gone: the stream is marked
+//   headerRemoved and ignores later notices. A removal that begins inside
+//   the window shrinks it by the part that lies inside (one that runs on
+//   past the end takes only that part).
 // A container then corrects its cursor the same way: the current chunk's
 // offset follows changes before it, its length follows changes inside its
-// payload, and a removal that begins at (or runs into) its header drops the
-// current chunk, so that the walk resumes with the chunk found there.
+// payload, and a removal that takes any byte of its header drops the
+// current chunk, so that the walk resumes at the position where it stood.
 #pragma once
 
 #include <cstdint>
-#include <limits>
 
 namespace kiv {
 
 class ChunkStream;
-
-// The growLimit of an ordinary insertion: every window that ends at the
-// insertion point grows.
-inline constexpr std::int64_t kGrowEveryWindow =
-    std::numeric_limits<std::int64_t>::max();
 
 class ResizeListener {
  public:
@@ -44,9 +38,16 @@ class ResizeListener {
   //
   // An insertion exactly at the end of a window (or of a container's current
   // chunk) belongs to that window only if the window's payload starts at or
-  // before growLimit. Ordinary insertions pass kGrowEveryWindow; an append
-  // of a new chunk to a container passes the container's start, so that the
-  // chunks inside it that end there keep their length.
+  // before growLimit. Every change passes the start of the stream that makes
+  // it: the bytes a stream adds at its end, or at the end of a chunk inside
+  // it, belong to that stream's chunk and to every chunk around it (and to
+  // every other view of the same chunk), never to a chunk inside it that
+  // ends there. So a container's write past its end, its insertion between
+  // two chunks and appendChunk all put bytes after a chunk, not into it,
+  // whichever view of the container makes them. The same limit decides a
+  // cursor that stands between chunks: an insertion at its resume point by
+  // a view of its own container stays ahead of it (the walk reports what was
+  // put there), one that extends the chunk before it moves it.
   virtual void onInserted(const ChunkStream* source, std::int64_t at,
                           std::int64_t count, std::int64_t growLimit) = 0;
 
