@@ -182,6 +182,27 @@ KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getNativeSubLangName(
 KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_setCurrentLang(
     kivLangManHandle handle, int32_t index);
 
+/* ---- Extensions (exported from ordinal 16 on) ---------------------------
+ * A library that lacks an extension lacks its export: a host that must run
+ * with older libraries looks it up at run time (GetProcAddress, dlsym). */
+
+/* Plural forms. A plural message keeps every form of the current language
+ * in its local string, each form followed by a zero unit; the language
+ * file's plural rule (a gettext "Plural-Forms" value: nplurals=N;
+ * plural=EXPR;, evaluated in unsigned 64-bit arithmetic; "n != 1" with two
+ * forms when the file has none or it does not parse) maps the count `n` to
+ * a form index. Returns that form when the current language has `stringId`
+ * with a local string holding more forms than the index. Otherwise, as
+ * gettext does for a message it lacks, `n == 1 ? fallbackSingular :
+ * fallbackPlural`, the very pointer passed (null included): for a null
+ * handle or `stringId`, no current language, an unknown identifier, an
+ * absent local string or an index beyond the stored forms. A string from
+ * the language file stays valid until the next kivLangMan_setCurrentLang
+ * on the same manager or its destruction. Ordinal 16. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getPluralString(
+    kivLangManHandle handle, const kivChar* stringId, uint64_t n,
+    const kivChar* fallbackSingular, const kivChar* fallbackPlural);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The fifteen exported functions. Each forwards to the LangMan operation of
+// The exported functions: the fifteen, then the extensions. Each forwards to the LangMan operation of
 // the same name and catches everything, so that no exception crosses the C
 // interface: a failure, or a call outside the contract (null handle, index
 // outside the catalog, null string where one is required), gets the
@@ -148,6 +148,18 @@ KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getLocalString(
   // the caller gave.
   return withMan(handle, fallbackString, [&](kiv::LangMan& man) {
     return out(man.getLocalString(in(stringId), in(fallbackString)));
+  });
+}
+
+KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getPluralString(
+    kivLangManHandle handle, const kivChar* stringId, uint64_t n,
+    const kivChar* fallbackSingular, const kivChar* fallbackPlural) {
+  // As for getLocalString, a miss answers the very pointer passed.
+  const kivChar* fallback = n == 1 ? fallbackSingular : fallbackPlural;
+  if (stringId == nullptr) return fallback;
+  return withMan(handle, fallback, [&](kiv::LangMan& man) {
+    return out(man.getPluralString(in(stringId), n, in(fallbackSingular),
+                                   in(fallbackPlural)));
   });
 }
 

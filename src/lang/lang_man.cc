@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "lang/lang_man.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "lang/lang_dir_scan.h"
@@ -48,6 +50,25 @@ const WChar* LangMan::getLocalString(const WChar* stringId,
     return fallbackString;
   }
   return found->localString();
+}
+
+const WChar* LangMan::getPluralString(const WChar* stringId, std::uint64_t n,
+                                      const WChar* fallbackSingular,
+                                      const WChar* fallbackPlural) const {
+  const WChar* fallback = n == 1 ? fallbackSingular : fallbackPlural;
+  const StringEntry* found = resourceFile_.getStringTable().find(stringId);
+  if (found == nullptr || found->localString() == nullptr) return fallback;
+  std::uint64_t index = resourceFile_.getPluralRule().evaluate(n);
+  const WChar* form = found->localString();
+  const WChar* const end = form + found->localLength();
+  // Form k starts after the k-th zero unit; the last one ends at the
+  // terminator, which lies at `end`.
+  for (; index > 0; --index) {
+    form = std::find(form, end, WChar{0});
+    if (form == end) return fallback;
+    ++form;
+  }
+  return form;
 }
 
 const WChar* LangMan::getDefaultString(const WChar* stringId) const {

@@ -91,6 +91,18 @@ class LangMan {
   const WChar* getLocalString(const WChar* stringId,
                               const WChar* fallbackString) const;
 
+  // The current language's plural form of stringId for the count n: form
+  // `index` of the local string, whose forms follow one another each ended
+  // by a zero unit, where index is the language's plural rule evaluated on
+  // n. When the identifier is unknown, its local string is absent or index
+  // is not below the number of stored forms: fallbackSingular itself for
+  // n == 1, else fallbackPlural itself. Allocates nothing; a string of the
+  // table is valid until the next setCurrentLang.
+  // REQUIRES: stringId is not null.
+  const WChar* getPluralString(const WChar* stringId, std::uint64_t n,
+                               const WChar* fallbackSingular,
+                               const WChar* fallbackPlural) const;
+
   // The current language's default string for stringId, or null when the
   // identifier is unknown or its default string is absent.
   // REQUIRES: stringId is not null.

@@ -15,6 +15,10 @@ inline constexpr FourCC kApidId = makeFourCC("apid");
 inline constexpr FourCC kCmntId = makeFourCC("cmnt");
 // Inside "STMP" (and allowed before "lang" at the top level): an id.
 inline constexpr FourCC kRsidId = makeFourCC("RSID");
+// Top level: the plural rule, one counted string holding a gettext
+// Plural-Forms value ("nplurals=N; plural=EXPR;"). Readers that do not know
+// it pass over it like any unknown chunk.
+inline constexpr FourCC kPlfmId = makeFourCC("plfm");
 // Top level, any number: a string-table part, itself a chunk sequence.
 inline constexpr FourCC kStmpId = makeFourCC("STMP");
 // Inside "STMP": the string-table payload.

@@ -83,6 +83,20 @@ bool CommentChunk::readNext(ChunkContainer& container) {
 
 void CommentChunk::reset() { comment.reset(); }
 
+bool PluralFormsChunk::readNext(ChunkContainer& container) {
+  const bool found = scanTo(container, [](FourCC id) {
+    return id == kPlfmId ? Step::kRead : Step::kPass;
+  });
+  if (!found) return false;
+  if (container.chunkLength() > kMaxPayload) return false;
+  WBuffer text;
+  readChunkStrings(container, text);
+  rule = std::move(text);
+  return true;
+}
+
+void PluralFormsChunk::reset() { rule.reset(); }
+
 bool RsidChunk::readNext(ChunkContainer& container) {
   const bool found = scanTo(container, [](FourCC id) {
     return id == kRsidId ? Step::kRead : Step::kStop;

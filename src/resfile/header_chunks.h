@@ -10,12 +10,15 @@
 //   AppIdChunk    read, true    pass over    pass over
 //   CommentChunk  read, true    pass over    pass over
 //   RsidChunk     read, true    (own kind)   stop, false ("lang" included)
+//   PluralFormsChunk  read, true  pass over  pass over
 //
 // On true the cursor stays on the chunk read; on false the record is as it
 // was and the cursor stands where the scan ended. A payload is read in full
 // before the record changes, so a failed read also leaves the record as it
 // was; the payload stream is released on every path.
 #pragma once
+
+#include <cstdint>
 
 #include "resfile/wbuffer.h"
 #include "stream/chunk_container.h"
@@ -59,6 +62,18 @@ struct AppIdChunk {
 // "cmnt": the comment.
 struct CommentChunk {
   WBuffer comment;
+
+  bool readNext(ChunkContainer& container);
+  void reset();
+};
+
+// "plfm": the plural rule's text. A payload larger than any rule the
+// library accepts (kMaxPayload bytes) is not read: readNext then answers
+// false with the cursor on it and the record absent, so a hostile length
+// never makes the reader allocate for it.
+struct PluralFormsChunk {
+  static constexpr std::int64_t kMaxPayload = 4 + 2 * (4096 + 1);
+  WBuffer rule;
 
   bool readNext(ChunkContainer& container);
   void reset();

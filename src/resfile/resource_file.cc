@@ -17,6 +17,14 @@ Ref<RootContainer> openLangFile(const WChar* path) {
   return root;
 }
 
+void readPluralRule(ChunkContainer& container, PluralRule& rule) {
+  PluralFormsChunk chunk;
+  if (chunk.readNext(container)) {
+    rule.parse(chunk.rule.text(), chunk.rule.length());
+  }
+  container.rewind();
+}
+
 void ResourceFile::readHeader(ChunkContainer& container) {
   lang_.reset();
   lang_.readNext(container);
@@ -35,8 +43,10 @@ void ResourceFile::openHeader(const WChar* path) {
 }
 
 void ResourceFile::load(const WChar* path) {
+  pluralRule_.reset();
   Ref<RootContainer> root = openLangFile(path);
   readHeader(*root);
+  readPluralRule(*root, pluralRule_);
   // The finder holds the last reference: it closes the file when it goes.
   ChunkFinder finder{Ref<ChunkContainer>(std::move(root))};
   while (finder.findNext(kStmpId, nullptr, nullptr, 0)) {

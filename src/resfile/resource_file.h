@@ -9,6 +9,7 @@
 
 #include "platform/text.h"
 #include "resfile/header_chunks.h"
+#include "resfile/plural_rule.h"
 #include "resfile/string_table.h"
 #include "stream/chunk_container.h"
 #include "stream/ref.h"
@@ -39,6 +40,9 @@ class ResourceFile {
   // table as it was. On a failure everything opened is released; the table
   // then holds its old contents (no payload started), the complete records
   // of the payload being read, or those of the last payload completed.
+  // The plural rule is first made the default, then taken from the first
+  // top-level "plfm" chunk when there is one and it parses (a rule that
+  // does not parse leaves the default; see PluralRule).
   void load(const WChar* path);
 
   // Resets the three header records and reads them again from container:
@@ -61,6 +65,9 @@ class ResourceFile {
   // The file's language tag (the tag of the empty text when there is none).
   const LangTag& getLangTag() const { return lang_.tag; }
 
+  // The plural rule of the last load (the default rule before any).
+  const PluralRule& getPluralRule() const { return pluralRule_; }
+
   StringTable& getStringTable() { return table_; }
   const StringTable& getStringTable() const { return table_; }
 
@@ -78,7 +85,14 @@ class ResourceFile {
   AppIdChunk appId_;
   CommentChunk comment_;
   StringTable table_;
+  PluralRule pluralRule_;
 };
+
+// Sets `rule` from the first top-level "plfm" chunk of container, when
+// there is one small enough to be a rule (see PluralFormsChunk), and
+// rewinds the container; the rule is left as it is without such a chunk.
+// REQUIRES: the container's cursor stands before its first chunk.
+void readPluralRule(ChunkContainer& container, PluralRule& rule);
 
 // Opens the language file at path read-only (openContainerFile) and checks
 // its 9-byte signature "URESFILE\0". The container holds the only

@@ -31,6 +31,10 @@ class StringEntry {
                                 : reinterpret_cast<const WChar*>(this + 1);
   }
   const WChar* localString() const { return localString_; }
+  // The units stored for the local string up to, not including, its final
+  // terminator, zero units inside included (a plural message keeps its
+  // forms there, each ended by a zero unit); 0 when absent or empty.
+  std::uint32_t localLength() const { return localLength_; }
   const WChar* defaultString() const { return defaultString_; }
   const WChar* extraString() const { return extraString_; }
   // The record's value, stored as read; nothing in the library reads it.
@@ -48,6 +52,7 @@ class StringEntry {
   const WChar* defaultString_ = nullptr;
   const WChar* extraString_ = nullptr;
   std::uint32_t recordValue_ = 0;
+  std::uint32_t localLength_ = 0;
   // Units of the id before its first zero unit (what lookups compare), or
   // kAbsent.
   std::uint32_t idLength_ = kAbsent;

@@ -71,14 +71,15 @@ StringEntry* StringTable::readRecord(Stream& stream) {
     entry->hash_ = hashStringLength(id, &idLength);
     entry->idLength_ = static_cast<std::uint32_t>(idLength);
   }
-  entry->localString_ = readText(stream);
+  entry->localString_ = readText(stream, &entry->localLength_);
   entry->defaultString_ = readText(stream);
   entry->extraString_ = readText(stream);
   return entry;
 }
 
-const WChar* StringTable::readText(Stream& stream) {
+const WChar* StringTable::readText(Stream& stream, std::uint32_t* length) {
   const std::uint32_t n = readCountedLength(stream);
+  if (length) *length = n == 0 ? 0 : n - 1;
   if (n == 0) return nullptr;
   WChar* units =
       static_cast<WChar*>(textArena_.allocate(blockSize(0, n), alignof(WChar)));

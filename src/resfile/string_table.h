@@ -73,8 +73,9 @@ class StringTable {
  private:
   // Reads one record into the arena and returns its entry, not yet linked.
   StringEntry* readRecord(Stream& stream);
-  // Reads one counted string into the arena; null for an absent one.
-  const WChar* readText(Stream& stream);
+  // Reads one counted string into the arena; null for an absent one. With
+  // `length`, stores there the units before the final terminator.
+  const WChar* readText(Stream& stream, std::uint32_t* length = nullptr);
   void insert(StringEntry* entry);
   void grow();
 
