@@ -4,6 +4,7 @@
 // (ToolError's codes) or raises ToolError.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ struct GetOptions {
   CatalogOptions catalog;
   std::string tag;
   std::vector<std::string> ids;
+  // With a count, each id's plural form for it (getPluralString).
+  std::optional<std::uint64_t> count;
 };
 int runGet(const GetOptions& options);
 

@@ -51,7 +51,12 @@ int runGet(const GetOptions& options) {
   int status = kExitClean;
   for (const std::string& id : options.ids) {
     const WString wide = argumentToWide(id);
-    const kivChar* text = kivLangMan_getLocalString(h, toLib(wide), nullptr);
+    // Null fallbacks: a miss answers null, whatever the count.
+    const kivChar* text =
+        options.count
+            ? kivLangMan_getPluralString(h, toLib(wide), *options.count,
+                                         nullptr, nullptr)
+            : kivLangMan_getLocalString(h, toLib(wide), nullptr);
     if (text == nullptr) {
       std::cout << printableId(id) << "\t(missing)\n";
       status = kExitFindings;

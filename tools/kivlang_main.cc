@@ -111,9 +111,25 @@ int kiv::tool::kivlangMain(int argc, char** argv) {
   getCmd->add_option("TAG", get.tag, "Language tag, such as de-ch")->required();
   getCmd->add_option("ID", get.ids, "String ids")->required();
   getCmd->add_option("--prefix", get.catalog.prefix, "File name prefix");
+  getCmd
+      ->add_option("--count", get.count,
+                   "Print each id's plural form for this count")
+      ->check(CLI::Validator(
+          [](std::string& value) {
+            // Digits only: an unsigned conversion would wrap "-1" silently.
+            const bool digits =
+                !value.empty() && value.size() <= 20 &&
+                value.find_first_not_of("0123456789") == std::string::npos &&
+                (value.size() < 20 || value <= "18446744073709551615");
+            return digits ? std::string()
+                          : "expected a count from 0 to 18446744073709551615";
+          },
+          "COUNT"));
   getCmd->add_option("--app", get.catalog.appId,
                      "Only files of this application");
-  getCmd->footer("Example:\n  kivlang get lang de-ch menu.file menu.quit\n");
+  getCmd->footer(
+      "Example:\n  kivlang get lang de-ch menu.file menu.quit\n"
+      "  kivlang get lang fr --count 5 \"%d file\"\n");
 
   // --- find-file -----------------------------------------------------------
   kiv::tool::FindFileOptions find;

@@ -67,6 +67,10 @@ LangFileContent mergeSources(const std::vector<LangFileContent>& mains,
       result.hasComment = true;
       result.comment = source.comment;
     }
+    if (!result.hasPluralForms && source.hasPluralForms) {
+      result.hasPluralForms = true;
+      result.pluralForms = source.pluralForms;
+    }
   }
 
   RecordList merged;

@@ -8,6 +8,7 @@
 
 #include <gettext-po.h>
 
+#include "po_plural.h"
 #include "tool_error.h"
 #include "utf_text.h"
 
@@ -116,7 +117,9 @@ PoCatalog readPoFile(const std::string& path) {
   // The header text is a copy that the caller owns and frees.
   std::unique_ptr<char, decltype(&std::free)> headerCopy(
       const_cast<char*>(po_file_domain_header(file.get(), nullptr)), &std::free);
-  if (const char* header = headerCopy.get()) {
+  const char* header = headerCopy.get();
+  PoPluralReader plurals(path, header);
+  if (header != nullptr) {
     std::string charset = headerCharset(header);
     if (!charset.empty() && charset != "utf-8" && charset != "us-ascii" &&
         charset != "ascii" && charset != "charset") {
@@ -129,6 +132,7 @@ PoCatalog readPoFile(const std::string& path) {
   }
 
   try {
+    plurals.addRuleTo(catalog.content);
     for (const char* const* domain = po_file_domains(file.get());
          *domain != nullptr; ++domain) {
       std::unique_ptr<struct po_message_iterator, PoIteratorDeleter> it(
@@ -140,11 +144,14 @@ PoCatalog readPoFile(const std::string& path) {
         if (msgctxt == nullptr && msgid[0] == '\0') continue;  // header
         std::string key = msgid;
         if (msgctxt != nullptr) key = std::string(msgctxt) + '\x04' + msgid;
-        const char* msgstr = po_message_msgid_plural(message)
-                                 ? po_message_msgstr_plural(message, 0)
-                                 : po_message_msgstr(message);
         StringRecord record;
         record.id = utf8ToBuffer(key);
+        if (po_message_msgid_plural(message) != nullptr) {
+          plurals.fill(message, record);
+          table.records.push_back(std::move(record));
+          continue;
+        }
+        const char* msgstr = po_message_msgstr(message);
         record.defaultString = utf8ToBuffer(msgid);
         // gettext answers the msgid itself for a fuzzy or untranslated
         // message; an absent local string makes the host's fallback (the

@@ -14,9 +14,10 @@ struct PoCatalog {
   // One string table: a record per message, in file order. The id is the
   // msgid, preceded by the msgctxt and U+0004 when the message has a
   // context (the key gettext itself looks messages up by); the local
-  // string is msgstr (msgstr[0] of a plural message), absent for fuzzy and
-  // untranslated messages; the default string is the msgid. Obsolete
-  // messages and the header entry are left out.
+  // string is msgstr, absent for fuzzy and untranslated messages; the
+  // default string is the msgid. A plural message keeps all its forms and
+  // both msgids (PoPluralReader), the header's Plural-Forms goes to the
+  // "plfm" chunk. Obsolete messages and the header entry are left out.
   LangFileContent content;
   // The header's "Language:" turned into a tag ("de_CH" gives "de-ch");
   // empty when the header names none.
@@ -25,7 +26,8 @@ struct PoCatalog {
 
 // Reads the PO file at `path` (UTF-8 or ASCII). Raises ToolError with the
 // path as subject when the file cannot be read, gettext rejects it or it
-// declares another charset.
+// declares another charset, and for the plural faults PoPluralReader
+// reports.
 PoCatalog readPoFile(const std::string& path);
 
 // The tag for a POSIX-style locale or PO "Language:" value: the part

@@ -51,7 +51,8 @@ struct StringTablePart {
 };
 
 // A whole language file. Each has* flag says whether the chunk is present;
-// the top-level chunks are written in the order lang, apid, cmnt, STMP...
+// the top-level chunks are written in the order lang, apid, cmnt, plfm,
+// STMP...
 struct LangFileContent {
   bool hasLang = true;
   LangHeader lang;
@@ -59,6 +60,10 @@ struct LangFileContent {
   AppIdHeader appId;
   bool hasComment = false;
   WBuffer comment;
+  // "plfm": the plural rule's text, a gettext Plural-Forms value
+  // ("nplurals=N; plural=EXPR;") kept verbatim.
+  bool hasPluralForms = false;
+  WBuffer pluralForms;
   std::vector<StringTablePart> tables;
 };
 

@@ -74,6 +74,16 @@ LangFileContent readLangFileContent(const WChar* path) {
   content.comment = std::move(comment.comment);
   root->rewind();
 
+  // The first "plfm" chunk, whatever its size: the content keeps what the
+  // file holds, even a rule the library would not accept.
+  while (root->nextChunk()) {
+    if (root->chunkId() != kPlfmId) continue;
+    readChunkStrings(*root, content.pluralForms);
+    content.hasPluralForms = true;
+    break;
+  }
+  root->rewind();
+
   while (root->nextChunk()) {
     if (root->chunkId() != kStmpId) continue;
     Ref<ChunkContainer> part = root->openChunkContainer();

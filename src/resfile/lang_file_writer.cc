@@ -85,6 +85,11 @@ void writeContent(Stream& file, const LangFileContent& content) {
     appendValue(out, content.comment);
     writeChunk(*root, kCmntId, out);
   }
+  if (content.hasPluralForms) {
+    Bytes out;
+    appendValue(out, content.pluralForms);
+    writeChunk(*root, kPlfmId, out);
+  }
   for (const StringTablePart& part : content.tables) {
     if (!part.hasData && !part.records.empty()) raiseFailure();
     Ref<ChunkContainer> stmp = root->appendChunkContainer(kStmpId);

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+#include "po_plural.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+#include "resfile/plural_rule.h"
+#include "tool_error.h"
+#include "utf_text.h"
+
+namespace kiv::tool {
+namespace {
+
+// The line with its leading blanks removed.
+std::string trimmedStart(const std::string& line) {
+  const auto at = line.find_first_not_of(" \t");
+  return at == std::string::npos ? std::string() : line.substr(at);
+}
+
+bool startsWith(const std::string& s, const char* head) {
+  return s.rfind(head, 0) == 0;
+}
+
+std::string atLine(std::size_t line, const std::string& message) {
+  return line == 0 ? message : "line " + std::to_string(line) + ": " + message;
+}
+
+}  // namespace
+
+PoPluralReader::PoPluralReader(const std::string& path, const char* header)
+    : path_(path) {
+  if (header == nullptr) return;
+  std::unique_ptr<char, decltype(&std::free)> value(
+      po_header_field(header, "Plural-Forms"), &std::free);
+  if (!value) return;
+  hasRule_ = true;
+  rule_ = value.get();
+  PluralRule rule;
+  if (!rule.parse(rule_.data(), rule_.size())) {
+    throw ToolError(path_, atLine(ruleLine(),
+                                  "the plural rule \"" + rule_.substr(0, 200) +
+                                      "\" does not parse (Plural-Forms: "
+                                      "nplurals=1 to 6; plural=EXPRESSION;)"));
+  }
+  formCount_ = rule.formCount();
+}
+
+void PoPluralReader::addRuleTo(LangFileContent& content) const {
+  if (!hasRule_) return;
+  content.hasPluralForms = true;
+  content.pluralForms = utf8ToBuffer(rule_);
+}
+
+void PoPluralReader::fill(po_message_t message, StringRecord& record) {
+  const std::size_t ordinal = ordinal_++;
+  std::string defaults = po_message_msgid(message);
+  defaults += '\0';
+  defaults += po_message_msgid_plural(message);
+  record.defaultString = utf8ToBuffer(defaults);
+
+  std::string forms;
+  std::size_t count = 0;
+  for (const char* form; (form = po_message_msgstr_plural(
+                              message, static_cast<int>(count))) != nullptr;
+       ++count) {
+    if (count > 0) forms += '\0';
+    forms += form;
+  }
+  const char* first = po_message_msgstr_plural(message, 0);
+  // gettext answers the msgids themselves for a fuzzy or untranslated
+  // message; an absent local string makes the host's fallbacks apply.
+  if (po_message_is_fuzzy(message) || first == nullptr || first[0] == '\0') {
+    return;
+  }
+  if (count != formCount_) {
+    throw ToolError(
+        path_,
+        atLine(messageLine(ordinal),
+               "the message has " + std::to_string(count) +
+                   " plural forms, but the plural rule has nplurals = " +
+                   std::to_string(formCount_) +
+                   (hasRule_ ? "" : " (no Plural-Forms in the header)")));
+  }
+  record.localString = utf8ToBuffer(forms);
+}
+
+std::vector<std::string> PoPluralReader::fileLines() const {
+  std::vector<std::string> lines;
+  std::ifstream in(path_, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::size_t PoPluralReader::messageLine(std::size_t ordinal) const {
+  // Keywords start their lines; continued strings start with '"', so a
+  // line starting with msgid_plural is a keyword. Obsolete messages
+  // ("#~") do not count.
+  const std::vector<std::string> lines = fileLines();
+  std::size_t msgidLine = 0;
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string line = trimmedStart(lines[i]);
+    if (startsWith(line, "msgid ") || startsWith(line, "msgid\"")) {
+      msgidLine = i + 1;
+    } else if (startsWith(line, "msgid_plural")) {
+      if (seen++ == ordinal) return msgidLine != 0 ? msgidLine : i + 1;
+    }
+  }
+  return 0;
+}
+
+std::size_t PoPluralReader::ruleLine() const {
+  const std::vector<std::string> lines = fileLines();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find("Plural-Forms:") != std::string::npos) return i + 1;
+  }
+  return 0;
+}
+
+}  // namespace kiv::tool
