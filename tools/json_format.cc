@@ -149,6 +149,51 @@ WBuffer readString(const Json& value, const std::string& where) {
   }
 }
 
+// A local or default string: a string or null as readString takes it, or a
+// list of strings, the parts of a plural message (its forms, or its msgid
+// and msgid_plural), joined with a zero unit after each part but the last.
+WBuffer readText(const Json& value, const std::string& where) {
+  if (!value.is_array()) return readString(value, where);
+  if (value.empty()) throw ShapeError(where + ": expected at least one form");
+  std::string joined;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (!value[i].is_string()) {
+      throw ShapeError(where + "[" + std::to_string(i) + "]: expected a string");
+    }
+    if (i > 0) joined += '\0';
+    joined += value[i].get<std::string>();
+  }
+  return readString(Json(joined), where);
+}
+
+// A plural message's default string holds msgid, a zero unit and
+// msgid_plural.
+bool isPluralRecord(const StringRecord& record) {
+  const WBuffer& d = record.defaultString;
+  return !d.isAbsent() &&
+         std::find(d.text(), d.text() + d.length(), WChar{0}) !=
+             d.text() + d.length();
+}
+
+std::string jsonText(const WBuffer& buffer);
+
+// The parts of a text split at its zero units, as a list.
+Json partsValue(const WBuffer& buffer) {
+  if (buffer.isAbsent()) return nullptr;
+  const WChar* text = buffer.text();
+  const WChar* const end = text + buffer.length();
+  Json parts = Json::array();
+  for (const WChar* start = text;;) {
+    const WChar* stop = std::find(start, end, WChar{0});
+    WBuffer part;
+    part.assignUnits(start, static_cast<std::uint32_t>(stop - start));
+    parts.push_back(jsonText(part));
+    if (stop == end) break;
+    start = stop + 1;
+  }
+  return parts;
+}
+
 void checkKeys(const Json& object, const std::set<std::string>& allowed,
                const std::string& where) {
   if (!object.is_object()) throw ShapeError(where + ": expected an object");
@@ -183,8 +228,8 @@ void readRecordFields(const Json& value, StringRecord& record,
     if (!value.contains("id")) throw ShapeError(where + ": missing \"id\"");
     record.id = readString(value["id"], where + ".id");
   }
-  if (value.contains("local")) record.localString = readString(value["local"], where + ".local");
-  if (value.contains("default")) record.defaultString = readString(value["default"], where + ".default");
+  if (value.contains("local")) record.localString = readText(value["local"], where + ".local");
+  if (value.contains("default")) record.defaultString = readText(value["default"], where + ".default");
   if (value.contains("extra")) record.extraString = readString(value["extra"], where + ".extra");
   if (value.contains("value")) record.recordValue = readValue(value["value"], where + ".value");
 }
@@ -227,7 +272,7 @@ StringTablePart readTable(const Json& value, const std::string& where) {
 LangFileContent readDocument(const Json& doc) {
   checkKeys(doc,
             {"tag", "nativeLang", "nativeSubLang", "app", "appExtra",
-             "comment", "strings", "tables"},
+             "comment", "pluralForms", "strings", "tables"},
             "top level");
   LangFileContent content;
   content.hasLang = doc.contains("tag") || doc.contains("nativeLang") ||
@@ -238,6 +283,8 @@ LangFileContent readDocument(const Json& doc) {
   if (doc.contains("appExtra")) content.appId.appExtra = readString(doc["appExtra"], "appExtra");
   content.hasComment = doc.contains("comment");
   if (content.hasComment) content.comment = readString(doc["comment"], "comment");
+  content.hasPluralForms = doc.contains("pluralForms");
+  if (content.hasPluralForms) content.pluralForms = readString(doc["pluralForms"], "pluralForms");
   if (doc.contains("strings") && doc.contains("tables")) {
     throw ShapeError("give either \"strings\" or \"tables\", not both");
   }
@@ -383,8 +430,9 @@ Json stringValue(const WBuffer& buffer) {
 Json recordObject(const StringRecord& record) {
   Json object = Json::object();
   object["id"] = stringValue(record.id);
-  object["local"] = stringValue(record.localString);
-  object["default"] = stringValue(record.defaultString);
+  const bool plural = isPluralRecord(record);
+  object["local"] = plural ? partsValue(record.localString) : stringValue(record.localString);
+  object["default"] = plural ? partsValue(record.defaultString) : stringValue(record.defaultString);
   object["extra"] = stringValue(record.extraString);
   object["value"] = record.recordValue;
   return object;
@@ -548,6 +596,7 @@ std::string formatJsonContent(const LangFileContent& content) {
     doc["appExtra"] = stringValue(content.appId.appExtra);
   }
   if (content.hasComment) doc["comment"] = stringValue(content.comment);
+  if (content.hasPluralForms) doc["pluralForms"] = stringValue(content.pluralForms);
   if (fitsShortForm(content)) {
     Json strings = Json::object();
     // The ids are distinct (fitsShortForm), so each member is appended
@@ -562,8 +611,14 @@ std::string formatJsonContent(const LangFileContent& content) {
       }
       // Only what differs from an absent string and the value 0 is
       // written: a missing key reads back as exactly that.
-      Json object = {{"local", stringValue(r.localString)}};
-      if (!r.defaultString.isAbsent()) object["default"] = stringValue(r.defaultString);
+      const bool pluralRecord = isPluralRecord(r);
+      Json object = {{"local", pluralRecord ? partsValue(r.localString)
+                                            : stringValue(r.localString)}};
+      if (pluralRecord) {
+        object["default"] = partsValue(r.defaultString);
+      } else if (!r.defaultString.isAbsent()) {
+        object["default"] = stringValue(r.defaultString);
+      }
       if (!r.extraString.isAbsent()) object["extra"] = stringValue(r.extraString);
       if (r.recordValue != 0) object["value"] = r.recordValue;
       members.emplace_back(jsonText(r.id), std::move(object));

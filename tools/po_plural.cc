@@ -121,4 +121,34 @@ std::size_t PoPluralReader::ruleLine() const {
   return 0;
 }
 
+bool pluralPartsOf(const StringRecord& record, std::size_t emptyForms,
+                   std::string& msgidPlural, std::vector<std::string>& forms) {
+  if (record.defaultString.isAbsent()) return false;
+  const std::string defaults = bufferToUtf8(record.defaultString);
+  const auto zero = defaults.find('\0');
+  if (zero == std::string::npos) return false;
+  msgidPlural = defaults.substr(zero + 1);
+  forms.clear();
+  if (record.localString.isAbsent()) {
+    forms.assign(emptyForms, std::string());
+    return true;
+  }
+  const std::string local = bufferToUtf8(record.localString);
+  for (std::size_t start = 0;;) {
+    const auto end = local.find('\0', start);
+    forms.push_back(local.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::size_t pluralFormCount(const LangFileContent& content) {
+  PluralRule rule;
+  if (content.hasPluralForms && !content.pluralForms.isAbsent()) {
+    rule.parse(content.pluralForms.text(), content.pluralForms.length());
+  }
+  return rule.formCount();
+}
+
 }  // namespace kiv::tool

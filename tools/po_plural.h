@@ -49,4 +49,16 @@ class PoPluralReader {
   std::size_t ordinal_ = 0;
 };
 
+// The plural side of a record for writing PO: true when the default string
+// holds msgid, a zero unit and msgid_plural; then `msgidPlural` is the part
+// after the zero unit and `forms` the local string's forms (split at its
+// zero units), or `emptyForms` empty ones when it is absent.
+// Raises std::invalid_argument for text that is not valid UTF-16.
+bool pluralPartsOf(const StringRecord& record, std::size_t emptyForms,
+                   std::string& msgidPlural, std::vector<std::string>& forms);
+
+// The number of forms of content's plural rule (2 without one, or when it
+// does not parse).
+std::size_t pluralFormCount(const LangFileContent& content);
+
 }  // namespace kiv::tool

@@ -7,6 +7,7 @@
 #include <gettext-po.h>
 
 #include "lang_merge.h"
+#include "po_plural.h"
 #include "utf_text.h"
 
 namespace kiv::tool {
@@ -23,6 +24,9 @@ struct Message {
   bool hasContext = false;
   std::string id;
   std::string text;
+  bool isPlural = false;
+  std::string idPlural;
+  std::vector<std::string> forms;
 };
 
 // `value` as UTF-8 for the PO catalog; a lone surrogate, which no PO file
@@ -46,6 +50,7 @@ std::vector<Message> messagesOf(const LangFileContent& content) {
   std::vector<Message> out;
   const StringTablePart* table = loadedTable(content);
   if (table == nullptr) return out;
+  const std::size_t formCount = pluralFormCount(content);
   for (const StringRecord& r : table->records) {
     if (r.id.isAbsent()) continue;
     std::string key = poText(r.id, "id", r.id);
@@ -60,7 +65,8 @@ std::vector<Message> messagesOf(const LangFileContent& content) {
     }
     // An empty msgid without a context is the PO header's place.
     if (m.id.empty() && !m.hasContext) continue;
-    if (!r.localString.isAbsent()) {
+    m.isPlural = pluralPartsOf(r, formCount, m.idPlural, m.forms);
+    if (!m.isPlural && !r.localString.isAbsent()) {
       m.text = poText(r.localString, "local string", r.id);
     }
     out.push_back(std::move(m));
@@ -80,6 +86,9 @@ std::string headerText(const LangFileContent& content) {
       "MIME-Version: 1.0\n"
       "Content-Type: text/plain; charset=UTF-8\n"
       "Content-Transfer-Encoding: 8bit\n";
+  if (content.hasPluralForms && !content.pluralForms.isAbsent()) {
+    header += "Plural-Forms: " + bufferToUtf8(content.pluralForms) + "\n";
+  }
   return header;
 }
 
@@ -102,7 +111,15 @@ void writePoToStdout(const LangFileContent& content) {
     po_message_t message = po_message_create();
     if (m.hasContext) po_message_set_msgctxt(message, m.context.c_str());
     po_message_set_msgid(message, m.id.c_str());
-    po_message_set_msgstr(message, m.text.c_str());
+    if (m.isPlural) {
+      po_message_set_msgid_plural(message, m.idPlural.c_str());
+      for (std::size_t k = 0; k < m.forms.size(); ++k) {
+        po_message_set_msgstr_plural(message, static_cast<int>(k),
+                                     m.forms[k].c_str());
+      }
+    } else {
+      po_message_set_msgstr(message, m.text.c_str());
+    }
     po_message_insert(it, message);
   }
   po_message_iterator_free(it);

@@ -13,7 +13,11 @@ namespace kiv::tool {
 // language tag, then one message per record of the last string table (the
 // one the library loads). An id holding U+0004 gives a msgctxt (the part
 // before it) and a msgid (the part after); an absent local string gives an
-// empty msgstr. Records with an absent or empty id are left out, and so is
+// empty msgstr. A plural record (msgid, zero unit, msgid_plural as its
+// default string) gives msgid_plural and one msgstr[k] per form (the
+// rule's count of empty ones when its local string is absent), the "plfm"
+// rule the header's Plural-Forms. Records with an absent or empty id are
+// left out, and so is
 // what PO cannot hold (default and extra strings, record values).
 // REQUIRES: every string is valid UTF-16 (the caller converts first; see
 // checkPoWritable).
