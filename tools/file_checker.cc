@@ -7,7 +7,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "plural_checker.h"
 #include "resfile/chunk_ids.h"
+#include "resfile/header_chunks.h"
 #include "stream/coding.h"
 #include "utf_text.h"
 
@@ -143,7 +145,8 @@ class Walker {
   // Reads one counted string at `p` inside [p, end) and moves p past it.
   // Only a string whose text is asked for is read; the others are skipped.
   void countedString(std::int64_t& p, std::int64_t end, const char* what,
-                     bool* present = nullptr, WString* text = nullptr) {
+                     bool* present = nullptr, WString* text = nullptr,
+                     bool keepZeros = false) {
     if (end - p < 4) {
       throw Fault{p, std::string("the ") + what +
                          " string's count does not fit its payload, which "
@@ -166,7 +169,7 @@ class Walker {
       for (std::uint32_t i = 0; i + 1 < count; ++i) {
         const std::uint8_t* u = bytes_.at(p + 4 + 2 * std::int64_t{i}, 2);
         WChar unit = static_cast<WChar>(u[0] | u[1] << 8);
-        if (unit == 0) break;
+        if (unit == 0 && !keepZeros) break;
         text->push_back(unit);
       }
     }
@@ -216,9 +219,11 @@ class Walker {
       if (end - p < 4) throw Fault{p, "record " + std::to_string(i + 1) + " is cut short"};
       p += 4;
       countedString(p, end, "id", &r.hasId, loaded ? &r.id : nullptr);
-      countedString(p, end, "local", &r.hasLocal, loaded ? &r.local : nullptr);
+      // Every unit: a plural message keeps its parts apart by zero units.
+      countedString(p, end, "local", &r.hasLocal, loaded ? &r.local : nullptr,
+                    true);
       countedString(p, end, "default", &r.hasDefault,
-                    loaded ? &r.defaultString : nullptr);
+                    loaded ? &r.defaultString : nullptr, true);
       countedString(p, end, "extra");
       if (loaded) records.push_back(std::move(r));
     }
@@ -269,6 +274,22 @@ class Walker {
         // The first "apid" chunk is the one a PO dump names in its header.
         if (!appIdSeen && present) poFit(c.payloadStart, "application id", app);
         appIdSeen = true;
+      } else if (c.id == kPlfmId) {
+        std::int64_t p = c.payloadStart;
+        WString rule;
+        bool present = false;
+        // Only the first "plfm" chunk's text is read, as the library takes
+        // it, and only when it can be a rule: a longer one is measured only.
+        const bool first = !result_.hasPluralRule && !result_.pluralRuleTooLong;
+        const bool tooLong = c.payloadLength > PluralFormsChunk::kMaxPayload;
+        countedString(p, p + c.payloadLength, "plural rule", &present,
+                      first && !tooLong ? &rule : nullptr);
+        if (first) {
+          result_.hasPluralRule = present && !tooLong;
+          result_.pluralRuleTooLong = present && tooLong;
+          result_.pluralRule = std::move(rule);
+          result_.pluralRuleOffset = c.headerOffset;
+        }
       } else if (c.id == kCmntId) {
         std::int64_t p = c.payloadStart;
         countedString(p, p + c.payloadLength, "comment");
@@ -347,7 +368,8 @@ void checkRecords(CheckResult& result) {
       warn("the id " + quoted(r.id) + " of record " + std::to_string(i + 1) +
            " was given before by record " + std::to_string(it->second + 1));
     }
-    if (r.hasLocal && r.hasDefault) {
+    // Plural messages have checks of their own (checkPluralRecords).
+    if (r.hasLocal && r.hasDefault && !isPluralDefault(r.defaultString)) {
       std::vector<std::string> local = placeholdersOf(r.local);
       std::vector<std::string> def = placeholdersOf(r.defaultString);
       if (local != def) {
@@ -442,6 +464,7 @@ CheckResult checkLangFile(ByteSource& source) {
     return result;
   }
   checkRecords(result);
+  checkPluralRecords(result);
   return result;
 }
 

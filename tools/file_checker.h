@@ -30,6 +30,7 @@ struct Finding {
 struct CheckedRecord {
   bool hasId = false;
   WString id;
+  // The texts with every stored unit (zero units inside kept).
   bool hasLocal = false;
   WString local;
   bool hasDefault = false;
@@ -45,6 +46,12 @@ struct CheckResult {
   // one, in file order; empty when the file has none or is not sound.
   std::vector<CheckedRecord> loadedRecords;
   bool hasStringTable = false;
+  // The first top-level "plfm" chunk's text (up to a zero unit), if any;
+  // pluralRuleTooLong instead when it is longer than any rule can be.
+  bool hasPluralRule = false;
+  bool pluralRuleTooLong = false;
+  WString pluralRule;
+  std::int64_t pluralRuleOffset = -1;
 };
 
 // The bytes of a file, read a piece at a time where the check needs them.
