@@ -93,6 +93,15 @@ void exercise(kivLangManHandle h, const std::vector<std::u16string>& ids,
       (void)length(s);
       if (const kivChar* d = kivLangMan_getDefaultString(h, id.c_str()))
         (void)length(d);
+      const char16_t plural[] = u"plural";
+      for (std::uint64_t n : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2},
+                              std::uint64_t{5}, std::uint64_t{111},
+                              (std::uint64_t{1} << 63) + 5}) {
+        const kivChar* p =
+            kivLangMan_getPluralString(h, id.c_str(), n, fallback, plural);
+        if (!p) finding("getPluralString answered null for non-null fallbacks");
+        (void)length(p);
+      }
     }
     if (r == 1 && kivLangMan_getLocalString(h, u"\xFFFF-no-such-id", fallback) !=
                       fallback)

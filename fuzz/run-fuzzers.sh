@@ -28,7 +28,7 @@ build_dir=${2:-$default_build}
 timeout_s=${FUZZ_TIMEOUT:-20}
 rss_mb=${FUZZ_RSS_MB:-2048}
 jobs=${FUZZ_JOBS:-4}
-targets=(exports lang_tag container_walk chunk_write json_form file_name io_faults)
+targets=(exports lang_tag container_walk chunk_write json_form file_name io_faults plural_rule)
 
 if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
   if [[ "$build_dir" == "$default_build" && -f "$src_dir/CMakePresets.json" ]] &&
@@ -51,6 +51,18 @@ while IFS= read -r -d '' f; do
   cp "$f" "$seeds/exports/" && cp "$f" "$seeds/container_walk/"
 done < <(find "$build_dir" "$src_dir/build" -name '*.kivLang' -path '*examples*' \
            -not -path '*/fuzz/*' -print0 2>/dev/null || true)
+# Plural rules of real languages, as the machine's catalogs carry them.
+mkdir -p "$seeds/plural_rule"
+i=0
+for rule in "nplurals=1; plural=0;" "nplurals=2; plural=(n != 1);" \
+    "nplurals=2; plural=(n > 1);" \
+    "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);" \
+    "nplurals=4; plural=(n%100==1 ? 1 : n%100==2 ? 2 : n%100==3 || n%100==4 ? 3 : 0);" \
+    "nplurals=5; plural=n==1 ? 0 : n==2 ? 1 : (n>2 && n<7) ? 2 :(n>6 && n<11) ? 3 : 4;" \
+    "nplurals=6; plural=n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5;"; do
+  printf '%s' "$rule" >"$seeds/plural_rule/rule$i"
+  i=$((i + 1))
+done
 mkdir -p "$fuzz_dir/logs" "$fuzz_dir/findings"
 
 run_one() {
