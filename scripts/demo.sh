@@ -37,6 +37,12 @@ show list "$langs"
 # A string id with a gettext context is the context, U+0004 and the msgid.
 show get "$langs" de-ch "File" "Font size" $'menu\x04Close' "Welcome to Kiv Notes" || true
 show get "$langs" ja "File" "Font size" $'menu\x04Close' "Welcome to Kiv Notes" || true
+# One plural message at several counts: French (n > 1) and Arabic (six forms).
+for lang in fr ar; do
+  for n in 0 1 2 5; do
+    show get "$langs" "$lang" --count "$n" "%d file" || true
+  done
+done
 
 # The user's locale as a language tag, the way gettext reads it: de_CH.UTF-8
 # gives de-ch; C, POSIX or nothing gives en-us.
