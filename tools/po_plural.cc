@@ -35,8 +35,15 @@ PoPluralReader::PoPluralReader(const std::string& path, const char* header)
   std::unique_ptr<char, decltype(&std::free)> value(
       po_header_field(header, "Plural-Forms"), &std::free);
   if (!value) return;
-  hasRule_ = true;
   rule_ = value.get();
+  // Like msgfmt, a field naming neither part (empty, as some catalogs
+  // carry it) counts as no rule at all.
+  if (rule_.find("plural=") == std::string::npos &&
+      rule_.find("nplurals=") == std::string::npos) {
+    rule_.clear();
+    return;
+  }
+  hasRule_ = true;
   PluralRule rule;
   if (!rule.parse(rule_.data(), rule_.size())) {
     throw ToolError(path_, atLine(ruleLine(),

@@ -2,6 +2,8 @@
 #include "resfile/resource_file.h"
 
 #include <cstring>
+#include <exception>
+#include <new>
 #include <utility>
 
 #include "resfile/chunk_finder.h"
@@ -19,8 +21,17 @@ Ref<RootContainer> openLangFile(const WChar* path) {
 
 void readPluralRule(ChunkContainer& container, PluralRule& rule) {
   PluralFormsChunk chunk;
-  if (chunk.readNext(container)) {
-    rule.parse(chunk.rule.text(), chunk.rule.length());
+  try {
+    if (chunk.readNext(container)) {
+      rule.parse(chunk.rule.text(), chunk.rule.length());
+    }
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    // Damage met on the way: the rule stays the default, and the string
+    // tables' walk, which follows, meets the damage itself and fails the
+    // load after the payloads before it, as without a rule.
+    rule.reset();
   }
   container.rewind();
 }

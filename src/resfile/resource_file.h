@@ -90,7 +90,9 @@ class ResourceFile {
 
 // Sets `rule` from the first top-level "plfm" chunk of container, when
 // there is one small enough to be a rule (see PluralFormsChunk), and
-// rewinds the container; the rule is left as it is without such a chunk.
+// rewinds the container; the rule is left as it is without such a chunk,
+// and made the default when the walk meets damage (the generic failure is
+// absorbed; running out of memory is not).
 // REQUIRES: the container's cursor stands before its first chunk.
 void readPluralRule(ChunkContainer& container, PluralRule& rule);
 

@@ -292,7 +292,8 @@ TEST_F(KivlangCommandTest, BaseFillsMissingAndUntranslatedIdsOnly) {
   EXPECT_EQ(s["menu\x04" "Close"]["local"], "Schliessen");
   EXPECT_EQ(s["File"]["local"], "Datei");
   EXPECT_EQ(s["File"]["default"], "File");
-  EXPECT_EQ(s["%d file"]["local"], "%d Datei");
+  // Both forms of the base's plural message come along.
+  EXPECT_EQ(s["%d file"]["local"], nlohmann::ordered_json::array({"%d Datei", "%d Dateien"}));
   EXPECT_TRUE(s["Quit"]["local"].is_null());
   std::vector<std::string> order;
   for (const auto& item : s.items()) order.push_back(item.key());
