@@ -10,6 +10,7 @@
 #include "host_api.h"
 #include "lang_test_files.h"
 #include "resfile/lang_file_reader.h"
+#include "support/fixture_builder.h"
 
 namespace kiv::testing {
 namespace {
@@ -181,6 +182,49 @@ TEST(PluralExport, TheRuleChunkIsPassedOverByTheHeaderScanAndKeptByTheReader) {
   ASSERT_EQ(back.tables.size(), 1u);
   EXPECT_EQ(back.tables[0].records[0].localString,
             content.tables[0].records[0].localString);
+}
+
+// Hostile rule chunks: each file still loads, its strings answer, and the
+// rule is the default one (n != 1).
+TEST(PluralExport, HostileRuleChunksLeaveTheDefaultRule) {
+  using namespace kiv::test;
+  const Chunk data = nested(
+      "STMP", {chunk("data", stringTable({{0, u"files",
+                                            std::u16string(u"f0\0f1\0f2", 8),
+                                            std::u16string(u"a\0b", 3),
+                                            std::nullopt}}))});
+  const Chunk lang =
+      chunk("lang", concat({countedString(u"xx"), countedString(u""), countedString(u"")}));
+  const std::u16string deep =
+      u"nplurals=3; plural=" + std::u16string(5000, u'(') + u"n" +
+      std::u16string(5000, u')') + u";";
+  struct Hostile {
+    const char* name;
+    Chunk rule;
+  };
+  const Hostile cases[] = {
+      // 10 MB of text: never read, let alone parsed.
+      {"10 MB of rule", chunk("plfm", countedString(std::u16string(5 << 20, u'(')))},
+      {"nested beyond the limit", chunk("plfm", countedString(deep))},
+      {"a count beyond the payload",
+       chunk("plfm", rawCountedString(1000, u"nplurals=3; plural=n%3;"))},
+      {"a payload too short for a count", chunk("plfm", Bytes{1, 0})},
+      {"an absent rule", chunk("plfm", absentString())},
+      {"a huge constant",
+       chunk("plfm", countedString(u"nplurals=3; plural=n%99999999999999999999;"))},
+  };
+  for (const Hostile& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDir dir;
+    const Bytes file = containerFile({lang, c.rule, data});
+    dir.writeBytes("x.kivLang", std::string(file.begin(), file.end()));
+    Manager man = createManager(dir.wide());
+    ASSERT_EQ(kivLangMan_getLangCount(man.get()), 1);
+    ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), 0), 1);
+    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 1, kSingular, kPlural)), u"f0");
+    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 2, kSingular, kPlural)), u"f1");
+    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 0, kSingular, kPlural)), u"f1");
+  }
 }
 
 }  // namespace

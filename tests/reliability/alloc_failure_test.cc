@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -44,7 +46,11 @@ struct Expected {
   std::vector<std::u16string> ids;
   std::vector<std::optional<std::u16string>> local;
   std::vector<std::optional<std::u16string>> def;
+  // getPluralString of each id for each of kCounts, null fallbacks.
+  std::vector<std::optional<std::u16string>> plural;
 };
+
+const std::uint64_t kCounts[] = {0, 1, 2, 5, 11, (std::uint64_t{1} << 63) + 5};
 
 class AllocFailureTest : public ::testing::Test {
  protected:
@@ -82,6 +88,10 @@ class AllocFailureTest : public ::testing::Test {
       const KivString k = toKiv(id);
       e.local.push_back(maybe(kivLangMan_getLocalString(h, k.c_str(), nullptr)));
       e.def.push_back(maybe(kivLangMan_getDefaultString(h, k.c_str())));
+      for (std::uint64_t n : kCounts) {
+        e.plural.push_back(
+            maybe(kivLangMan_getPluralString(h, k.c_str(), n, nullptr, nullptr)));
+      }
     }
     return e;
   }
@@ -91,6 +101,11 @@ class AllocFailureTest : public ::testing::Test {
       const KivString k = toKiv(e.ids[i]);
       EXPECT_EQ(maybe(kivLangMan_getLocalString(h, k.c_str(), nullptr)), e.local[i]);
       EXPECT_EQ(maybe(kivLangMan_getDefaultString(h, k.c_str())), e.def[i]);
+      std::size_t j = i * std::size(kCounts);
+      for (std::uint64_t n : kCounts) {
+        EXPECT_EQ(maybe(kivLangMan_getPluralString(h, k.c_str(), n, nullptr, nullptr)),
+                  e.plural[j++]);
+      }
     }
   }
 
@@ -304,6 +319,9 @@ TEST_F(AllocFailureTest, LookupsAndGettersAllocateNothing) {
       if (kivLangMan_getLocalString(h, id.c_str(), fallback.c_str()) != fallback.c_str())
         ++found;
       kivLangMan_getDefaultString(h, id.c_str());
+      for (std::uint64_t n : kCounts) {
+        kivLangMan_getPluralString(h, id.c_str(), n, fallback.c_str(), fallback.c_str());
+      }
     }
     for (int j = 0; j < kivLangMan_getLangCount(h); ++j) {
       kivLangMan_getEnglishLangName(h, j);

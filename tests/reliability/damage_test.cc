@@ -135,6 +135,13 @@ class DamageTest : public ::testing::Test {
           if (local) fromKiv(local);
           if (const kivChar* d = kivLangMan_getDefaultString(h, kid.c_str()))
             fromKiv(d);
+          for (std::uint64_t n : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2},
+                                  std::uint64_t{10}, ~std::uint64_t{0}}) {
+            const kivChar* form = kivLangMan_getPluralString(
+                h, kid.c_str(), n, fallback.c_str(), fallback.c_str());
+            EXPECT_NE(form, nullptr);
+            if (form) fromKiv(form);
+          }
         }
         const KivString tag = toKiv(subject.layout.tag);
         const int match = kivLangMan_findLangWithMatchingID(h, tag.c_str());

@@ -76,6 +76,11 @@ Bytes buildLangFile(const SampleLanguage& language) {
     putCounted(p, language.comment);
     putChunk(content, "cmnt", p);
   }
+  if (language.pluralForms) {
+    Bytes p;
+    putCounted(p, language.pluralForms);
+    putChunk(content, "plfm", p);
+  }
   for (const SampleTable& t : language.tables) {
     Bytes stmp;
     if (t.rsid) {
@@ -119,7 +124,11 @@ std::vector<SampleLanguage> sampleLanguages(bool large) {
       {4, u"absent.local", std::nullopt, u"Only default", std::nullopt},
       {5, u"", u"empty id", u"empty id", std::nullopt},
       {6, std::nullopt, u"no id", u"no id", std::nullopt},
+      // A plural message: forms and msgids apart by zero units.
+      {7, u"files", std::u16string(u"one file\0%d files", 17),
+       std::u16string(u"%d file\0%d files", 16), std::nullopt},
   };
+  en.pluralForms = u"nplurals=2; plural=n != 1;";
   en.tables.push_back(enTable);
   out.push_back(en);
 
@@ -132,7 +141,10 @@ std::vector<SampleLanguage> sampleLanguages(bool large) {
   first.langTag = u"de";
   first.records = {{1, u"menu.file", u"Datei", u"File", std::nullopt}};
   SampleTable second;
+  // No plural rule: the default one.
   second.records = {{1, u"menu.file", u"Datei", u"File", std::nullopt},
+                    {4, u"files", std::u16string(u"eine Datei\0%d Dateien", 21),
+                     std::u16string(u"%d file\0%d files", 16), std::nullopt},
                     {2, u"menu.edit", u"Bearbeiten", u"Edit", std::nullopt},
                     {3, u"menu.edit", u"Bearbeiten (2)", u"Edit", u"dup"}};
   de.tables.push_back(first);
@@ -145,7 +157,11 @@ std::vector<SampleLanguage> sampleLanguages(bool large) {
   fr.nativeSubLangName = u"France";
   fr.appId = u"app";
   fr.comment = std::u16string();
+  fr.pluralForms = u"nplurals=3; plural=n > 1 ? n > 9 ? 2 : 1 : 0;";
   SampleTable frTable;
+  frTable.records.push_back(
+      {9999, u"files", std::u16string(u"%d fichier\0%d fichiers\0beaucoup", 31),
+       std::u16string(u"%d file\0%d files", 16), std::nullopt});
   const int n = large ? 820 : 40;
   for (int i = 0; i < n; ++i) {
     SampleRecord r;
@@ -259,7 +275,7 @@ class Walker {
         tagSeen = true;
       } else if (id == "apid") {
         strings(b, e, 2);
-      } else if (id == "cmnt" || id == "RSID") {
+      } else if (id == "cmnt" || id == "RSID" || id == "plfm") {
         strings(b, e, 1);
       } else if (id == "STMP") {
         walkChunks(b, e, [&](const std::string& sub, std::size_t sb,

@@ -35,14 +35,15 @@ struct SampleTable {
   std::vector<SampleRecord> records;
 };
 
-// A whole language file, written as "lang", "apid", "cmnt", then the
-// "STMP" chunks (a missing optional leaves its chunk out).
+// A whole language file, written as "lang", "apid", "cmnt", "plfm", then
+// the "STMP" chunks (a missing optional leaves its chunk out).
 struct SampleLanguage {
   std::optional<std::u16string> tag;
   std::u16string nativeLangName;
   std::u16string nativeSubLangName;
   std::optional<std::u16string> appId;
   std::optional<std::u16string> comment;
+  std::optional<std::u16string> pluralForms;  // the plural rule's text
   std::vector<SampleTable> tables;
 };
 
@@ -51,7 +52,8 @@ Bytes buildLangFile(const SampleLanguage& language);
 // A few languages with the features that matter to a reader: absent and
 // empty strings, an "RSID" before "lang", two "STMP" parts, an unknown
 // chunk between the header chunks, a string table that grows past its
-// first bucket count (when `large` is set).
+// first bucket count (when `large` is set), plural messages with and
+// without a plural rule.
 std::vector<SampleLanguage> sampleLanguages(bool large);
 
 // What a field of a language file holds.

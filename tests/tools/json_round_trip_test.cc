@@ -63,6 +63,21 @@ TEST(KivlangJsonRoundTrip, FilesOfEveryShapeComeBackByteForByte) {
            nested("STMP", {chunk("RSID", countedString(u"\xD800")),
                            chunk("data", stringTable({{0, u"\xD800", u"1", std::nullopt, std::nullopt},
                                                       {0, u"\xD800", u"\xDC00", std::nullopt, std::nullopt}}))})})},
+      {"plural-short-form", containerFile({
+           chunk("lang", concat({countedString(u"ar"), absentString(), absentString()})),
+           chunk("plfm", countedString(u"nplurals=3; plural=n%3;")),
+           nested("STMP", {chunk("data", stringTable({
+               {0, u"files", std::u16string(u"f0\0f1\0f2", 8), std::u16string(u"%d file\0%d files", 16), std::nullopt},
+               // An empty form, an untranslated plural, a single form.
+               {0, u"empty", std::u16string(u"\0\0x", 3), std::u16string(u"a\0b", 3), std::nullopt},
+               {0, u"untranslated", std::nullopt, std::u16string(u"a\0b", 3), std::nullopt},
+               {0, u"one", u"only", std::u16string(u"a\0b", 3), u"extra"},
+               {0, u"plain", std::u16string(u"zero\0inside", 11), u"d", std::nullopt}}))})})},
+      {"plural-tables-form", containerFile({
+           chunk("plfm", absentString()),
+           nested("STMP", {chunk("data", stringTable({
+               {1, u"dup", std::u16string(u"a\0b", 3), std::u16string(u"x\0y", 3), std::nullopt},
+               {2, u"dup", std::u16string(u"c\0d", 3), std::u16string(u"x\0y", 3), std::nullopt}}))})})},
       {"header-only", containerFile({chunk("lang", concat({countedString(u"ja"), countedString(u"日本語"), absentString()}))})},
       {"no-chunks", containerFile({})},
   };
@@ -91,6 +106,29 @@ TEST(KivlangJsonRoundTrip, TheDumpUsesTheDocumentedForms) {
             "      \"local\": null,\n"
             "      \"default\": \"B\",\n"
             "      \"value\": 5\n"
+            "    }\n"
+            "  }\n"
+            "}\n");
+}
+
+TEST(KivlangJsonRoundTrip, PluralMessagesDumpAsListsOfForms) {
+  TempDir temp;
+  temp.writeFile("p.kivLang", containerFile({
+      chunk("plfm", countedString(u"nplurals=2; plural=(n > 1);")),
+      nested("STMP", {chunk("data", stringTable({
+          {0, u"files", std::u16string(u"un\0des", 6), std::u16string(u"file\0files", 10), std::nullopt},
+          {0, u"fuzzy", std::nullopt, std::u16string(u"a\0b", 3), std::nullopt}}))})}));
+  EXPECT_EQ(expectRoundTrip(temp, "p.kivLang"),
+            "{\n"
+            "  \"pluralForms\": \"nplurals=2; plural=(n > 1);\",\n"
+            "  \"strings\": {\n"
+            "    \"files\": {\n"
+            "      \"local\": [\n        \"un\",\n        \"des\"\n      ],\n"
+            "      \"default\": [\n        \"file\",\n        \"files\"\n      ]\n"
+            "    },\n"
+            "    \"fuzzy\": {\n"
+            "      \"local\": null,\n"
+            "      \"default\": [\n        \"a\",\n        \"b\"\n      ]\n"
             "    }\n"
             "  }\n"
             "}\n");
