@@ -3,8 +3,8 @@
 # run-wine-host.sh BUILD_DIR
 #
 # For a mingw build (i686 or x86_64): checks that kiv_lang.dll exports the
-# fifteen functions under their plain names with ordinals 1-15 and nothing
-# else, cross-builds the C host against the DLL's import library, writes the
+# fifteen functions under their plain names with ordinals 1-15, the
+# extensions from 16 on, and nothing else, cross-builds the C host against the DLL's import library, writes the
 # fixture files with the build's kiv_lang_fixture_gen.exe and runs the host
 # under Wine with the DLL beside it. The Wine prefix lives inside the build
 # directory (the one CTest's emulator uses when there is one). A native build
@@ -40,7 +40,7 @@ implib="$build/src/lang/libkiv_lang.dll.a"
 gen="$build/tests/lang/kiv_lang_fixture_gen.exe"
 
 # The export table: exactly the fifteen plain names, ordinals 1-15 in
-# alphabetical order.
+# alphabetical order, then the extensions.
 expected="1 kivLangMan_create
 2 kivLangMan_destroy
 3 kivLangMan_findLangWithMatchingID
@@ -55,7 +55,8 @@ expected="1 kivLangMan_create
 12 kivLangMan_getLocalString
 13 kivLangMan_getNativeLangName
 14 kivLangMan_getNativeSubLangName
-15 kivLangMan_setCurrentLang"
+15 kivLangMan_setCurrentLang
+16 kivLangMan_getPluralString"
 # objdump lists the table as "[index] name" with ordinal = index + base.
 actual=$("$triplet-objdump" -p "$dll" | awk '
   /Ordinal Base/ && base == "" { base = $NF }
