@@ -39,8 +39,9 @@ dll="$build/src/lang/kiv_lang.dll"
 implib="$build/src/lang/libkiv_lang.dll.a"
 gen="$build/tests/lang/kiv_lang_fixture_gen.exe"
 
-# The export table: exactly the fifteen plain names, ordinals 1-15 in
-# alphabetical order, then the extensions.
+# The export table, listed in the order of its name table (alphabetical):
+# exactly the fifteen plain names with ordinals 1-15, the extensions with
+# theirs from 16 on.
 expected="1 kivLangMan_create
 2 kivLangMan_destroy
 3 kivLangMan_findLangWithMatchingID
@@ -55,8 +56,8 @@ expected="1 kivLangMan_create
 12 kivLangMan_getLocalString
 13 kivLangMan_getNativeLangName
 14 kivLangMan_getNativeSubLangName
-15 kivLangMan_setCurrentLang
-16 kivLangMan_getPluralString"
+16 kivLangMan_getPluralString
+15 kivLangMan_setCurrentLang"
 # objdump lists the table as "[index] name" with ordinal = index + base.
 actual=$("$triplet-objdump" -p "$dll" | awk '
   /Ordinal Base/ && base == "" { base = $NF }
