@@ -6,7 +6,10 @@
 //   Plural/dngettext: dngettext on the original .mo, same messages, counts
 //     and order;
 //   Plural/kivLocal: kivLangMan_getLocalString of the same ids (the lookup
-//     without the rule).
+//     without the rule);
+//   Plural/kivLarge, Plural/dngettextLarge: the same with counts 2^32 to
+//     2^32 + 127, beyond the rule's table of small counts, so that the rule's
+//     program runs on each lookup.
 // The messages are walked in one shuffled order shared by all three.
 #include <benchmark/benchmark.h>
 #include <libintl.h>
@@ -123,14 +126,14 @@ Inputs& inputs() {
 }
 
 template <class Lookup>
-void run(benchmark::State& state, Lookup lookup) {
+void run(benchmark::State& state, Lookup lookup, std::uint64_t base = 0) {
   Inputs& in = inputs();
   if (!in.problem.empty()) return state.SkipWithError(in.problem.c_str());
   std::size_t i = 0;
   std::uint64_t n = 0;
   std::int64_t translated = 0;
   for (auto _ : state) {
-    translated += lookup(in, in.messages[i], n);
+    translated += lookup(in, in.messages[i], base + n);
     if (++i == in.messages.size()) i = 0;
     n = (n + 1) & 127;
   }
@@ -139,23 +142,26 @@ void run(benchmark::State& state, Lookup lookup) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void kivPlural(benchmark::State& state) {
-  run(state, [](Inputs& in, const Message& m, std::uint64_t n) {
-    const kivChar* s = kivLangMan_getPluralString(in.handle, m.id.c_str(), n,
-                                                  m.id.c_str(), m.plural.c_str());
-    benchmark::DoNotOptimize(s);
-    return s != m.id.c_str() && s != m.plural.c_str();
-  });
+constexpr std::uint64_t kLarge = std::uint64_t{1} << 32;
+
+bool kivLookup(Inputs& in, const Message& m, std::uint64_t n) {
+  const kivChar* s = kivLangMan_getPluralString(in.handle, m.id.c_str(), n,
+                                                m.id.c_str(), m.plural.c_str());
+  benchmark::DoNotOptimize(s);
+  return s != m.id.c_str() && s != m.plural.c_str();
 }
 
-void gettextPlural(benchmark::State& state) {
-  run(state, [](Inputs&, const Message& m, std::uint64_t n) {
-    const char* s = dngettext(kDomain, m.narrowId.c_str(), m.narrowPlural.c_str(),
-                              static_cast<unsigned long>(n));
-    benchmark::DoNotOptimize(s);
-    return s != m.narrowId.c_str() && s != m.narrowPlural.c_str();
-  });
+bool gettextLookup(Inputs&, const Message& m, std::uint64_t n) {
+  const char* s = dngettext(kDomain, m.narrowId.c_str(), m.narrowPlural.c_str(),
+                            static_cast<unsigned long>(n));
+  benchmark::DoNotOptimize(s);
+  return s != m.narrowId.c_str() && s != m.narrowPlural.c_str();
 }
+
+void kivPlural(benchmark::State& state) { run(state, kivLookup); }
+void gettextPlural(benchmark::State& state) { run(state, gettextLookup); }
+void kivPluralLarge(benchmark::State& state) { run(state, kivLookup, kLarge); }
+void gettextPluralLarge(benchmark::State& state) { run(state, gettextLookup, kLarge); }
 
 void kivLocal(benchmark::State& state) {
   run(state, [](Inputs& in, const Message& m, std::uint64_t) {
@@ -168,6 +174,8 @@ void kivLocal(benchmark::State& state) {
 BENCHMARK(kivPlural)->Name("Plural/kiv");
 BENCHMARK(gettextPlural)->Name("Plural/dngettext");
 BENCHMARK(kivLocal)->Name("Plural/kivLocal");
+BENCHMARK(kivPluralLarge)->Name("Plural/kivLarge");
+BENCHMARK(gettextPluralLarge)->Name("Plural/dngettextLarge");
 
 }  // namespace
 }  // namespace kiv::bench

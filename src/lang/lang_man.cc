@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "lang/lang_man.h"
 
-#include <algorithm>
-
+#include <cstdint>
 #include <utility>
 
 #include "lang/lang_dir_scan.h"
 #include "platform/platform.h"
+#include "resfile/plural_forms.h"
 #include "resfile/string_table.h"
 #include "tags/local_file_search.h"
 #include "tags/user_locale.h"
@@ -58,17 +58,10 @@ const WChar* LangMan::getPluralString(const WChar* stringId, std::uint64_t n,
   const WChar* fallback = n == 1 ? fallbackSingular : fallbackPlural;
   const StringEntry* found = resourceFile_.getStringTable().find(stringId);
   if (found == nullptr || found->localString() == nullptr) return fallback;
-  std::uint64_t index = resourceFile_.getPluralRule().evaluate(n);
-  const WChar* form = found->localString();
-  const WChar* const end = form + found->localLength();
-  // Form k starts after the k-th zero unit; the last one ends at the
-  // terminator, which lies at `end`.
-  for (; index > 0; --index) {
-    form = std::find(form, end, WChar{0});
-    if (form == end) return fallback;
-    ++form;
-  }
-  return form;
+  const WChar* form =
+      formAt(found->localString(), found->localForms(),
+             resourceFile_.getPluralRule().evaluate(n));
+  return form == nullptr ? fallback : form;
 }
 
 const WChar* LangMan::getDefaultString(const WChar* stringId) const {

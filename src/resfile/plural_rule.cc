@@ -325,6 +325,14 @@ void PluralRule::reset() {
   ops_[2] = Op{0, kEnd};
   opCount_ = 3;
   formCount_ = 2;
+  fillTable();
+}
+
+void PluralRule::fillTable() {
+  for (std::size_t n = 0; n < kTableSize; ++n) {
+    const std::uint64_t index = run(n);
+    table_[n] = index < kNoIndex ? static_cast<std::uint8_t>(index) : kNoIndex;
+  }
 }
 
 bool PluralRule::parse(const char* text, std::size_t length) {
@@ -350,6 +358,7 @@ bool PluralRule::parse(const char* text, std::size_t length) {
     return false;
   }
   formCount_ = forms;
+  fillTable();
   return true;
 }
 
@@ -365,7 +374,7 @@ bool PluralRule::parse(const WChar* text, std::size_t length) {
   return parse(bytes, length);
 }
 
-std::uint64_t PluralRule::evaluate(std::uint64_t n) const {
+std::uint64_t PluralRule::run(std::uint64_t n) const {
   std::uint64_t stack[kMaxStack];
   std::uint32_t sp = 0;
   std::uint64_t acc = 0;

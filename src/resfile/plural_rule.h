@@ -10,6 +10,10 @@
 // in unsigned 64-bit arithmetic (so every platform answers alike). Division
 // or remainder by zero anywhere makes the whole evaluation answer 0.
 //
+// Counts below kTableSize, by far the most common ones, are answered from a
+// table of indices that parse() fills by running the program on each of
+// them; larger counts run the program itself. Both give the same answers.
+//
 // The text comes from a file, so parse() treats it as hostile: a text longer
 // than kMaxTextLength units, an expression nested deeper than kMaxDepth, a
 // program longer than kMaxOps, a constant beyond 64 bits, any syntax error
@@ -32,6 +36,7 @@ class PluralRule {
   static constexpr int kMaxDepth = 64;
   static constexpr std::size_t kMaxOps = 256;
   static constexpr std::uint32_t kMaxForms = 6;
+  static constexpr std::size_t kTableSize = 1024;
 
   // The default rule: nplurals=2; plural=n != 1.
   PluralRule();
@@ -53,7 +58,10 @@ class PluralRule {
   std::uint32_t formCount() const { return formCount_; }
 
   // The form index for the count n. Allocates nothing; never fails.
-  std::uint64_t evaluate(std::uint64_t n) const;
+  std::uint64_t evaluate(std::uint64_t n) const {
+    if (n < kTableSize && table_[n] != kNoIndex) return table_[n];
+    return run(n);
+  }
 
   // One instruction of the program; public so that tests can inspect the
   // size of a parsed program.
@@ -66,7 +74,15 @@ class PluralRule {
  private:
   friend class PluralParser;
   static constexpr std::size_t kMaxStack = kMaxDepth;
+  // Runs the program on n.
+  std::uint64_t run(std::uint64_t n) const;
+  // Fills table_ from the program.
+  void fillTable();
+  // kNoIndex stands for an index of 255 or more, which the table cannot
+  // hold: such counts run the program.
+  static constexpr std::uint8_t kNoIndex = 0xFF;
 
+  std::array<std::uint8_t, kTableSize> table_;
   std::array<Op, kMaxOps> ops_;
   std::uint32_t opCount_ = 0;
   std::uint32_t formCount_ = 2;

@@ -35,6 +35,9 @@ class StringEntry {
   // terminator, zero units inside included (a plural message keeps its
   // forms there, each ended by a zero unit); 0 when absent or empty.
   std::uint32_t localLength() const { return localLength_; }
+  // The local string's form index (plural_forms.h): null unless the local
+  // string has a zero unit inside.
+  const std::uint32_t* localForms() const { return localForms_; }
   const WChar* defaultString() const { return defaultString_; }
   const WChar* extraString() const { return extraString_; }
   // The record's value, stored as read; nothing in the library reads it.
@@ -51,6 +54,7 @@ class StringEntry {
   const WChar* localString_ = nullptr;
   const WChar* defaultString_ = nullptr;
   const WChar* extraString_ = nullptr;
+  const std::uint32_t* localForms_ = nullptr;
   std::uint32_t recordValue_ = 0;
   std::uint32_t localLength_ = 0;
   // Units of the id before its first zero unit (what lookups compare), or

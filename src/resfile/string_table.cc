@@ -6,6 +6,7 @@
 #include <new>
 
 #include "resfile/counted_string.h"
+#include "resfile/plural_forms.h"
 
 namespace kiv {
 namespace {
@@ -72,6 +73,8 @@ StringEntry* StringTable::readRecord(Stream& stream) {
     entry->idLength_ = static_cast<std::uint32_t>(idLength);
   }
   entry->localString_ = readText(stream, &entry->localLength_);
+  entry->localForms_ =
+      indexForms(entry->localString_, entry->localLength_, textArena_);
   entry->defaultString_ = readText(stream);
   entry->extraString_ = readText(stream);
   return entry;
