@@ -12,7 +12,9 @@
 #      payload's, and the allocations of 100,000 lookups;
 #   3. the read count of one load: kiv_load_once under
 #      `strace -c -e trace=read,pread64`, against one read per 64 KiB of
-#      the file plus a small constant.
+#      the file plus a small constant;
+#   4. kiv_bench_plural: getPluralString against dngettext and against
+#      getLocalString of the same ids, on glib's Arabic catalog.
 # Exits non-zero when a step fails or the read count is over its limit;
 # timing goals are reported, not enforced (they depend on the machine).
 set -euo pipefail
@@ -30,7 +32,7 @@ fi
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j8 --target kiv_bench_compare kiv_bench_memory \
-  kiv_load_once
+  kiv_load_once kiv_bench_plural
 bin="$root/build/bench/bench/compare"
 
 echo
@@ -55,4 +57,9 @@ strace -f -c -o "$tmp/strace.txt" -e trace=read,pread64 "$bin/kiv_load_once" loa
 calls=$(awk '$NF == "read" || $NF == "pread64" { n += $4 } END { print n + 0 }' "$tmp/strace.txt")
 limit=$(( (size + 65535) / 65536 + 32 ))
 echo "| read calls of one load ($size bytes) | $calls | one per 64 KiB + 32 = $limit | $( [ "$calls" -le "$limit" ] && echo yes || echo NO ) |"
+
+echo
+echo "== plural lookups"
+"$bin/kiv_bench_plural" --benchmark_color=false "$@"
+
 [ "$calls" -le "$limit" ]

@@ -28,21 +28,34 @@ std::uint32_t countZeros(const WChar* p, std::uint32_t length) {
 
 }  // namespace
 
-const std::uint32_t* indexForms(const WChar* text, std::uint32_t length,
-                                StringArena& arena) {
-  if (text == nullptr) return nullptr;
+const WChar* indexForms(const WChar* text, std::uint32_t length,
+                        StringArena& arena, bool* indexed) {
+  *indexed = false;
+  if (text == nullptr) return text;
   const std::uint32_t zeros = countZeros(text, length);
-  if (zeros == 0) return nullptr;
+  if (zeros == 0) return text;
   // zeros < length < 2^31: the count and the starts fit in 32 bits.
   const std::uint32_t forms = zeros + 1;
-  auto* index = static_cast<std::uint32_t*>(arena.allocate(
-      sizeof(std::uint32_t) * (std::size_t{forms}), alignof(std::uint32_t)));
-  index[0] = forms;
+  const std::size_t indexBytes = sizeof(std::uint32_t) * std::size_t{forms};
+  void* index = arena.allocate(indexBytes, alignof(std::uint32_t));
+  const WChar* placed = text;
+  if (index != formsAfter(text, length)) {
+    // The arena started a new block: the text moves next to its index.
+    // The first copy stays behind in the old block, once per block at most.
+    const std::size_t textBytes = sizeof(WChar) * (std::size_t{length} + 1);
+    auto* copy = static_cast<WChar*>(arena.allocate(
+        textBytes + alignof(std::uint32_t) + indexBytes, alignof(std::uint32_t)));
+    std::memcpy(copy, text, textBytes);
+    placed = copy;
+  }
+  auto* out = const_cast<std::uint32_t*>(formsAfter(placed, length));
+  out[0] = forms;
   std::uint32_t next = 1;
   for (std::uint32_t i = 0; i < length && next < forms; ++i) {
-    if (text[i] == 0) index[next++] = i + 1;
+    if (placed[i] == 0) out[next++] = i + 1;
   }
-  return index;
+  *indexed = true;
+  return placed;
 }
 
 }  // namespace kiv

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "platform/text.h"
+#include "resfile/plural_forms.h"
 
 namespace kiv {
 
@@ -34,10 +35,14 @@ class StringEntry {
   // The units stored for the local string up to, not including, its final
   // terminator, zero units inside included (a plural message keeps its
   // forms there, each ended by a zero unit); 0 when absent or empty.
-  std::uint32_t localLength() const { return localLength_; }
+  std::uint32_t localLength() const { return localLength_ & ~kIndexed; }
   // The local string's form index (plural_forms.h): null unless the local
   // string has a zero unit inside.
-  const std::uint32_t* localForms() const { return localForms_; }
+  const std::uint32_t* localForms() const {
+    return (localLength_ & kIndexed) != 0
+               ? formsAfter(localString_, localLength())
+               : nullptr;
+  }
   const WChar* defaultString() const { return defaultString_; }
   const WChar* extraString() const { return extraString_; }
   // The record's value, stored as read; nothing in the library reads it.
@@ -46,6 +51,9 @@ class StringEntry {
  private:
   friend class StringTable;
   static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
+  // Set in localLength_ when a form index follows the local string (counts
+  // stay below 2^31, so the bit is free).
+  static constexpr std::uint32_t kIndexed = 0x80000000u;
 
   StringEntry() = default;
   ~StringEntry() = default;
@@ -54,7 +62,6 @@ class StringEntry {
   const WChar* localString_ = nullptr;
   const WChar* defaultString_ = nullptr;
   const WChar* extraString_ = nullptr;
-  const std::uint32_t* localForms_ = nullptr;
   std::uint32_t recordValue_ = 0;
   std::uint32_t localLength_ = 0;
   // Units of the id before its first zero unit (what lookups compare), or

@@ -73,8 +73,10 @@ StringEntry* StringTable::readRecord(Stream& stream) {
     entry->idLength_ = static_cast<std::uint32_t>(idLength);
   }
   entry->localString_ = readText(stream, &entry->localLength_);
-  entry->localForms_ =
-      indexForms(entry->localString_, entry->localLength_, textArena_);
+  bool indexed;
+  entry->localString_ = indexForms(entry->localString_, entry->localLength_,
+                                   textArena_, &indexed);
+  if (indexed) entry->localLength_ |= StringEntry::kIndexed;
   entry->defaultString_ = readText(stream);
   entry->extraString_ = readText(stream);
   return entry;
