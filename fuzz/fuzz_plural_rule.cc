@@ -5,7 +5,9 @@
 // units widened from them. Checked: a rejected text leaves the default rule
 // (two forms, n != 1); an accepted one declares 1 to 6 forms and a program
 // within its bound; both parses agree; evaluation answers for a spread of
-// counts, the same twice (it keeps no state).
+// counts, the same twice (it keeps no state), and always as the program
+// alone answers (the table of small counts and the period of large ones
+// are shortcuts only).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -59,6 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (std::uint64_t n : kCounts) {
     if (bytes.evaluate(n) != bytes.evaluate(n)) finding("evaluation keeps state");
+    if (bytes.evaluate(n) != bytes.runProgram(n)) finding("a shortcut differs from the program");
+  }
+  // Counts taken from the input's last bytes, beyond the table.
+  std::uint64_t n = 0;
+  for (std::size_t i = 0; i < size && i < 8; ++i) n = n << 8 | data[size - 1 - i];
+  for (std::uint64_t m : {n, n | (std::uint64_t{1} << 40), n + 1024}) {
+    if (bytes.evaluate(m) != bytes.runProgram(m)) finding("a shortcut differs from the program");
   }
   return 0;
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Plural lookups beside their references, on the same messages and counts:
 //   Plural/kiv: kivLangMan_getPluralString on every plural message of
-//     glib's Arabic catalog (six forms), built from the .mo by msgunfmt and
-//     kivlang, for counts 0 to 127;
+//     GnuPG's Russian catalog (43 messages, three forms chosen by
+//     n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 ||
+//     n%100>=20) ? 1 : 2), built from the .mo by msgunfmt and kivlang, for
+//     counts 0 to 127;
 //   Plural/dngettext: dngettext on the original .mo, same messages, counts
 //     and order;
 //   Plural/kivLocal: kivLangMan_getLocalString of the same ids (the lookup
@@ -36,8 +38,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDomain = "glib20";
-constexpr const char* kLanguage = "ar";
+constexpr const char* kDomain = "gnupg2";
+constexpr const char* kLanguage = "ru";
 
 struct Message {
   std::u16string id, plural;
@@ -84,14 +86,14 @@ struct Inputs {
     fs::create_directories(dir);
     const std::string unfmt = "msgunfmt '" + mo.string() + "' -o '" + po.string() + "'";
     const std::string build = std::string("'") + KIV_BENCH_KIVLANG + "' build '" +
-                              po.string() + "' -o '" + (dir / "b_ar.kivLang").string() + "'";
+                              po.string() + "' -o '" + (dir / "b_ru.kivLang").string() + "'";
     if (!fs::exists(mo) || std::system(unfmt.c_str()) != 0 ||
         std::system(build.c_str()) != 0) {
       problem = "needs " + mo.string() + ", msgunfmt and kivlang";
       return;
     }
     const LangFileContent content =
-        readLangFileContent((dir / "b_ar.kivLang").u16string().c_str());
+        readLangFileContent((dir / "b_ru.kivLang").u16string().c_str());
     for (const StringRecord& r : content.tables.back().records) {
       if (r.defaultString.isAbsent() || r.localString.isAbsent()) continue;
       const std::u16string d(r.defaultString.text(), r.defaultString.length());

@@ -14,7 +14,7 @@
 #      `strace -c -e trace=read,pread64`, against one read per 64 KiB of
 #      the file plus a small constant;
 #   4. kiv_bench_plural: getPluralString against dngettext and against
-#      getLocalString of the same ids, on glib's Arabic catalog.
+#      getLocalString of the same ids, on GnuPG's Russian catalog.
 # Exits non-zero when a step fails or the read count is over its limit;
 # timing goals are reported, not enforced (they depend on the machine).
 set -euo pipefail

@@ -76,7 +76,16 @@ class PluralParser {
     if (nodes_.size() > 2 * PluralRule::kMaxOps) return false;
     rule_ = &rule;
     rule.opCount_ = 0;
-    return emit(root, 0, 0) && put(kEnd, 0);
+    if (!emit(root, 0, 0) || !put(kEnd, 0)) return false;
+    rule.period_ = 0;
+    rule.threshold_ = 0;
+    std::uint64_t period = 1, threshold = 0;
+    if (periodic(root, period, threshold, 0) &&
+        threshold + period <= PluralRule::kTableSize) {
+      rule.period_ = period;
+      rule.threshold_ = threshold;
+    }
+    return true;
   }
 
  private:
@@ -230,6 +239,67 @@ class PluralParser {
     }
   }
 
+  // --- periodicity ----------------------------------------------------
+  static std::uint64_t gcd(std::uint64_t a, std::uint64_t b) {
+    while (b != 0) {
+      const std::uint64_t t = a % b;
+      a = b;
+      b = t;
+    }
+    return a;
+  }
+
+  static bool isComparison(std::uint8_t op) {
+    return op == kLt || op == kGt || op == kLe || op == kGe || op == kEq ||
+           op == kNe;
+  }
+
+  // True when n occurs in the subtree only as n % C (C > 0) or compared with
+  // a constant C; then `period` takes in every such modulus (least common
+  // multiple) and `threshold` stays above every such compared constant.
+  // Gives up (false) once the period passes the table's size.
+  bool periodic(std::uint32_t index, std::uint64_t& period,
+                std::uint64_t& threshold, int depth) const {
+    if (depth > PluralRule::kMaxDepth) return false;
+    const Node& n = nodes_[index];
+    switch (n.kind) {
+      case Node::kVar:
+        return false;
+      case Node::kConst:
+        return true;
+      case Node::kNot:
+        return periodic(n.a, period, threshold, depth + 1);
+      case Node::kCond:
+        if (!periodic(n.c, period, threshold, depth + 1)) return false;
+        [[fallthrough]];
+      case Node::kAnd:
+      case Node::kOr:
+        return periodic(n.a, period, threshold, depth + 1) &&
+               periodic(n.b, period, threshold, depth + 1);
+      case Node::kBinary: {
+        const Node& a = nodes_[n.a];
+        const Node& b = nodes_[n.b];
+        if (n.op == kMod && a.kind == Node::kVar && b.kind == Node::kConst &&
+            b.value != 0) {
+          if (b.value > PluralRule::kTableSize) return false;
+          period = period / gcd(period, b.value) * b.value;
+          return period <= PluralRule::kTableSize;
+        }
+        if (isComparison(n.op) &&
+            ((a.kind == Node::kVar && b.kind == Node::kConst) ||
+             (a.kind == Node::kConst && b.kind == Node::kVar))) {
+          const std::uint64_t c = a.kind == Node::kConst ? a.value : b.value;
+          if (c >= PluralRule::kTableSize) return false;
+          if (c + 1 > threshold) threshold = c + 1;
+          return true;
+        }
+        return periodic(n.a, period, threshold, depth + 1) &&
+               periodic(n.b, period, threshold, depth + 1);
+      }
+    }
+    return false;
+  }
+
   // --- emitting -------------------------------------------------------
   bool put(std::uint8_t code, std::uint64_t value) {
     if (rule_->opCount_ >= PluralRule::kMaxOps) return false;
@@ -325,6 +395,9 @@ void PluralRule::reset() {
   ops_[2] = Op{0, kEnd};
   opCount_ = 3;
   formCount_ = 2;
+  // n != 1 is periodic: every count from 2 on answers as 2 does.
+  period_ = 1;
+  threshold_ = 2;
   fillTable();
 }
 

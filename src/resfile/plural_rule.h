@@ -12,7 +12,12 @@
 //
 // Counts below kTableSize, by far the most common ones, are answered from a
 // table of indices that parse() fills by running the program on each of
-// them; larger counts run the program itself. Both give the same answers.
+// them. Larger counts run the program itself, unless the rule is periodic:
+// when n occurs only as n % C or compared with a constant (as in the rules
+// of real languages), every count from T on (T one past the largest such
+// constant) gets the index of T + (n - T) % P, P the least common multiple
+// of the moduli, which parse() finds and, when T + P fits, answers from the
+// table. All paths give the program's own answer.
 //
 // The text comes from a file, so parse() treats it as hostile: a text longer
 // than kMaxTextLength units, an expression nested deeper than kMaxDepth, a
@@ -59,9 +64,15 @@ class PluralRule {
 
   // The form index for the count n. Allocates nothing; never fails.
   std::uint64_t evaluate(std::uint64_t n) const {
+    if (n >= kTableSize && period_ != 0) {
+      n = threshold_ + (n - threshold_) % period_;
+    }
     if (n < kTableSize && table_[n] != kNoIndex) return table_[n];
     return run(n);
   }
+
+  // The program alone on n, without the table or the period; for tests.
+  std::uint64_t runProgram(std::uint64_t n) const { return run(n); }
 
   // One instruction of the program; public so that tests can inspect the
   // size of a parsed program.
@@ -86,6 +97,10 @@ class PluralRule {
   std::array<Op, kMaxOps> ops_;
   std::uint32_t opCount_ = 0;
   std::uint32_t formCount_ = 2;
+  // The period P and threshold T (above), or period_ 0 when the rule has
+  // none that fits the table.
+  std::uint64_t period_ = 0;
+  std::uint64_t threshold_ = 0;
 };
 
 }  // namespace kiv

@@ -102,6 +102,34 @@ TEST(PluralRule, EvaluatesTheRulesOfRealLanguagesAndEveryOperator) {
   }
 }
 
+// The table of small counts and the period of large ones give exactly what
+// the program gives, for rules with and without a period.
+TEST(PluralRule, ShortcutsAnswerAsTheProgram) {
+  std::vector<std::uint64_t> counts;
+  for (std::uint64_t n = 0; n < 3000; ++n) counts.push_back(n);
+  for (std::uint64_t base : {std::uint64_t{1} << 31, std::uint64_t{1} << 32,
+                             kTwo63, UINT64_MAX - 2000}) {
+    for (std::uint64_t k = 0; k < 2000; k += 7) counts.push_back(base + k);
+  }
+  std::vector<std::string> texts;
+  for (const RuleCase& c : kRules) texts.push_back(c.text);
+  texts.push_back("nplurals=6; plural=n%1000 == 999 ? 5 : n%7 == 3 ? 4 : n > 500;");
+  texts.push_back("nplurals=6; plural=n%1024 > 1000;");  // period too long
+  texts.push_back("nplurals=6; plural=n%1023 == 0 ? 1 : n < 3;");  // threshold + period too long
+  texts.push_back("nplurals=6; plural=(n%10 + 1) / (n%10 - 2);");  // division by zero
+  texts.push_back("nplurals=6; plural=n > 5000;");  // a constant beyond the table
+  texts.push_back("nplurals=6; plural=n - n / 300 * 300 > 290;");  // n bare: no period
+  texts.push_back("nplurals=6; plural=300;");
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    PluralRule rule;
+    ASSERT_TRUE(parseText(rule, text));
+    for (std::uint64_t n : counts) {
+      ASSERT_EQ(rule.evaluate(n), rule.runProgram(n)) << "n = " << n;
+    }
+  }
+}
+
 TEST(PluralRule, DefaultIsTwoFormsNotOne) {
   const PluralRule rule;
   EXPECT_EQ(rule.formCount(), 2u);

@@ -86,6 +86,10 @@ std::vector<PluralMessage> pluralMessages(const fs::path& po) {
     if (po_message_is_obsolete(m) || plural == nullptr) continue;
     const char* ctxt = po_message_msgctxt(m);
     const char* id = po_message_msgid(m);
+    // A system-dependent format ("%<PRIuMAX>") is keyed in the .mo by its
+    // expansion on this system ("%ju"), not by the text msgunfmt shows:
+    // gettext cannot be asked for it by that text.
+    if (std::string(id).find("%<") != std::string::npos) continue;
     out.push_back({ctxt ? std::string(ctxt) + '\x04' + id : std::string(id),
                    plural});
   }
@@ -113,67 +117,75 @@ TEST(PluralGettext, RealCatalogsAnswerEveryCountAsDcngettext) {
   // 3, sl and he 4, ga 5, ar 6.
   const std::vector<std::string> languages = {"ja", "de", "fr", "ru", "pl",
                                               "cs", "sl", "he", "ga", "ar"};
-  // The first of these domains that has plural messages in the language.
-  const std::vector<std::string> domains = {"glib20", "Linux-PAM", "gtk20",
-                                            "gtk30", "libsoup"};
+  // Every one of these domains that has plural messages in the language
+  // and is stored in UTF-8.
+  const std::vector<std::string> domains = {
+      "glib20", "coreutils", "tar", "dpkg", "apt", "gnupg2", "gtk30",
+      "Linux-PAM", "wget", "findutils", "gettext-tools", "bash"};
   TempDir temp;
-  fs::create_directories(temp.path() / "lang");
-  std::map<std::string, std::vector<PluralMessage>> messages;
-  std::map<std::string, std::string> domainOf;
-  for (const std::string& language : languages) {
-    for (const std::string& domain : domains) {
+  struct Catalog {
+    std::string domain, language;
+    std::vector<PluralMessage> messages;
+  };
+  std::vector<Catalog> catalogs;
+  std::set<std::string> languagesSeen;
+  for (const std::string& domain : domains) {
+    fs::create_directories(temp.path() / domain);
+    for (const std::string& language : languages) {
       const fs::path mo = kLocaleDir / language / "LC_MESSAGES" / (domain + ".mo");
       if (!fs::exists(mo)) continue;
-      const fs::path po = temp.path() / (language + ".po");
+      const fs::path po = temp.path() / (domain + "_" + language + ".po");
       const std::string command =
           "msgunfmt '" + mo.string() + "' -o '" + po.string() + "' 2>/dev/null";
       ASSERT_EQ(std::system(command.c_str()), 0) << command;
+      if (readText(po).find("charset=UTF-8") == std::string::npos) continue;
       std::vector<PluralMessage> list = pluralMessages(po);
       if (list.empty()) continue;
       const RunResult r = runKivlang(
-          {"build", po.string(), "-o", "lang/cat_" + language + ".kivLang",
+          {"build", po.string(), "-o", domain + "/cat_" + language + ".kivLang",
            "--tag", language},
           temp.path());
       ASSERT_EQ(r.exitCode, 0) << mo << ": " << r.err;
-      messages[language] = std::move(list);
-      domainOf[language] = domain;
-      bindtextdomain(domain.c_str(), kLocaleDir.c_str());
-      bind_textdomain_codeset(domain.c_str(), "UTF-8");
-      break;
+      catalogs.push_back({domain, language, std::move(list)});
+      languagesSeen.insert(language);
     }
+    bindtextdomain(domain.c_str(), kLocaleDir.c_str());
+    bind_textdomain_codeset(domain.c_str(), "UTF-8");
   }
-  if (messages.size() < 6) GTEST_SKIP() << "too few installed catalogs";
+  if (languagesSeen.size() < 6) GTEST_SKIP() << "too few installed catalogs";
 
-  const std::u16string dir = widePath(temp.path() / "lang");
-  kivLangManHandle h = kivLangMan_create(dir.c_str(), u"cat_", nullptr);
-  ASSERT_NE(h, nullptr);
   const std::vector<std::uint64_t> counts = countsToCompare();
   std::set<std::size_t> formCounts;
-  for (const auto& [language, list] : messages) {
-    SCOPED_TRACE(language + " " + domainOf[language]);
-    const std::string& domain = domainOf[language];
-    const std::u16string tag = wide(language);
+  std::size_t compared = 0;
+  for (const Catalog& c : catalogs) {
+    SCOPED_TRACE(c.language + " " + c.domain);
+    const std::u16string dir = widePath(temp.path() / c.domain);
+    kivLangManHandle h = kivLangMan_create(dir.c_str(), u"cat_", nullptr);
+    ASSERT_NE(h, nullptr);
+    const std::u16string tag = wide(c.language);
     const int32_t index = kivLangMan_findLangWithMatchingID(h, tag.c_str());
     ASSERT_GE(index, 0);
     ASSERT_EQ(kivLangMan_setCurrentLang(h, index), 1);
-    useGettextLanguage(language);
+    useGettextLanguage(c.language);
     std::set<std::string> distinct;
-    for (const PluralMessage& m : list) {
+    for (const PluralMessage& m : c.messages) {
       const std::u16string key = wide(m.key);
       const std::u16string plural = wide(m.plural);
       for (std::uint64_t n : counts) {
-        const char* expected = dcngettext(domain.c_str(), m.key.c_str(),
+        const char* expected = dcngettext(c.domain.c_str(), m.key.c_str(),
                                           m.plural.c_str(), n, LC_MESSAGES);
         const kivChar* got = kivLangMan_getPluralString(
             h, key.c_str(), n, key.c_str(), plural.c_str());
         ASSERT_EQ(narrow(got), expected) << m.key << " n=" << n;
         distinct.insert(expected);
+        ++compared;
       }
     }
     // The forms told apart show that the rule, not form 0, chose them.
     formCounts.insert(distinct.size());
+    kivLangMan_destroy(h);
   }
-  kivLangMan_destroy(h);
+  EXPECT_GT(compared, 100000u);
   EXPECT_GT(formCounts.size(), 3u);
 }
 
