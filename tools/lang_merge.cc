@@ -73,6 +73,15 @@ LangFileContent mergeSources(const std::vector<LangFileContent>& mains,
     }
   }
 
+  // A regional language on top of its parent counts as the parent does
+  // unless it says otherwise.
+  for (const LangFileContent& source : bases) {
+    if (!result.hasPluralForms && source.hasPluralForms) {
+      result.hasPluralForms = true;
+      result.pluralForms = source.pluralForms;
+    }
+  }
+
   RecordList merged;
   for (const LangFileContent& source : mains) merged.putAll(source);
   RecordList base;

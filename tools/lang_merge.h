@@ -22,7 +22,8 @@ const StringTablePart* loadedTable(const LangFileContent& content);
 // then fill the result: a base record whose id the mains lack is appended,
 // and a main record with an absent local string takes the base record's
 // local string. Records with an absent id cannot be merged and are dropped.
-// The header chunks come from the first main source that has each.
+// The header chunks come from the first main source that has each; the
+// plural rule, when no main source has one, from the first base that has.
 // REQUIRES: !mains.empty().
 LangFileContent mergeSources(const std::vector<LangFileContent>& mains,
                              const std::vector<LangFileContent>& bases);

@@ -113,6 +113,36 @@ TEST(KivlangPlural, BuildKeepsFormsAndDumpWritesThemBack) {
             runKivlang({"dump", "lang/fr.kivLang"}, temp.path()).out);
 }
 
+TEST(KivlangPlural, ARegionalLanguageTakesItsParentsRuleUnlessItHasOne) {
+  TempDir temp;
+  writeText(temp.path() / "fr.po", poHeader("nplurals=2; plural=(n > 1);") + kTwoForms);
+  writeText(temp.path() / "fr_CA.po", poHeader("") + "msgid \"x\"\nmsgstr \"y\"\n");
+  writeText(temp.path() / "fr_BE.po",
+            poHeader("nplurals=2; plural=(n != 1);") + "msgid \"x\"\nmsgstr \"y\"\n");
+  struct Case {
+    const char* main;
+    const char* rule;
+    const char* forZero;
+  } cases[] = {{"fr_CA.po", "nplurals=2; plural=(n > 1);", "%d fichier"},
+               {"fr_BE.po", "nplurals=2; plural=(n != 1);", "%d fichiers"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.main);
+    std::filesystem::remove_all(temp.path() / "lang");
+    std::filesystem::create_directories(temp.path() / "lang");
+    const RunResult built = runKivlang(
+        {"build", c.main, "--base", "fr.po", "--tag", "fr-xx", "-o", "lang/x.kivLang"},
+        temp.path());
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    const RunResult dump = runKivlang({"dump", "lang/x.kivLang"}, temp.path());
+    EXPECT_NE(dump.out.find(std::string("\"pluralForms\": \"") + c.rule + "\""),
+              std::string::npos) << dump.out;
+    const RunResult get =
+        runKivlang({"get", "lang", "fr-xx", "--count", "0", "%d file"}, temp.path());
+    EXPECT_NE(get.out.find(std::string("%d file\t") + c.forZero + "\n"), std::string::npos)
+        << get.out;
+  }
+}
+
 TEST(KivlangPlural, CheckReportsRulesFormCountsAndPlaceholders) {
   TempDir temp;
   writeText(temp.path() / "bad.json",
