@@ -62,6 +62,14 @@ void checkPluralRecords(CheckResult& result) {
              "\" does not parse; the library uses n != 1 with two forms"});
   }
   const std::uint64_t singularForm = rule.evaluate(1);
+  // As msgfmt -c allows, a form the rule gives for one count only ("zero
+  // files", "one file") may leave out placeholders (the count), though it
+  // may add none. The counts 0 to 999 decide which forms those are.
+  std::vector<std::uint32_t> uses(PluralRule::kMaxForms, 0);
+  for (std::uint64_t n = 0; n < 1000; ++n) {
+    const std::uint64_t k = rule.evaluate(n);
+    if (k < uses.size()) ++uses[k];
+  }
   for (std::size_t i = 0; i < result.loadedRecords.size(); ++i) {
     const CheckedRecord& r = result.loadedRecords[i];
     if (!r.hasId || !r.hasLocal || !r.hasDefault ||
@@ -84,7 +92,12 @@ void checkPluralRecords(CheckResult& result) {
       const bool isSingular = k == singularForm;
       const std::vector<std::string>& expected = isSingular ? singular : plural;
       const std::vector<std::string> own = placeholdersOf(forms[k]);
-      if (own != expected) {
+      const bool oneCount = k < uses.size() && uses[k] == 1;
+      const bool fits =
+          own == expected ||
+          (oneCount && std::includes(expected.begin(), expected.end(),
+                                     own.begin(), own.end()));
+      if (!fits) {
         result.findings.push_back(
             {Finding::Kind::kWarning, r.offset,
              "the placeholders of form " + std::to_string(k) + " of " +

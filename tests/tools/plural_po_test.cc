@@ -157,7 +157,12 @@ TEST(KivlangPlural, CheckReportsRulesFormCountsAndPlaceholders) {
   writeText(temp.path() / "good.json",
             "{\"tag\": \"fr\", \"pluralForms\": \"nplurals=2; plural=(n > 1);\",\n"
             " \"strings\": {\"n\": {\"local\": [\"%d a\", \"%d b\"], \"default\": [\"%d a\", \"%d b\"]}}}\n");
-  for (const char* name : {"bad", "forms", "good"}) {
+  writeText(temp.path() / "single.json",
+            "{\"tag\": \"xx\", \"pluralForms\": \"nplurals=3; plural=n==0 ? 0 : n==1 ? 1 : 2;\",\n"
+            " \"strings\": {\n"
+            "  \"%d file\": {\"local\": [\"no file\", \"one file\", \"%d files\"], \"default\": [\"%d file\", \"%d files\"]},\n"
+            "  \"%d dir\": {\"local\": [\"%s no\", \"one\", \"dirs\"], \"default\": [\"%d dir\", \"%d dirs\"]}}}\n");
+  for (const char* name : {"bad", "forms", "good", "single"}) {
     ASSERT_EQ(runKivlang({"build", std::string(name) + ".json", "-o", std::string(name) + ".kivLang"},
                          temp.path()).exitCode, 0);
   }
@@ -178,6 +183,12 @@ TEST(KivlangPlural, CheckReportsRulesFormCountsAndPlaceholders) {
         "form 1 of \"%d dir\" differ: the form has %1$s, msgid_plural has %1$d"},
        {"\"fine\"", "form 2 of \"%d dir\""}},
       {"good.kivLang", 0, {"good.kivLang: ok, 1 strings"}, {}},
+      // Forms used for one count only may drop the count, never add or
+      // change a placeholder; a form for many counts must keep it.
+      {"single.kivLang", 1,
+       {"form 0 of \"%d dir\" differ: the form has %1$s, msgid_plural has %1$d",
+        "form 2 of \"%d dir\" differ: the form has none, msgid_plural has %1$d"},
+       {"\"%d file\"", "form 1 of"}},
   };
   for (const Expect& c : cases) {
     SCOPED_TRACE(c.file);
