@@ -61,6 +61,13 @@ void checkPluralRecords(CheckResult& result) {
          "the plural rule \"" + text +
              "\" does not parse; the library uses n != 1 with two forms"});
   }
+  if (result.pluralRuleTooLong) {
+    result.findings.push_back(
+        {Finding::Kind::kError, result.pluralRuleOffset,
+         "the plural rule is longer than " +
+             std::to_string(PluralRule::kMaxTextLength) +
+             " units; the library uses n != 1 with two forms"});
+  }
   const std::uint64_t singularForm = rule.evaluate(1);
   // As msgfmt -c allows, a form the rule gives for one count only ("zero
   // files", "one file") may leave out placeholders (the count), though it

@@ -162,7 +162,10 @@ TEST(KivlangPlural, CheckReportsRulesFormCountsAndPlaceholders) {
             " \"strings\": {\n"
             "  \"%d file\": {\"local\": [\"no file\", \"one file\", \"%d files\"], \"default\": [\"%d file\", \"%d files\"]},\n"
             "  \"%d dir\": {\"local\": [\"%s no\", \"one\", \"dirs\"], \"default\": [\"%d dir\", \"%d dirs\"]}}}\n");
-  for (const char* name : {"bad", "forms", "good", "single"}) {
+  writeText(temp.path() / "long.json",
+            "{\"tag\": \"xx\", \"pluralForms\": \"nplurals=2; plural=n > 1;" +
+                std::string(5000, ' ') + "\", \"strings\": {}}\n");
+  for (const char* name : {"bad", "forms", "good", "single", "long"}) {
     ASSERT_EQ(runKivlang({"build", std::string(name) + ".json", "-o", std::string(name) + ".kivLang"},
                          temp.path()).exitCode, 0);
   }
@@ -183,6 +186,7 @@ TEST(KivlangPlural, CheckReportsRulesFormCountsAndPlaceholders) {
         "form 1 of \"%d dir\" differ: the form has %1$s, msgid_plural has %1$d"},
        {"\"fine\"", "form 2 of \"%d dir\""}},
       {"good.kivLang", 0, {"good.kivLang: ok, 1 strings"}, {}},
+      {"long.kivLang", 1, {"error at byte", "the plural rule is longer than 4096 units"}, {}},
       // Forms used for one count only may drop the count, never add or
       // change a placeholder; a form for many counts must keep it.
       {"single.kivLang", 1,
