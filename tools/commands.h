@@ -70,4 +70,23 @@ struct CheckOptions {
 };
 int runCheck(const CheckOptions& options);
 
+struct PseudoOptions {
+  std::string source;
+  std::string output;
+  // Default: "en-xa", or "ar-xb" with rtl.
+  std::optional<std::string> tag;
+  bool rtl = false;
+  std::optional<std::string> appId;
+  std::optional<std::string> comment;
+  std::optional<std::string> nativeName;
+};
+int runPseudo(const PseudoOptions& options);
+
+struct StatusOptions {
+  CatalogOptions catalog;
+  std::string against;
+  std::string format = "text";
+};
+int runStatus(const StatusOptions& options);
+
 }  // namespace kiv::tool

@@ -165,6 +165,45 @@ int kiv::tool::kivlangMain(int argc, char** argv) {
   checkCmd->footer(
       "Example:\n  kivlang check app_de-ch.kivLang --against app_en-us.kivLang\n");
 
+  // --- pseudo ------------------------------------------------------------
+  kiv::tool::PseudoOptions pseudo;
+  CLI::App* pseudoCmd = app.add_subcommand(
+      "pseudo", "Make a pseudo-language file from a source's texts.");
+  pseudoCmd->add_option("SOURCE", pseudo.source,
+                        "PO, JSON or language file whose texts are used")
+      ->required();
+  pseudoCmd->add_option("-o,--output", pseudo.output, "The language file to write")
+      ->required();
+  pseudoCmd->add_option("--tag", pseudo.tag,
+                        "Language tag (default: en-xa, or ar-xb with --rtl)");
+  pseudoCmd->add_flag("--rtl", pseudo.rtl,
+                      "Wrap each text in a right-to-left override instead");
+  pseudoCmd->add_option("--app", pseudo.appId, "Application id (default: the source's)");
+  pseudoCmd->add_option("--comment", pseudo.comment, "Comment (default: the source's)");
+  pseudoCmd->add_option("--native", pseudo.nativeName, "Native language name");
+  pseudoCmd->footer(
+      "Example:\n"
+      "  kivlang pseudo en-us.json -o lang/app_en-xa.kivLang\n"
+      "  kivlang pseudo en-us.json -o lang/app_ar-xb.kivLang --rtl\n");
+
+  // --- status ------------------------------------------------------------
+  kiv::tool::StatusOptions report;
+  CLI::App* statusCmd = app.add_subcommand(
+      "status", "Show where each language of a directory stands.");
+  statusCmd->add_option("DIR", report.catalog.directory, "Language directory")
+      ->required();
+  statusCmd->add_option("--against", report.against,
+                        "Reference source (PO, JSON or language file)")
+      ->required();
+  statusCmd->add_option("--prefix", report.catalog.prefix, "File name prefix");
+  statusCmd->add_option("--app", report.catalog.appId,
+                        "Only files of this application");
+  statusCmd->add_option("--format", report.format, "text (default), json or html")
+      ->check(CLI::IsMember({"text", "json", "html"}));
+  statusCmd->footer(
+      "Example:\n"
+      "  kivlang status lang --against en-us.json --format html > status.html\n");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -188,6 +227,8 @@ int kiv::tool::kivlangMain(int argc, char** argv) {
     if (getCmd->parsed()) status = kiv::tool::runGet(get);
     if (findCmd->parsed()) status = kiv::tool::runFindFile(find);
     if (checkCmd->parsed()) status = kiv::tool::runCheck(check);
+    if (pseudoCmd->parsed()) status = kiv::tool::runPseudo(pseudo);
+    if (statusCmd->parsed()) status = kiv::tool::runStatus(report);
   } catch (const kiv::tool::ToolError& e) {
     std::cout.flush();
     std::cerr << e.line() << '\n';

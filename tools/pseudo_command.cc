@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+// kivlang pseudo: a pseudo-language file made from a source's texts.
+#include <stdexcept>
+
+#include "commands.h"
+#include "lang_merge.h"
+#include "pseudo_text.h"
+#include "resfile/lang_file_writer.h"
+#include "source_input.h"
+#include "tool_error.h"
+#include "utf_text.h"
+
+namespace kiv::tool {
+namespace {
+
+// The units of a stored string split at its zero units: one part for an
+// ordinary text, msgid and msgid_plural for the default string of a
+// plural message.
+std::vector<WString> partsOf(const WBuffer& buffer) {
+  std::vector<WString> parts(1);
+  const WChar* units = buffer.text();
+  for (std::uint32_t i = 0; i < buffer.length(); ++i) {
+    if (units[i] == 0) {
+      parts.emplace_back();
+    } else {
+      parts.back() += units[i];
+    }
+  }
+  return parts;
+}
+
+// The text a pseudo string is made from: the default string, which holds
+// the source language's text; the local one when there is no default; the
+// id (its context stripped by pseudoLocalize) when the record has neither.
+const WBuffer* sourceTextOf(const StringRecord& record) {
+  if (!record.defaultString.isAbsent()) return &record.defaultString;
+  if (!record.localString.isAbsent()) return &record.localString;
+  if (!record.id.isAbsent()) return &record.id;
+  return nullptr;
+}
+
+WBuffer pseudoString(const WBuffer& source, PseudoStyle style) {
+  std::vector<WString> parts = partsOf(source);
+  WString out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += WChar(0);
+    out += pseudoLocalize(parts[i], style);
+  }
+  WBuffer buffer;
+  buffer.assignUnits(out.data(), static_cast<std::uint32_t>(out.size()));
+  return buffer;
+}
+
+WBuffer optionText(const std::string& value, const char* option) {
+  try {
+    return utf8ToBuffer(value);
+  } catch (const std::invalid_argument& e) {
+    throw ToolError(option, e.what());
+  }
+}
+
+}  // namespace
+
+int runPseudo(const PseudoOptions& options) {
+  const PseudoStyle style =
+      options.rtl ? PseudoStyle::kRightToLeft : PseudoStyle::kAccented;
+  const LangFileContent source = readAnySource(options.source);
+
+  LangFileContent out;
+  out.hasLang = true;
+  out.lang.tagText = optionText(
+      options.tag ? *options.tag : (options.rtl ? "ar-xb" : "en-xa"), "--tag");
+  out.lang.nativeLangName = optionText(
+      options.nativeName ? *options.nativeName
+                         : (options.rtl ? "Pseudo right-to-left"
+                                        : "Pseudo accented"),
+      "--native");
+  out.hasAppId = source.hasAppId || options.appId.has_value();
+  if (options.appId) {
+    out.appId.appId = optionText(*options.appId, "--app");
+  } else if (source.hasAppId) {
+    out.appId = source.appId;
+  }
+  out.hasComment = source.hasComment || options.comment.has_value();
+  if (options.comment) {
+    out.comment = optionText(*options.comment, "--comment");
+  } else if (source.hasComment) {
+    out.comment = source.comment;
+  }
+
+  StringTablePart table;
+  if (const StringTablePart* loaded = loadedTable(source)) {
+    table.records.reserve(loaded->records.size());
+    for (const StringRecord& record : loaded->records) {
+      StringRecord r = record;
+      const WBuffer* text = sourceTextOf(record);
+      // The empty id holds a catalog's header, which is no UI text.
+      const bool isHeader = !record.id.isAbsent() && record.id.length() == 0;
+      if (text != nullptr && !isHeader) r.localString = pseudoString(*text, style);
+      table.records.push_back(std::move(r));
+    }
+  }
+  out.tables.push_back(std::move(table));
+
+  WString target = optionText(options.output, "-o").text();
+  try {
+    writeLangFile(target.c_str(), out);
+  } catch (const std::exception&) {
+    throw ToolError(options.output, "cannot write the language file");
+  }
+  return kExitClean;
+}
+
+}  // namespace kiv::tool

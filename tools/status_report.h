@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// Where each language of a catalog stands against a reference source, for
+// `kivlang status`.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "resfile/lang_file_content.h"
+
+namespace kiv::tool {
+
+struct LangStatus {
+  std::string tag;
+  std::string englishName;
+  std::string nativeName;
+  std::string path;
+  // Distinct non-empty ids of the string table the library loads; of two
+  // records with one id the later counts.
+  std::size_t messages = 0;
+  // Of those, the ones with a local string, and the ones without (fuzzy
+  // or untranslated messages are stored with an absent local string).
+  std::size_t translated = 0;
+  std::size_t untranslated = 0;
+  // Reference ids the file lacks, and ids of the file the reference lacks.
+  std::size_t missing = 0;
+  std::size_t extra = 0;
+  // Translated messages whose placeholders differ from the reference text
+  // (or from the file's own default text for an extra id).
+  std::size_t placeholderFindings = 0;
+  // Plural messages whose translation has another number of forms than
+  // its own default string's plural has texts.
+  std::size_t pluralFindings = 0;
+  // Reference ids translated, and all reference ids.
+  std::size_t referenceTranslated = 0;
+  std::size_t referenceTotal = 0;
+
+  // referenceTranslated / referenceTotal, as a share from 0 to 1; 1 for an
+  // empty reference.
+  double shareTranslated() const;
+};
+
+// The status of one language file's content against the reference.
+// tag and the names are left for the caller to fill in.
+LangStatus compareWithReference(const LangFileContent& file,
+                                const LangFileContent& reference);
+
+}  // namespace kiv::tool
