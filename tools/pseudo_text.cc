@@ -53,6 +53,8 @@ std::size_t protectedLength(const WString& text, std::size_t i) {
     while (j < n && (isAsciiDigit(text[j]) || isOneOf(text[j], "*.$"))) ++j;
     while (j < n && isOneOf(text[j], "hlLqjzt")) ++j;
     if (j < n && isAsciiLetter(text[j])) return j + 1 - i;
+    // "%I:" is strftime's hour, not a flag without a conversion.
+    if (i + 1 < n && isAsciiLetter(text[i + 1])) return 2;
     return 1;
   }
   if (c == '{') {

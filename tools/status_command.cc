@@ -2,6 +2,7 @@
 // kivlang status: one row per language of a catalog, against a reference.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -39,6 +40,11 @@ std::string percent(double share) {
 }
 
 std::vector<LangStatus> collect(const StatusOptions& options) {
+  std::error_code ec;
+  const std::string& dir = options.catalog.directory;
+  if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) {
+    throw ToolError(dir, "no such directory");
+  }
   const LangFileContent reference = readAnySource(options.against);
   const WString directory = argumentToWide(options.catalog.directory);
   const WString prefix = argumentToWide(options.catalog.prefix);

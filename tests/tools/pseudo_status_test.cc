@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: MIT
+// kivlang pseudo and kivlang status, end to end: the built binary on small
+// sources whose results are known.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/temp_dir.h"
+#include "tools/kivlang_runner.h"
+
+namespace kiv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kEnglishPo[] =
+    "msgid \"\"\n"
+    "msgstr \"\"\n"
+    "\"Language: en\\n\"\n"
+    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+    "\n"
+    "msgid \"File\"\nmsgstr \"\"\n\n"
+    "msgctxt \"menu\"\nmsgid \"Close\"\nmsgstr \"\"\n\n"
+    "#, c-format\nmsgid \"%s of %d\"\nmsgstr \"\"\n\n"
+    "msgid \"<b>Bold</b> &amp; {name}\"\nmsgstr \"\"\n";
+
+// The reference: five ids. German: two translated (one with a lost
+// placeholder), one untranslated, one reference id missing, one extra.
+const char kReference[] = R"({
+  "tag": "en", "app": "demo",
+  "strings": {"A": "A", "B": "B", "C %d": "C %d", "D": "D", "E": "E"}
+})";
+const char kGerman[] = R"({
+  "tag": "de", "app": "demo", "nativeLang": "Deutsch",
+  "strings": {
+    "A": "Ah",
+    "B": {"local": null, "default": "B"},
+    "C %d": {"local": "Ce", "default": "C %d"},
+    "D": {"local": null, "default": "D"},
+    "X": "Ix"
+  }
+})";
+const char kFrench[] = R"({
+  "tag": "fr", "app": "demo",
+  "strings": {"A": "A", "B": "B", "C %d": "C %d", "D": "D", "E": "E"}
+})";
+const char kOtherApp[] = R"({"tag": "it", "app": "other", "strings": {"A": "A"}})";
+
+class PseudoStatusTest : public ::testing::Test {
+ protected:
+  const fs::path& dir() const { return temp_.path(); }
+  RunResult run(const std::vector<std::string>& args) {
+    return runKivlang(args, dir(), {"LC_ALL=C", "LANG=C"});
+  }
+  TempDir temp_;
+};
+
+TEST_F(PseudoStatusTest, PseudoFileKeepsIdsAndPlaceholdersAndIsDeterministic) {
+  writeText(dir() / "en.po", kEnglishPo);
+  ASSERT_EQ(run({"pseudo", "en.po", "-o", "a.kivLang"}).exitCode, 0);
+  ASSERT_EQ(run({"pseudo", "en.po", "-o", "b.kivLang"}).exitCode, 0);
+  EXPECT_EQ(readFileBytes(dir() / "a.kivLang"), readFileBytes(dir() / "b.kivLang"));
+
+  RunResult dump = run({"dump", "a.kivLang"});
+  ASSERT_EQ(dump.exitCode, 0) << dump.err;
+  const nlohmann::json j = nlohmann::json::parse(dump.out);
+  EXPECT_EQ(j["tag"], "en-xa");
+  const auto& s = j["strings"];
+  EXPECT_EQ(s["File"]["local"], "[!! Ƒíĺé ~~ !!]");
+  EXPECT_EQ(s["File"]["default"], "File");
+  EXPECT_EQ(s["menu\u0004Close"]["local"], "[!! Çĺöšé ~~ !!]");
+  EXPECT_EQ(s["%s of %d"]["local"], "[!! %s öƒ %d ~~ !!]");
+  EXPECT_EQ(s["<b>Bold</b> &amp; {name}"]["local"],
+            "[!! <b>Ɓöĺð</b> &amp; {name} ~~~ !!]");
+
+  RunResult rtl = run({"pseudo", "en.po", "-o", "r.kivLang", "--rtl"});
+  ASSERT_EQ(rtl.exitCode, 0) << rtl.err;
+  const nlohmann::json r = nlohmann::json::parse(run({"dump", "r.kivLang"}).out);
+  EXPECT_EQ(r["tag"], "ar-xb");
+  EXPECT_EQ(r["strings"]["File"]["local"], "\u200F\u202EFile\u202C\u200F");
+
+  // The source's placeholders are all there, so a check against it passes.
+  ASSERT_EQ(run({"build", "en.po", "-o", "en.kivLang"}).exitCode, 0);
+  for (const char* file : {"a.kivLang", "r.kivLang"}) {
+    RunResult check = run({"check", file, "--against", "en.kivLang"});
+    EXPECT_EQ(check.exitCode, 0) << file << "\n" << check.out << check.err;
+  }
+}
+
+TEST_F(PseudoStatusTest, PseudoTakesEveryKindOfSourceAndNamesItsErrors) {
+  writeText(dir() / "en.po", kEnglishPo);
+  writeText(dir() / "ref.json", kReference);
+  ASSERT_EQ(run({"build", "ref.json", "-o", "ref.kivLang"}).exitCode, 0);
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"pseudo", "ref.json", "-o", "1.kivLang", "--tag", "qps-ploc"}, 0, ""},
+      {{"pseudo", "ref.kivLang", "-o", "2.kivLang"}, 0, ""},
+      {{"pseudo", "notes.txt", "-o", "3.kivLang"}, 2,
+       "kivlang: notes.txt: unknown kind of source (expected .po, .json or "
+       ".kivLang)\n"},
+      {{"pseudo", "absent.po", "-o", "4.kivLang"}, 2, ""},
+      {{"pseudo", "ref.json"}, 2,
+       "kivlang: pseudo: --output is required (see kivlang pseudo --help)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    if (!c.err.empty()) {
+      EXPECT_EQ(r.err, c.err);
+    }
+    if (c.exitCode != 0) {
+      EXPECT_FALSE(r.err.empty());
+    }
+  }
+  const nlohmann::json j = nlohmann::json::parse(run({"dump", "2.kivLang"}).out);
+  EXPECT_EQ(j["tag"], "en-xa");
+  EXPECT_EQ(j["app"], "demo");
+  // Default and id alike: the dump's short form, the local string alone.
+  EXPECT_EQ(j["strings"]["C %d"], "[!! Ç %d ~ !!]");
+}
+
+TEST_F(PseudoStatusTest, StatusCountsEachLanguageAgainstTheReference) {
+  writeText(dir() / "ref.json", kReference);
+  writeText(dir() / "de.json", kGerman);
+  writeText(dir() / "fr.json", kFrench);
+  writeText(dir() / "it.json", kOtherApp);
+  fs::create_directories(dir() / "lang");
+  for (const char* tag : {"de", "fr", "it"}) {
+    ASSERT_EQ(run({"build", std::string(tag) + ".json", "-o",
+                   "lang/demo_" + std::string(tag) + ".kivLang"}).exitCode, 0);
+  }
+  RunResult r = run({"status", "lang", "--against", "ref.json", "--app",
+                     "demo", "--format", "json"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json rows = nlohmann::json::parse(r.out);
+  ASSERT_EQ(rows.size(), 2u);  // "it" belongs to another application.
+  EXPECT_EQ(rows[0]["tag"], "de");
+  EXPECT_EQ(rows[0]["nativeName"], "Deutsch");
+  EXPECT_EQ(rows[0]["messages"], 5);
+  EXPECT_EQ(rows[0]["translated"], 3);
+  EXPECT_EQ(rows[0]["untranslated"], 2);
+  EXPECT_EQ(rows[0]["missing"], 1);
+  EXPECT_EQ(rows[0]["extra"], 1);
+  EXPECT_EQ(rows[0]["placeholderFindings"], 1);
+  EXPECT_EQ(rows[0]["pluralFindings"], 0);
+  EXPECT_EQ(rows[0]["referenceTranslated"], 2);
+  EXPECT_EQ(rows[0]["referenceTotal"], 5);
+  EXPECT_DOUBLE_EQ(rows[0]["shareTranslated"].get<double>(), 0.4);
+  EXPECT_EQ(rows[1]["tag"], "fr");
+  EXPECT_EQ(rows[1]["translated"], 5);
+  EXPECT_EQ(rows[1]["missing"], 0);
+  EXPECT_DOUBLE_EQ(rows[1]["shareTranslated"].get<double>(), 1.0);
+
+  RunResult text = run({"status", "lang", "--against", "ref.json", "--app", "demo"});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_EQ(text.out,
+            "TAG  LANGUAGE  NATIVE   MESSAGES  TRANSLATED  UNTRANSLATED  "
+            "MISSING  EXTRA  PLACEHOLDERS  PLURALS  DONE\n"
+            "de   German    Deutsch  5         3           2             "
+            "1        1      1             0        40.0%\n"
+            "fr   French             5         5           0             "
+            "0        0      0             0        100.0%\n");
+
+  // The page parses as HTML and holds one table row per language.
+  RunResult html = run({"status", "lang", "--against", "ref.json", "--format", "html"});
+  ASSERT_EQ(html.exitCode, 0) << html.err;
+  writeText(dir() / "status.html", html.out);
+  const std::string command = "python3 " KIV_TOOLS_TEST_DIR "/check_status_html.py " +
+                              (dir() / "status.html").string() + " 3";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(html.out.find("http"), std::string::npos) << "no external asset";
+
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+  };
+  const std::vector<Case> errors = {
+      {{"status", "lang"}, 2},
+      {{"status", "lang", "--against", "absent.json"}, 2},
+      {{"status", "nodir", "--against", "ref.json"}, 2},
+      {{"status", "lang", "--against", "ref.json", "--format", "xml"}, 2},
+  };
+  for (const Case& c : errors) {
+    RunResult e = run(c.args);
+    EXPECT_EQ(e.exitCode, c.exitCode) << e.out;
+    EXPECT_FALSE(e.err.empty());
+  }
+}
+
+}  // namespace
+}  // namespace kiv::test
