@@ -67,7 +67,13 @@ std::size_t protectedLength(const WString& text, std::size_t i) {
     return 0;
   }
   if (c == '}' && i + 1 < n && text[i + 1] == '}') return 2;
-  if (c == '\\') return i + 1 < n ? 2 : 1;
+  if (c == '\\') {
+    // "\n", "\t", "\\", "\"" stay as they are; before a directive or a
+    // placeholder ("\%c") the backslash stands alone, so that the directive
+    // is protected as a whole.
+    if (i + 1 >= n || isOneOf(text[i + 1], "%{<&")) return 1;
+    return 2;
+  }
   if (c == '<') {
     // A markup tag: "<", a letter, "/" or "!", then anything up to ">".
     if (i + 1 < n && (isAsciiLetter(text[i + 1]) || text[i + 1] == '/' ||

@@ -35,6 +35,7 @@ TEST(PseudoTextTest, AccentsLettersAndKeepsWhatApplicationsRead) {
       {u"{{x}} {0}", u"[!! {{ẋ}} {0} ~ !!]"},
       // Backslash escapes that a program expands later.
       {u"a\\nb\\t", u"[!! á\\nƀ\\t ~ !!]"},
+      {u"bad \\%c and \\%pB", u"[!! ƀáð \\%c áñð \\%pƁ ~~~~ !!]"},
       // Markup tags and entities.
       {u"<b>Bold</b> &amp; &#169;", u"[!! <b>Ɓöĺð</b> &amp; &#169; ~~~ !!]"},
       {u"a < b > c", u"[!! á < ƀ > ç ~~~~ !!]"},
