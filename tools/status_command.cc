@@ -39,7 +39,9 @@ std::string percent(double share) {
   return text;
 }
 
-std::vector<LangStatus> collect(const StatusOptions& options) {
+}  // namespace
+
+std::vector<LangStatus> collectStatus(const StatusOptions& options) {
   std::error_code ec;
   const std::string& dir = options.catalog.directory;
   if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) {
@@ -55,11 +57,12 @@ std::vector<LangStatus> collect(const StatusOptions& options) {
   scanLangDir(entries, directory.c_str(), prefix.c_str(),
               options.catalog.appId ? appId.c_str() : nullptr);
 
+  const ReferenceIndex referenceIndex = indexRecords(reference);
   std::vector<LangStatus> rows;
   rows.reserve(entries.size());
   for (const auto& entry : entries) {
     const std::string path = utf8OrEscaped(entry->filePath);
-    LangStatus row = compareWithReference(readLangFileOrFail(path), reference);
+    LangStatus row = compareWithReference(readLangFileOrFail(path), referenceIndex);
     row.tag = utf8OrEscaped(entry->langId);
     row.englishName = utf8OrEscaped(entry->englishLangName);
     if (!entry->englishSubLangName.empty()) {
@@ -78,6 +81,8 @@ std::vector<LangStatus> collect(const StatusOptions& options) {
   });
   return rows;
 }
+
+namespace {
 
 void printText(const std::vector<LangStatus>& rows) {
   TextTable table;
@@ -190,7 +195,7 @@ int runStatus(const StatusOptions& options) {
     throw ToolError("--format", "expected text, json or html, not \"" +
                                     options.format + "\"");
   }
-  const std::vector<LangStatus> rows = collect(options);
+  const std::vector<LangStatus> rows = collectStatus(options);
   if (options.format == "json") {
     printJson(rows);
   } else if (options.format == "html") {

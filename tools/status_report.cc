@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "status_report.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <unordered_set>
 
 #include "file_checker.h"
 #include "lang_merge.h"
@@ -25,25 +26,25 @@ std::vector<WString> partsOf(const WBuffer& buffer) {
   return parts;
 }
 
-// The records of the loaded table by id, the later of two with one id
-// winning; the empty id (a catalog's header) and absent ids are left out.
-std::unordered_map<WString, const StringRecord*> recordsById(
-    const LangFileContent& content) {
-  std::unordered_map<WString, const StringRecord*> byId;
-  const StringTablePart* table = loadedTable(content);
-  if (table == nullptr) return byId;
-  byId.reserve(table->records.size());
-  for (const StringRecord& r : table->records) {
-    if (r.id.isAbsent() || r.id.length() == 0) continue;
-    byId[WString(r.id.text(), r.id.length())] = &r;
-  }
-  return byId;
-}
-
 // True when some form's placeholders match none of the source texts':
 // a plural form may follow either msgid or msgid_plural.
+bool mayHoldPlaceholders(const WBuffer& text) {
+  const WChar* units = text.text();
+  const WChar* end = units + text.length();
+  return std::find_if(units, end, [](WChar c) { return c == '%' || c == '{'; }) != end;
+}
+
+bool hasSeveralParts(const WBuffer& text) {
+  const WChar* units = text.text();
+  return std::find(units, units + text.length(), WChar(0)) != units + text.length();
+}
+
 bool placeholdersDiffer(const StringRecord& record, const WBuffer& source) {
   if (source.isAbsent()) return false;
+  // Most texts hold neither kind of placeholder; they cannot differ.
+  if (!mayHoldPlaceholders(source) && !mayHoldPlaceholders(record.localString)) {
+    return false;
+  }
   std::vector<std::vector<std::string>> expected;
   for (const WString& text : partsOf(source)) {
     expected.push_back(placeholdersOf(text));
@@ -59,6 +60,24 @@ bool placeholdersDiffer(const StringRecord& record, const WBuffer& source) {
 
 }  // namespace
 
+ReferenceIndex indexRecords(const LangFileContent& content) {
+  ReferenceIndex index;
+  const StringTablePart* table = loadedTable(content);
+  if (table == nullptr) return index;
+  index.positions.reserve(table->records.size());
+  for (const StringRecord& r : table->records) {
+    if (r.id.isAbsent() || r.id.length() == 0) continue;
+    const std::u16string_view id(r.id.text(), r.id.length());
+    auto [it, added] = index.positions.emplace(id, index.records.size());
+    if (added) {
+      index.records.push_back(&r);
+    } else {
+      index.records[it->second] = &r;
+    }
+  }
+  return index;
+}
+
 double LangStatus::shareTranslated() const {
   return referenceTotal == 0
              ? 1.0
@@ -66,35 +85,50 @@ double LangStatus::shareTranslated() const {
 }
 
 LangStatus compareWithReference(const LangFileContent& file,
-                                const LangFileContent& reference) {
-  const auto own = recordsById(file);
-  const auto ref = recordsById(reference);
+                                const ReferenceIndex& ref) {
   LangStatus s;
-  s.messages = own.size();
-  s.referenceTotal = ref.size();
-  for (const auto& [id, record] : own) {
-    const auto inRef = ref.find(id);
-    if (inRef == ref.end()) ++s.extra;
-    if (record->localString.isAbsent()) {
+  s.referenceTotal = ref.records.size();
+  const StringTablePart* table = loadedTable(file);
+  if (table == nullptr) {
+    s.missing = ref.records.size();
+    return s;
+  }
+  // Walked from the end, so that of two records with one id the later one,
+  // the one met first, is the one that counts. One hash lookup per record:
+  // a catalog of many files is dominated by this loop.
+  std::vector<bool> seen(ref.records.size());
+  std::unordered_set<std::u16string_view> extras;
+  for (auto it = table->records.rbegin(); it != table->records.rend(); ++it) {
+    const StringRecord& record = *it;
+    if (record.id.isAbsent() || record.id.length() == 0) continue;
+    const std::u16string_view id(record.id.text(), record.id.length());
+    const StringRecord* refRecord = nullptr;
+    const auto pos = ref.positions.find(id);
+    if (pos != ref.positions.end()) {
+      if (seen[pos->second]) continue;
+      seen[pos->second] = true;
+      refRecord = ref.records[pos->second];
+    } else {
+      if (!extras.insert(id).second) continue;
+      ++s.extra;
+    }
+    ++s.messages;
+    if (record.localString.isAbsent()) {
       ++s.untranslated;
       continue;
     }
     ++s.translated;
-    if (inRef != ref.end()) ++s.referenceTranslated;
-    const WBuffer& source = inRef != ref.end() &&
-                                    !inRef->second->defaultString.isAbsent()
-                                ? inRef->second->defaultString
-                                : record->defaultString;
-    if (placeholdersDiffer(*record, source)) ++s.placeholderFindings;
-    const bool plural = !record->defaultString.isAbsent() &&
-                        partsOf(record->defaultString).size() > 1;
-    if (plural && partsOf(record->localString).size() < 2) {
-      ++s.pluralFindings;
-    }
+    if (refRecord != nullptr) ++s.referenceTranslated;
+    const WBuffer& source =
+        refRecord != nullptr && !refRecord->defaultString.isAbsent()
+            ? refRecord->defaultString
+            : record.defaultString;
+    if (placeholdersDiffer(record, source)) ++s.placeholderFindings;
+    const bool plural = !record.defaultString.isAbsent() &&
+                        hasSeveralParts(record.defaultString);
+    if (plural && !hasSeveralParts(record.localString)) ++s.pluralFindings;
   }
-  for (const auto& entry : ref) {
-    if (own.count(entry.first) == 0) ++s.missing;
-  }
+  s.missing = static_cast<std::size_t>(std::count(seen.begin(), seen.end(), false));
   return s;
 }
 

@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "commands.h"
 #include "resfile/lang_file_content.h"
 
 namespace kiv::tool {
@@ -41,9 +44,25 @@ struct LangStatus {
   double shareTranslated() const;
 };
 
-// The status of one language file's content against the reference.
-// tag and the names are left for the caller to fill in.
+// The records of a reference's loaded string table, one per id (the later
+// of two with one id), and where each id stands among them; the empty id
+// (a catalog's header) and absent ids are left out. Views into the
+// content, which must outlive the index.
+struct ReferenceIndex {
+  std::vector<const StringRecord*> records;
+  std::unordered_map<std::u16string_view, std::size_t> positions;
+};
+ReferenceIndex indexRecords(const LangFileContent& content);
+
+// The status of one language file's content against the reference's index.
+// tag, names and path are left for the caller to fill in.
 LangStatus compareWithReference(const LangFileContent& file,
-                                const LangFileContent& reference);
+                                const ReferenceIndex& reference);
+
+// One row per language file of the catalog `options` names (as the
+// library lists it: prefix and application id applied), against the
+// reference source, sorted by tag. Raises ToolError when the directory or
+// the reference cannot be read, or a listed file cannot be read whole.
+std::vector<LangStatus> collectStatus(const StatusOptions& options);
 
 }  // namespace kiv::tool
