@@ -43,6 +43,12 @@ for lang in fr ar; do
     show get "$langs" "$lang" --count "$n" "%d file" || true
   done
 done
+# The pseudo-languages, made from the English texts: accented, longer and
+# bracketed (en-xa), and right to left (ar-xb). A directory of their own
+# keeps them from users who ask for "en" or "ar".
+pseudo=build/release/examples/pseudo
+show get "$pseudo" en-xa "File" "Welcome to Kiv Notes" "Hello, {name}!" || true
+show get "$pseudo" ar-xb "File" "Hello, {name}!" || true
 
 # The user's locale as a language tag, the way gettext reads it: de_CH.UTF-8
 # gives de-ch; C, POSIX or nothing gives en-us.
@@ -60,3 +66,5 @@ if ! show get "$langs" "$tag" "Welcome to Kiv Notes" "About Kiv Notes"; then
 fi
 show find-file "$manuals" manual_ .txt --catalog "$langs" --lang "$tag"
 show check "$langs/kivnotes_fr.kivLang" --against "$langs/kivnotes_en-us.kivLang"
+# Where every language stands (also --format json, or html for a page).
+show status "$langs" --against examples/strings/en-us.json

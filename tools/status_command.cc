@@ -150,7 +150,7 @@ void printHtml(const std::vector<LangStatus>& rows, const std::string& title) {
     << "body{font-family:sans-serif;margin:2em;color:#222}\n"
     << "table{border-collapse:collapse}\n"
     << "th,td{padding:.3em .7em;border-bottom:1px solid #ddd;"
-       "text-align:right}\n"
+       "text-align:right;white-space:nowrap}\n"
     << "th{background:#f4f4f4}\n"
     << "td.t,th.t{text-align:left}\n"
     << "td.warn{color:#b00;font-weight:bold}\n"
