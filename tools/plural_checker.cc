@@ -42,6 +42,24 @@ std::string list(const std::vector<std::string>& v) {
 
 }  // namespace
 
+PluralPlaceholders::PluralPlaceholders(const PluralRule& rule)
+    : singularForm_(rule.evaluate(1)), uses_(PluralRule::kMaxForms, 0) {
+  for (std::uint64_t n = 0; n < 1000; ++n) {
+    const std::uint64_t k = rule.evaluate(n);
+    if (k < uses_.size()) ++uses_[k];
+  }
+}
+
+bool PluralPlaceholders::fits(std::size_t k, const std::vector<std::string>& own,
+                              const std::vector<std::string>& singular,
+                              const std::vector<std::string>& plural) const {
+  const std::vector<std::string>& expected = isSingular(k) ? singular : plural;
+  if (own == expected) return true;
+  const bool oneCount = k < uses_.size() && uses_[k] == 1;
+  return oneCount &&
+         std::includes(expected.begin(), expected.end(), own.begin(), own.end());
+}
+
 bool isPluralDefault(const WString& defaultString) {
   return defaultString.find(u'\0') != WString::npos;
 }
@@ -68,15 +86,7 @@ void checkPluralRecords(CheckResult& result) {
              std::to_string(PluralRule::kMaxTextLength) +
              " units; the library uses n != 1 with two forms"});
   }
-  const std::uint64_t singularForm = rule.evaluate(1);
-  // As msgfmt -c allows, a form the rule gives for one count only ("zero
-  // files", "one file") may leave out placeholders (the count), though it
-  // may add none. The counts 0 to 999 decide which forms those are.
-  std::vector<std::uint32_t> uses(PluralRule::kMaxForms, 0);
-  for (std::uint64_t n = 0; n < 1000; ++n) {
-    const std::uint64_t k = rule.evaluate(n);
-    if (k < uses.size()) ++uses[k];
-  }
+  const PluralPlaceholders placeholders(rule);
   for (std::size_t i = 0; i < result.loadedRecords.size(); ++i) {
     const CheckedRecord& r = result.loadedRecords[i];
     if (!r.hasId || !r.hasLocal || !r.hasDefault ||
@@ -96,15 +106,10 @@ void checkPluralRecords(CheckResult& result) {
     const std::vector<std::string> singular = placeholdersOf(ids.front());
     const std::vector<std::string> plural = placeholdersOf(ids.back());
     for (std::size_t k = 0; k < forms.size(); ++k) {
-      const bool isSingular = k == singularForm;
+      const bool isSingular = placeholders.isSingular(k);
       const std::vector<std::string>& expected = isSingular ? singular : plural;
       const std::vector<std::string> own = placeholdersOf(forms[k]);
-      const bool oneCount = k < uses.size() && uses[k] == 1;
-      const bool fits =
-          own == expected ||
-          (oneCount && std::includes(expected.begin(), expected.end(),
-                                     own.begin(), own.end()));
-      if (!fits) {
+      if (!placeholders.fits(k, own, singular, plural)) {
         result.findings.push_back(
             {Finding::Kind::kWarning, r.offset,
              "the placeholders of form " + std::to_string(k) + " of " +

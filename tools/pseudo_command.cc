@@ -6,6 +6,7 @@
 #include "lang_merge.h"
 #include "pseudo_text.h"
 #include "resfile/lang_file_writer.h"
+#include "resfile/plural_rule.h"
 #include "source_input.h"
 #include "tool_error.h"
 #include "utf_text.h"
@@ -39,12 +40,35 @@ const WBuffer* sourceTextOf(const StringRecord& record) {
   return nullptr;
 }
 
-WBuffer pseudoString(const WBuffer& source, PseudoStyle style) {
-  std::vector<WString> parts = partsOf(source);
+// The plural rule of each pseudo-language: English's for the accented
+// one, Arabic's six forms for the right-to-left one, so that plural
+// handling is exercised as hard as a real right-to-left language would.
+const char* pluralRuleOf(PseudoStyle style) {
+  return style == PseudoStyle::kAccented
+             ? "nplurals=2; plural=(n != 1);"
+             : "nplurals=6; plural=(n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : "
+               "n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5);";
+}
+
+// An ordinary text becomes its pseudo form. A plural message's default
+// string (msgid, a zero unit, msgid_plural) becomes every form of the
+// pseudo-language's rule: the one the rule gives for 1 made from msgid,
+// the others from msgid_plural.
+WBuffer pseudoString(const WBuffer& source, PseudoStyle style,
+                     const PluralRule& rule) {
+  const std::vector<WString> parts = partsOf(source);
   WString out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += WChar(0);
-    out += pseudoLocalize(parts[i], style);
+  if (parts.size() == 2) {
+    const std::uint64_t singular = rule.evaluate(1);
+    for (std::uint32_t k = 0; k < rule.formCount(); ++k) {
+      if (k > 0) out += WChar(0);
+      out += pseudoLocalize(parts[k == singular ? 0 : 1], style);
+    }
+  } else {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0) out += WChar(0);
+      out += pseudoLocalize(parts[i], style);
+    }
   }
   WBuffer buffer;
   buffer.assignUnits(out.data(), static_cast<std::uint32_t>(out.size()));
@@ -88,6 +112,12 @@ int runPseudo(const PseudoOptions& options) {
     out.comment = source.comment;
   }
 
+  const char* ruleText = pluralRuleOf(style);
+  PluralRule rule;
+  rule.parse(ruleText, std::char_traits<char>::length(ruleText));
+  out.hasPluralForms = true;
+  out.pluralForms = utf8ToBuffer(ruleText);
+
   StringTablePart table;
   if (const StringTablePart* loaded = loadedTable(source)) {
     table.records.reserve(loaded->records.size());
@@ -96,7 +126,7 @@ int runPseudo(const PseudoOptions& options) {
       const WBuffer* text = sourceTextOf(record);
       // The empty id holds a catalog's header, which is no UI text.
       const bool isHeader = !record.id.isAbsent() && record.id.length() == 0;
-      if (text != nullptr && !isHeader) r.localString = pseudoString(*text, style);
+      if (text != nullptr && !isHeader) r.localString = pseudoString(*text, style, rule);
       table.records.push_back(std::move(r));
     }
   }

@@ -6,7 +6,9 @@
 
 #include "file_checker.h"
 #include "lang_merge.h"
+#include "plural_checker.h"
 #include "platform/text.h"
+#include "resfile/plural_rule.h"
 
 namespace kiv::tool {
 namespace {
@@ -26,8 +28,9 @@ std::vector<WString> partsOf(const WBuffer& buffer) {
   return parts;
 }
 
-// True when some form's placeholders match none of the source texts':
-// a plural form may follow either msgid or msgid_plural.
+// True when the local string's placeholders do not fit the source text's:
+// an ordinary text must hold the same ones; each form of a plural message
+// those that `check` asks for under the file's rule.
 bool mayHoldPlaceholders(const WBuffer& text) {
   const WChar* units = text.text();
   const WChar* end = units + text.length();
@@ -39,21 +42,28 @@ bool hasSeveralParts(const WBuffer& text) {
   return std::find(units, units + text.length(), WChar(0)) != units + text.length();
 }
 
-bool placeholdersDiffer(const StringRecord& record, const WBuffer& source) {
+std::size_t formCountOf(const WBuffer& text) {
+  const WChar* units = text.text();
+  return 1 + static_cast<std::size_t>(
+                 std::count(units, units + text.length(), WChar(0)));
+}
+
+bool placeholdersDiffer(const StringRecord& record, const WBuffer& source,
+                        const PluralPlaceholders& rule) {
   if (source.isAbsent()) return false;
   // Most texts hold neither kind of placeholder; they cannot differ.
   if (!mayHoldPlaceholders(source) && !mayHoldPlaceholders(record.localString)) {
     return false;
   }
-  std::vector<std::vector<std::string>> expected;
-  for (const WString& text : partsOf(source)) {
-    expected.push_back(placeholdersOf(text));
+  const std::vector<WString> sources = partsOf(source);
+  const std::vector<WString> forms = partsOf(record.localString);
+  if (sources.size() != 2) {
+    return forms.size() != 1 || placeholdersOf(forms[0]) != placeholdersOf(sources[0]);
   }
-  for (const WString& form : partsOf(record.localString)) {
-    const std::vector<std::string> got = placeholdersOf(form);
-    bool matched = false;
-    for (const auto& e : expected) matched = matched || e == got;
-    if (!matched) return true;
+  const std::vector<std::string> singular = placeholdersOf(sources[0]);
+  const std::vector<std::string> plural = placeholdersOf(sources[1]);
+  for (std::size_t k = 0; k < forms.size(); ++k) {
+    if (!rule.fits(k, placeholdersOf(forms[k]), singular, plural)) return true;
   }
   return false;
 }
@@ -93,6 +103,13 @@ LangStatus compareWithReference(const LangFileContent& file,
     s.missing = ref.records.size();
     return s;
   }
+  // The rule the library reads from the file; the default one without it
+  // or for one that does not parse, as for a lookup.
+  PluralRule rule;
+  if (file.hasPluralForms && !file.pluralForms.isAbsent()) {
+    rule.parse(file.pluralForms.text(), file.pluralForms.length());
+  }
+  const PluralPlaceholders placeholderRule(rule);
   // Walked from the end, so that of two records with one id the later one,
   // the one met first, is the one that counts. One hash lookup per record:
   // a catalog of many files is dominated by this loop.
@@ -119,14 +136,21 @@ LangStatus compareWithReference(const LangFileContent& file,
     }
     ++s.translated;
     if (refRecord != nullptr) ++s.referenceTranslated;
-    const WBuffer& source =
-        refRecord != nullptr && !refRecord->defaultString.isAbsent()
-            ? refRecord->defaultString
-            : record.defaultString;
-    if (placeholdersDiffer(record, source)) ++s.placeholderFindings;
+    // The reference's text is what the application passes; a plural
+    // message is measured against its own msgid and msgid_plural, which a
+    // reference that keeps the message singular does not have.
     const bool plural = !record.defaultString.isAbsent() &&
                         hasSeveralParts(record.defaultString);
-    if (plural && !hasSeveralParts(record.localString)) ++s.pluralFindings;
+    const WBuffer& source =
+        !plural && refRecord != nullptr && !refRecord->defaultString.isAbsent()
+            ? refRecord->defaultString
+            : record.defaultString;
+    if (placeholdersDiffer(record, source, placeholderRule)) {
+      ++s.placeholderFindings;
+    }
+    if (plural && formCountOf(record.localString) != rule.formCount()) {
+      ++s.pluralFindings;
+    }
   }
   s.missing = static_cast<std::size_t>(std::count(seen.begin(), seen.end(), false));
   return s;

@@ -32,8 +32,8 @@ struct LangStatus {
   // Translated messages whose placeholders differ from the reference text
   // (or from the file's own default text for an extra id).
   std::size_t placeholderFindings = 0;
-  // Plural messages whose translation has another number of forms than
-  // its own default string's plural has texts.
+  // Translated plural messages whose number of forms differs from the
+  // file's plural rule (its nplurals; two forms without a rule).
   std::size_t pluralFindings = 0;
   // Reference ids translated, and all reference ids.
   std::size_t referenceTranslated = 0;

@@ -27,7 +27,9 @@ const char kEnglishPo[] =
     "msgid \"File\"\nmsgstr \"\"\n\n"
     "msgctxt \"menu\"\nmsgid \"Close\"\nmsgstr \"\"\n\n"
     "#, c-format\nmsgid \"%s of %d\"\nmsgstr \"\"\n\n"
-    "msgid \"<b>Bold</b> &amp; {name}\"\nmsgstr \"\"\n";
+    "msgid \"<b>Bold</b> &amp; {name}\"\nmsgstr \"\"\n\n"
+    "#, c-format\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+    "msgstr[0] \"\"\nmsgstr[1] \"\"\n";
 
 // The reference: five ids. German: two translated (one with a lost
 // placeholder), one untranslated, one reference id missing, one extra.
@@ -48,6 +50,25 @@ const char kGerman[] = R"({
 const char kFrench[] = R"({
   "tag": "fr", "app": "demo",
   "strings": {"A": "A", "B": "B", "C %d": "C %d", "D": "D", "E": "E"}
+})";
+// Plural messages: Russian's three forms, one message short of a form;
+// Japanese's one form, which is complete.
+const char kRussian[] = R"({
+  "tag": "ru", "app": "demo",
+  "pluralForms": "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);",
+  "strings": {
+    "A": "A", "B": "B", "C %d": "C %d", "D": "D", "E": "E",
+    "%d item": {"local": ["%d a", "%d b", "%d c"], "default": ["%d item", "%d items"]},
+    "%d box": {"local": ["%d a", "%d b"], "default": ["%d box", "%d boxes"]}
+  }
+})";
+const char kJapanese[] = R"({
+  "tag": "ja", "app": "demo",
+  "pluralForms": "nplurals=1; plural=0;",
+  "strings": {
+    "A": "A", "B": "B", "C %d": "C %d", "D": "D", "E": "E",
+    "%d item": {"local": ["%d 個"], "default": ["%d item", "%d items"]}
+  }
 })";
 const char kOtherApp[] = R"({"tag": "it", "app": "other", "strings": {"A": "A"}})";
 
@@ -78,11 +99,30 @@ TEST_F(PseudoStatusTest, PseudoFileKeepsIdsAndPlaceholdersAndIsDeterministic) {
   EXPECT_EQ(s["<b>Bold</b> &amp; {name}"]["local"],
             "[!! <b>Ɓöĺð</b> &amp; {name} ~~~ !!]");
 
+  // A plural message gets every form of the pseudo-language's rule:
+  // English's two here, the form for 1 made from msgid.
+  EXPECT_EQ(j["pluralForms"], "nplurals=2; plural=(n != 1);");
+  EXPECT_EQ(s["%d file"]["local"],
+            nlohmann::json::array({"[!! %d ƒíĺé ~~ !!]", "[!! %d ƒíĺéš ~~~ !!]"}));
+
   RunResult rtl = run({"pseudo", "en.po", "-o", "r.kivLang", "--rtl"});
   ASSERT_EQ(rtl.exitCode, 0) << rtl.err;
   const nlohmann::json r = nlohmann::json::parse(run({"dump", "r.kivLang"}).out);
   EXPECT_EQ(r["tag"], "ar-xb");
   EXPECT_EQ(r["strings"]["File"]["local"], "\u200F\u202EFile\u202C\u200F");
+  // Arabic's six forms; its rule gives form 1 for n = 1.
+  const std::string one = "\u200F\u202E%d file\u202C\u200F";
+  const std::string many = "\u200F\u202E%d files\u202C\u200F";
+  EXPECT_EQ(r["strings"]["%d file"]["local"],
+            nlohmann::json::array({many, one, many, many, many, many}));
+  for (const auto& [count, form] : std::vector<std::pair<std::string, std::string>>{
+           {"0", many}, {"1", one}, {"2", many}, {"11", many}, {"102", many}}) {
+    fs::create_directories(dir() / "rtl");
+    fs::copy_file(dir() / "r.kivLang", dir() / "rtl" / "r.kivLang",
+                  fs::copy_options::overwrite_existing);
+    RunResult get = run({"get", "rtl", "ar-xb", "--count", count, "%d file"});
+    EXPECT_EQ(get.out, "language 0: ar-xb\n%d file\t" + form + "\n") << count;
+  }
 
   // The source's placeholders are all there, so a check against it passes.
   ASSERT_EQ(run({"build", "en.po", "-o", "en.kivLang"}).exitCode, 0);
@@ -134,8 +174,10 @@ TEST_F(PseudoStatusTest, StatusCountsEachLanguageAgainstTheReference) {
   writeText(dir() / "de.json", kGerman);
   writeText(dir() / "fr.json", kFrench);
   writeText(dir() / "it.json", kOtherApp);
+  writeText(dir() / "ru.json", kRussian);
+  writeText(dir() / "ja.json", kJapanese);
   fs::create_directories(dir() / "lang");
-  for (const char* tag : {"de", "fr", "it"}) {
+  for (const char* tag : {"de", "fr", "it", "ja", "ru"}) {
     ASSERT_EQ(run({"build", std::string(tag) + ".json", "-o",
                    "lang/demo_" + std::string(tag) + ".kivLang"}).exitCode, 0);
   }
@@ -143,7 +185,7 @@ TEST_F(PseudoStatusTest, StatusCountsEachLanguageAgainstTheReference) {
                      "demo", "--format", "json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::json rows = nlohmann::json::parse(r.out);
-  ASSERT_EQ(rows.size(), 2u);  // "it" belongs to another application.
+  ASSERT_EQ(rows.size(), 4u);  // "it" belongs to another application.
   EXPECT_EQ(rows[0]["tag"], "de");
   EXPECT_EQ(rows[0]["nativeName"], "Deutsch");
   EXPECT_EQ(rows[0]["messages"], 5);
@@ -160,7 +202,17 @@ TEST_F(PseudoStatusTest, StatusCountsEachLanguageAgainstTheReference) {
   EXPECT_EQ(rows[1]["translated"], 5);
   EXPECT_EQ(rows[1]["missing"], 0);
   EXPECT_DOUBLE_EQ(rows[1]["shareTranslated"].get<double>(), 1.0);
+  EXPECT_EQ(rows[2]["tag"], "ja");
+  EXPECT_EQ(rows[2]["pluralFindings"], 0);
+  EXPECT_EQ(rows[2]["placeholderFindings"], 0);
+  EXPECT_EQ(rows[2]["extra"], 1);
+  EXPECT_EQ(rows[3]["tag"], "ru");
+  EXPECT_EQ(rows[3]["messages"], 7);
+  EXPECT_EQ(rows[3]["pluralFindings"], 1);
+  EXPECT_EQ(rows[3]["placeholderFindings"], 0);
 
+  fs::remove(dir() / "lang" / "demo_ja.kivLang");
+  fs::remove(dir() / "lang" / "demo_ru.kivLang");
   RunResult text = run({"status", "lang", "--against", "ref.json", "--app", "demo"});
   ASSERT_EQ(text.exitCode, 0) << text.err;
   EXPECT_EQ(text.out,
