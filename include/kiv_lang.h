@@ -41,6 +41,13 @@
 
 #include <stdint.h>
 
+/* The version of this header and of the library built with it. A library
+ * of the same major version keeps every export this header declares. */
+#define KIV_LANG_VERSION_MAJOR 1
+#define KIV_LANG_VERSION_MINOR 0
+#define KIV_LANG_VERSION_PATCH 0
+#define KIV_LANG_VERSION_STRING "1.0.0"
+
 #if defined(_WIN32)
 #include <stddef.h>
 typedef wchar_t kivChar;
@@ -60,8 +67,12 @@ typedef char16_t kivChar;
 #define KIV_LANG_CALL
 #endif
 
-/* KIV_LANG_BUILDING is defined only while the library itself is built. */
-#if defined(_WIN32)
+/* KIV_LANG_BUILDING is defined only while the library itself is built;
+ * KIV_LANG_STATIC by hosts of the static library (the CMake target
+ * kiv_lang::kiv_lang of a static build defines it for them). */
+#if defined(KIV_LANG_STATIC)
+#define KIV_LANG_API
+#elif defined(_WIN32)
 #if defined(KIV_LANG_BUILDING)
 #define KIV_LANG_API __declspec(dllexport)
 #else

@@ -1,0 +1,616 @@
+// SPDX-License-Identifier: MIT
+// kiv_lang.hpp: the C++17 face of kiv_lang, header-only, over the exports
+// of kiv_lang.h (which it includes; link kiv_lang::kiv_lang as for C).
+//
+//   kiv::LangMan man("lang", "myapp_", "myapp");   // throws kiv::Error
+//   man.selectBestLanguage();                       // the user's choice
+//   for (const kiv::Language& lang : man.languages())
+//     std::cout << kiv::toUtf8(lang.nativeName) << '\n';
+//   std::string title = man.tr("Welcome");          // UTF-8 in, UTF-8 out
+//   kiv::TextView save = man.tr(KIV_TEXT("Save"));  // the platform's text
+//   std::string close = man.ptr("menu", "Close");   // msgctxt "menu"
+//
+// Text: kiv::Char is the library's unit (wchar_t on Windows, char16_t
+// elsewhere), kiv::Text and kiv::TextView the string and view of it (on
+// POSIX std::u16string and std::u16string_view), KIV_TEXT("...") the
+// literal of it. Every lookup has a UTF-8 form taking std::string_view and
+// answering std::string; kiv::toUtf8 and kiv::fromUtf8 convert, and throw
+// kiv::EncodingError on ill-formed input (an unpaired surrogate; an
+// overlong form, a surrogate, a value above U+10FFFF, a stray or missing
+// continuation byte). Ids and fallbacks with an embedded NUL, which the C
+// functions would cut short, are refused with std::invalid_argument.
+//
+// Lifetimes: a kiv::TextView answered by a manager points into the
+// manager, or is the caller's own id or fallback:
+//   - catalog views (kiv::Language) stay valid until the manager is
+//     destroyed or moved from;
+//   - views from tr, ptr and plural stay valid until the next select (or
+//     selectBestLanguage) on the manager, its destruction or its move; a
+//     view of the caller's id or fallback lives as long as the caller's
+//     string.
+// The type system keeps what it can: these calls cannot be made on a
+// temporary manager, and an id or fallback is a kiv::Id, which takes a
+// pointer or a named string but not a temporary string. The UTF-8 forms
+// answer std::string, which owns its text.
+//
+// Threads: as in C, a manager is used by one thread at a time.
+#ifndef KIV_LANG_HPP
+#define KIV_LANG_HPP
+
+#include "kiv_lang.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The plural lookup (an extension export after the fifteen). Declared here
+// as well, identically, so that this header compiles with a kiv_lang.h that
+// predates it; only a host that calls LangMan::plural needs a library that
+// exports it.
+extern "C" KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getPluralString(kivLangManHandle handle, const kivChar* stringId,
+                           uint64_t n, const kivChar* fallbackSingular,
+                           const kivChar* fallbackPlural);
+
+#if defined(_WIN32)
+// The Win32 call that gives the user's preferred UI languages, declared as
+// <windows.h> declares it so that this header needs no system header.
+extern "C" __declspec(dllimport) int __stdcall GetUserPreferredUILanguages(
+    unsigned long dwFlags, unsigned long* pulNumLanguages,
+    wchar_t* pwszLanguagesBuffer, unsigned long* pcchLanguagesBuffer);
+#define KIV_TEXT(s) L##s
+#else
+#define KIV_TEXT(s) u##s
+#endif
+
+namespace kiv {
+// The C++ API has a versioned name of its own (kiv::v1::LangMan) so that it
+// never meets the library's internal classes of the same namespace.
+inline namespace v1 {
+
+using Char = kivChar;
+using Text = std::basic_string<Char>;
+using TextView = std::basic_string_view<Char>;
+
+// Every failure of this header: a manager that cannot be made, text that
+// does not convert.
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Ill-formed UTF-8 or UTF-16; what() names the offset of the first bad
+// byte or unit.
+class EncodingError : public Error {
+ public:
+  using Error::Error;
+};
+
+namespace detail {
+
+inline bool isSurrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+
+inline void appendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+[[noreturn]] inline void failEncoding(const char* what, std::size_t at) {
+  throw EncodingError(std::string(what) + " at offset " + std::to_string(at));
+}
+
+inline bool asciiAlnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         (c >= '0' && c <= '9');
+}
+
+inline char asciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace detail
+
+// UTF-16 (the library's text) to UTF-8. Throws EncodingError on an
+// unpaired surrogate.
+inline std::string toUtf8(TextView text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::uint32_t u = static_cast<std::uint16_t>(text[i]);
+    if (!detail::isSurrogate(u)) {
+      detail::appendUtf8(out, u);
+      continue;
+    }
+    const bool high = u <= 0xDBFF;
+    const std::uint32_t next =
+        i + 1 < text.size() ? static_cast<std::uint16_t>(text[i + 1]) : 0;
+    if (!high || next < 0xDC00 || next > 0xDFFF) {
+      detail::failEncoding("kiv::toUtf8: unpaired surrogate", i);
+    }
+    detail::appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
+    ++i;
+  }
+  return out;
+}
+
+// UTF-8 to UTF-16. Throws EncodingError on anything but well-formed UTF-8
+// (RFC 3629): overlong forms, encoded surrogates, values above U+10FFFF,
+// stray continuation bytes and sequences cut short are all refused.
+inline Text fromUtf8(std::string_view text) {
+  Text out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t start = i;
+    const auto b0 = static_cast<unsigned char>(text[i++]);
+    if (b0 < 0x80) {
+      out += static_cast<Char>(b0);
+      continue;
+    }
+    std::size_t more;
+    std::uint32_t cp;
+    std::uint32_t min;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+      more = 1, cp = b0 & 0x1F, min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+      more = 2, cp = b0 & 0x0F, min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+      more = 3, cp = b0 & 0x07, min = 0x10000;
+    } else {
+      detail::failEncoding("kiv::fromUtf8: ill-formed UTF-8", start);
+    }
+    for (; more > 0; --more, ++i) {
+      if (i >= text.size() ||
+          (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+        detail::failEncoding("kiv::fromUtf8: ill-formed UTF-8", start);
+      }
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || detail::isSurrogate(cp)) {
+      detail::failEncoding("kiv::fromUtf8: ill-formed UTF-8", start);
+    }
+    if (cp < 0x10000) {
+      out += static_cast<Char>(cp);
+    } else {
+      out += static_cast<Char>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<Char>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
+// A string id or fallback passed to the library: a zero-terminated pointer
+// (a KIV_TEXT literal) or a named kiv::Text, whose storage the caller keeps
+// for as long as a view answered with it is used. A temporary Text is
+// refused at compile time, since an answer may be a view of it; a null
+// pointer or a Text with an embedded NUL throws std::invalid_argument.
+class Id {
+ public:
+  Id(const Char* text) : text_(text) {  // NOLINT: implicit by design
+    if (text == nullptr) throw std::invalid_argument("kiv::Id: null text");
+  }
+  Id(const Text& text) : text_(text.c_str()) {  // NOLINT: implicit by design
+    if (text.find(Char(0)) != Text::npos) {
+      throw std::invalid_argument("kiv::Id: text with an embedded NUL");
+    }
+  }
+  Id(Text&&) = delete;
+  Id(std::nullptr_t) = delete;
+
+  const Char* c_str() const { return text_; }
+
+ private:
+  const Char* text_;
+};
+
+// One catalog entry. The views point into the manager and stay valid
+// until it is destroyed or moved from.
+struct Language {
+  std::int32_t index;
+  TextView tag;             // as the file stores it
+  TextView englishName;     // from the library's ISO 639 table
+  TextView englishSubName;  // from its ISO 3166 table; empty for "de"
+  TextView nativeName;      // from the file
+  TextView nativeSubName;   // from the file
+  TextView comment;         // from the file
+};
+
+// Normalises one of the user's language preferences to the form the
+// library's tags take: lower case, "-" between subtags, the encoding
+// dropped, the script modifiers @latin and @cyrillic as the subtags latn
+// and cyrl after the language, any other modifier kept as a last subtag.
+//   "de_CH.UTF-8" -> "de-ch"   "DE-CH" -> "de-ch"   "sr_RS@latin" ->
+//   "sr-latn-rs"   "ca_ES@valencia" -> "ca-es-valencia"
+// Answers the empty string for what names no language: "", "C", "POSIX"
+// (with or without an encoding) and anything holding characters other
+// than ASCII letters, digits, "-" and "_" (before the encoding) or an empty
+// subtag.
+inline std::string normaliseLanguageTag(std::string_view pref) {
+  std::string_view modifier;
+  const auto at = pref.find('@');
+  if (at != std::string_view::npos) {
+    modifier = pref.substr(at + 1);
+    pref = pref.substr(0, at);
+  }
+  if (const auto dot = pref.find('.'); dot != std::string_view::npos) {
+    pref = pref.substr(0, dot);
+  }
+  if (pref.empty() || pref == "C" || pref == "POSIX") return {};
+  std::vector<std::string> subtags(1);
+  for (const char c : pref) {
+    if (c == '_' || c == '-') {
+      subtags.emplace_back();
+    } else if (detail::asciiAlnum(c)) {
+      subtags.back() += detail::asciiLower(c);
+    } else {
+      return {};
+    }
+  }
+  std::string mod;
+  for (const char c : modifier) {
+    if (!detail::asciiAlnum(c)) return {};
+    mod += detail::asciiLower(c);
+  }
+  if (at != std::string_view::npos && mod.empty()) return {};
+  if (mod == "latin") {
+    subtags.insert(subtags.begin() + 1, "latn");
+  } else if (mod == "cyrillic") {
+    subtags.insert(subtags.begin() + 1, "cyrl");
+  } else if (!mod.empty()) {
+    subtags.push_back(mod);
+  }
+  std::string out;
+  for (const std::string& s : subtags) {
+    if (s.empty()) return {};
+    if (!out.empty()) out += '-';
+    out += s;
+  }
+  return out;
+}
+
+// Reads an environment variable; null when it is not set.
+using EnvLookup = std::function<const char*(const char*)>;
+
+// The user's language preferences as the environment states them, in
+// order: the colon-separated LANGUAGE list, then LC_ALL, LC_MESSAGES and
+// LANG; empty items left out, each as written (normaliseLanguageTag makes
+// tags of them).
+inline std::vector<std::string> languagePreferencesFromEnvironment(
+    const EnvLookup& lookup) {
+  std::vector<std::string> prefs;
+  if (const char* list = lookup("LANGUAGE")) {
+    std::string_view rest(list);
+    while (!rest.empty()) {
+      const auto colon = rest.find(':');
+      const std::string_view item = rest.substr(0, colon);
+      if (!item.empty()) prefs.emplace_back(item);
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+  }
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    if (const char* value = lookup(name); value != nullptr && *value != 0) {
+      prefs.emplace_back(value);
+    }
+  }
+  return prefs;
+}
+
+// The user's language preferences: on Windows the user's preferred UI
+// languages (GetUserPreferredUILanguages), elsewhere those of the
+// environment (languagePreferencesFromEnvironment over std::getenv).
+inline std::vector<std::string> userLanguagePreferences() {
+#if defined(_WIN32)
+  constexpr unsigned long kLanguageName = 0x8;  // MUI_LANGUAGE_NAME
+  unsigned long count = 0;
+  unsigned long size = 0;
+  std::vector<std::string> prefs;
+  if (!GetUserPreferredUILanguages(kLanguageName, &count, nullptr, &size) ||
+      size == 0) {
+    return prefs;
+  }
+  std::wstring buffer(size, L'\0');
+  if (!GetUserPreferredUILanguages(kLanguageName, &count, buffer.data(),
+                                   &size)) {
+    return prefs;
+  }
+  // A list of zero-terminated names, ended by an empty one.
+  std::size_t start = 0;
+  while (start < buffer.size() && buffer[start] != L'\0') {
+    const std::size_t end = buffer.find(L'\0', start);
+    const std::wstring_view name(buffer.data() + start,
+                                 (end == std::wstring::npos ? buffer.size()
+                                                            : end) - start);
+    try {
+      prefs.push_back(toUtf8(TextView(name.data(), name.size())));
+    } catch (const EncodingError&) {
+      // Not a name a language file could carry: left out.
+    }
+    if (end == std::wstring::npos) break;
+    start = end + 1;
+  }
+  return prefs;
+#else
+  return languagePreferencesFromEnvironment(
+      [](const char* name) -> const char* { return std::getenv(name); });
+#endif
+}
+
+// A language manager over one directory of language files: move-only, the
+// C handle freed on destruction. A moved-from manager holds no handle: it
+// lists no languages, selects nothing and answers every lookup with its
+// fallback.
+class LangMan {
+ public:
+  // Lists the language files of `directory` (empty: the current directory)
+  // named `prefix`*.kivLang, with `app` those whose application id is
+  // exactly `app`. Throws Error when the manager cannot be made, and
+  // EncodingError when a name does not convert to the library's text.
+  explicit LangMan(const std::filesystem::path& directory,
+                   std::string_view prefix = {},
+                   std::optional<std::string_view> app = std::nullopt) {
+    const Text dir = pathText(directory);
+    const Text pre = fromUtf8(prefix);
+    std::optional<Text> id;
+    if (app) id = fromUtf8(*app);
+    handle_ = kivLangMan_create(dir.c_str(), pre.c_str(),
+                                id ? id->c_str() : nullptr);
+    if (handle_ == nullptr) {
+      throw Error("kiv::LangMan: the manager cannot be made");
+    }
+  }
+
+  LangMan(LangMan&& other) noexcept
+      : handle_(std::exchange(other.handle_, nullptr)) {}
+  LangMan& operator=(LangMan&& other) noexcept {
+    if (this != &other) {
+      kivLangMan_destroy(handle_);
+      handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+  }
+  LangMan(const LangMan&) = delete;
+  LangMan& operator=(const LangMan&) = delete;
+  ~LangMan() { kivLangMan_destroy(handle_); }
+
+  // The C handle, for the functions of kiv_lang.h; still owned here.
+  kivLangManHandle handle() const { return handle_; }
+
+  // ---- The catalog -----------------------------------------------------
+
+  // The catalog as a range of Language entries (random access by index),
+  // fixed at creation. Its views live as long as the manager.
+  class Catalog {
+   public:
+    class iterator {
+     public:
+      using iterator_category = std::input_iterator_tag;
+      using value_type = Language;
+      using difference_type = std::ptrdiff_t;
+      using pointer = void;
+      using reference = Language;
+
+      iterator() = default;
+      Language operator*() const { return catalog_->at(index_); }
+      iterator& operator++() {
+        ++index_;
+        return *this;
+      }
+      iterator operator++(int) {
+        iterator before = *this;
+        ++index_;
+        return before;
+      }
+      friend bool operator==(const iterator& a, const iterator& b) {
+        return a.catalog_ == b.catalog_ && a.index_ == b.index_;
+      }
+      friend bool operator!=(const iterator& a, const iterator& b) {
+        return !(a == b);
+      }
+
+     private:
+      friend class Catalog;
+      iterator(const Catalog* catalog, std::int32_t index)
+          : catalog_(catalog), index_(index) {}
+      const Catalog* catalog_ = nullptr;
+      std::int32_t index_ = 0;
+    };
+
+    std::int32_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    iterator begin() const { return iterator(this, 0); }
+    iterator end() const { return iterator(this, size_); }
+
+    // Entry `index`; throws std::out_of_range outside 0 to size() - 1.
+    Language at(std::int32_t index) const {
+      if (index < 0 || index >= size_) {
+        throw std::out_of_range("kiv::LangMan::Catalog: no entry " +
+                                std::to_string(index));
+      }
+      return Language{index,
+                      kivLangMan_getLangID(handle_, index),
+                      kivLangMan_getEnglishLangName(handle_, index),
+                      kivLangMan_getEnglishSubLangName(handle_, index),
+                      kivLangMan_getNativeLangName(handle_, index),
+                      kivLangMan_getNativeSubLangName(handle_, index),
+                      kivLangMan_getLangComment(handle_, index)};
+    }
+    Language operator[](std::int32_t index) const { return at(index); }
+
+   private:
+    friend class LangMan;
+    explicit Catalog(kivLangManHandle handle)
+        : handle_(handle),
+          size_(handle == nullptr ? 0 : kivLangMan_getLangCount(handle)) {}
+    kivLangManHandle handle_;
+    std::int32_t size_;
+  };
+
+  Catalog languages() const& { return Catalog(handle_); }
+  Catalog languages() const&& = delete;
+
+  // ---- Choosing the language -------------------------------------------
+
+  // The library's best match for `tag` (case counts, as in C: pass a
+  // normalised tag), or nullopt when no entry shares its first subtag.
+  std::optional<std::int32_t> findLanguage(std::string_view tag) const {
+    const Text t = fromUtf8(tag);
+    if (t.find(Char(0)) != Text::npos) return std::nullopt;
+    const std::int32_t i = kivLangMan_findLangWithMatchingID(handle_, t.c_str());
+    return i < 0 ? std::nullopt : std::optional<std::int32_t>(i);
+  }
+
+  // Selects entry `index` (nullopt: none) and loads its strings. False when
+  // the index lies outside the catalog (nothing changes) or the file could
+  // not be loaded (the entry is current, its strings are missing).
+  // Invalidates the views of earlier lookups.
+  bool select(std::optional<std::int32_t> index) {
+    return kivLangMan_setCurrentLang(handle_, index ? *index : -1) == 1;
+  }
+
+  // The current entry, or nullopt for none.
+  std::optional<std::int32_t> current() const {
+    const std::int32_t i = kivLangMan_getCurrentLang(handle_);
+    return i < 0 ? std::nullopt : std::optional<std::int32_t>(i);
+  }
+
+  // The entry for the first of `preferences` (normalised by
+  // normaliseLanguageTag; those that name no language are passed over) that
+  // the library matches, else the library's match for "en-us", else entry
+  // 0; nullopt only for an empty catalog.
+  std::optional<std::int32_t> bestLanguage(
+      const std::vector<std::string>& preferences) const {
+    for (const std::string& pref : preferences) {
+      const std::string tag = normaliseLanguageTag(pref);
+      if (tag.empty()) continue;
+      if (auto i = findLanguage(tag)) return i;
+    }
+    if (auto i = findLanguage("en-us")) return i;
+    if (!languages().empty()) return 0;
+    return std::nullopt;
+  }
+
+  // Selects bestLanguage(preferences), by default the user's
+  // (userLanguagePreferences()). Answers the entry selected (nullopt for an
+  // empty catalog, which selects nothing); select's result tells whether
+  // its strings loaded, current() which entry is current.
+  std::optional<std::int32_t> selectBestLanguage(
+      const std::vector<std::string>& preferences) {
+    const auto best = bestLanguage(preferences);
+    if (best) select(best);
+    return best;
+  }
+  std::optional<std::int32_t> selectBestLanguage() {
+    return selectBestLanguage(userLanguagePreferences());
+  }
+
+  // ---- Strings -----------------------------------------------------------
+  // xgettext --keyword=tr --keyword=ptr:1c,2 extracts the ids of the
+  // UTF-8 forms and of u"..." (L"...") literals, with ptr's context as the
+  // msgctxt; it does not look inside KIV_TEXT(...).
+
+  // The current language's local string for `id`, else `id` itself (as
+  // gettext answers the msgid).
+  TextView tr(Id id) const& { return lookup(id.c_str(), id.c_str()); }
+  // The local string for `id`, else `fallback`.
+  TextView tr(Id id, Id fallback) const& {
+    return lookup(id.c_str(), fallback.c_str());
+  }
+  // UTF-8 forms: the same answers, converted.
+  std::string tr(std::string_view id) const& { return utf8Lookup(id, id); }
+  std::string tr(std::string_view id, std::string_view fallback) const& {
+    return utf8Lookup(id, fallback);
+  }
+  TextView tr(Id) const&& = delete;
+  TextView tr(Id, Id) const&& = delete;
+
+  // The local string of `id` in `context` (looked up as context, U+0004,
+  // id: the key of gettext's msgctxt and msgid), else `id`.
+  TextView ptr(Id context, Id id) const& {
+    const Text key = Text(context.c_str()) + Char(4) + id.c_str();
+    return lookup(key.c_str(), id.c_str());
+  }
+  std::string ptr(std::string_view context, std::string_view id) const& {
+    std::string key(context);
+    key += '\x04';
+    key += id;
+    return utf8Lookup(key, id);
+  }
+  TextView ptr(Id, Id) const&& = delete;
+
+  // The current language's form of `id` for the count `n` (the library's
+  // plural export), else `singular` for n == 1 and `plural` otherwise, as
+  // the library decides.
+  TextView plural(Id id, std::uint64_t n, Id singular, Id plural) const& {
+    const Char* s = kivLangMan_getPluralString(handle_, id.c_str(), n,
+                                               singular.c_str(), plural.c_str());
+    return s != nullptr ? TextView(s) : TextView(n == 1 ? singular.c_str()
+                                                        : plural.c_str());
+  }
+  std::string plural(std::string_view id, std::uint64_t n,
+                     std::string_view singular,
+                     std::string_view plural) const& {
+    const Text i = checkedText(id);
+    const Text one = checkedText(singular);
+    const Text many = checkedText(plural);
+    return toUtf8(this->plural(Id(i), n, Id(one), Id(many)));
+  }
+  TextView plural(Id, std::uint64_t, Id, Id) const&& = delete;
+
+ private:
+  static Text pathText(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    return Text(path.native());
+#else
+    return fromUtf8(path.native());
+#endif
+  }
+
+  static Text checkedText(std::string_view utf8) {
+    Text t = fromUtf8(utf8);
+    if (t.find(Char(0)) != Text::npos) {
+      throw std::invalid_argument("kiv::LangMan: text with an embedded NUL");
+    }
+    return t;
+  }
+
+  TextView lookup(const Char* id, const Char* fallback) const {
+    const Char* s = kivLangMan_getLocalString(handle_, id, fallback);
+    return TextView(s != nullptr ? s : fallback);
+  }
+
+  std::string utf8Lookup(std::string_view id, std::string_view fallback) const {
+    const Text i = checkedText(id);
+    const Char* s = kivLangMan_getLocalString(handle_, i.c_str(), nullptr);
+    return s != nullptr ? toUtf8(s) : std::string(fallback);
+  }
+
+  kivLangManHandle handle_ = nullptr;
+};
+
+}  // namespace v1
+}  // namespace kiv
+
+#endif  // KIV_LANG_HPP

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#include "cxx_fixture.h"
+
+#include "resfile/lang_file_content.h"
+#include "resfile/lang_file_writer.h"
+
+namespace cxx_test {
+
+void writeFixtureLang(const std::filesystem::path& file, const FixtureLang& lang) {
+  kiv::LangFileContent content;
+  content.hasLang = true;
+  content.lang.tagText.assign(lang.tag.c_str());
+  content.lang.nativeLangName.assign(lang.nativeName.c_str());
+  content.lang.nativeSubLangName.assign(lang.nativeSubName.c_str());
+  content.hasAppId = true;
+  content.appId.appId.assign(u"cxxapp");
+  content.hasComment = true;
+  content.comment.assign(lang.comment.c_str());
+  content.tables.emplace_back();
+  for (const auto& [id, local] : lang.strings) {
+    kiv::StringRecord record;
+    record.id.assign(id.c_str());
+    record.localString.assign(local.c_str());
+    record.defaultString.assign(id.c_str());
+    content.tables.back().records.push_back(std::move(record));
+  }
+  kiv::writeLangFile(file.u16string().c_str(), content);
+}
+
+}  // namespace cxx_test

@@ -1,0 +1,410 @@
+// SPDX-License-Identifier: MIT
+// kiv_lang.hpp as a host uses it: conversions, the normalisation of the
+// user's language preferences, the choice of a language, the manager's
+// ownership and the lookups, over language files written for each test.
+#include <kiv_lang.hpp>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "cxx_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using cxx_test::FixtureLang;
+using cxx_test::writeFixtureLang;
+
+// The fixture tags are ASCII char16_t text on every platform.
+std::string plain(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
+// ---- Lifetimes the type system states ---------------------------------
+
+template <class Man, class = void>
+struct CanTr : std::false_type {};
+template <class Man>
+struct CanTr<Man, std::void_t<decltype(std::declval<Man>().tr(
+                      std::declval<const kiv::Char*>()))>> : std::true_type {};
+
+template <class Man, class = void>
+struct CanList : std::false_type {};
+template <class Man>
+struct CanList<Man, std::void_t<decltype(std::declval<Man>().languages())>>
+    : std::true_type {};
+
+template <class Man, class = void>
+struct CanTrUtf8 : std::false_type {};
+template <class Man>
+struct CanTrUtf8<Man, std::void_t<decltype(std::declval<Man>().tr(
+                          std::declval<std::string_view>()))>>
+    : std::true_type {};
+
+static_assert(!std::is_copy_constructible_v<kiv::LangMan>);
+static_assert(!std::is_copy_assignable_v<kiv::LangMan>);
+static_assert(std::is_nothrow_move_constructible_v<kiv::LangMan>);
+static_assert(std::is_nothrow_move_assignable_v<kiv::LangMan>);
+// A view answered by a manager cannot come from a temporary one ...
+static_assert(CanTr<kiv::LangMan&>::value);
+static_assert(!CanTr<kiv::LangMan>::value);
+static_assert(CanList<const kiv::LangMan&>::value);
+static_assert(!CanList<kiv::LangMan>::value);
+// ... while the UTF-8 forms, which own their answer, can.
+static_assert(CanTrUtf8<kiv::LangMan>::value);
+// An id may be a view of the caller's string, so never a temporary one.
+static_assert(std::is_constructible_v<kiv::Id, const kiv::Text&>);
+static_assert(std::is_constructible_v<kiv::Id, const kiv::Char*>);
+static_assert(!std::is_constructible_v<kiv::Id, kiv::Text&&>);
+static_assert(std::is_same_v<decltype(std::declval<const kiv::LangMan&>().tr(
+                                 std::declval<const kiv::Char*>())),
+                             kiv::TextView>);
+static_assert(std::is_same_v<decltype(KIV_TEXT("x")), const kiv::Char(&)[2]>);
+
+// ---- Conversions ----------------------------------------------------------
+
+TEST(Conversion, WellFormedTextRoundTrips) {
+  struct Case {
+    std::string utf8;
+    kiv::Text utf16;
+  };
+  const Case cases[] = {
+      {"", KIV_TEXT("")},
+      {"File", KIV_TEXT("File")},
+      {"Fran\xc3\xa7" "ais", KIV_TEXT("Fran\u00e7ais")},
+      {"\xe2\x82\xac 5", KIV_TEXT("\u20ac 5")},
+      {"\xef\xbf\xbf", kiv::Text(1, kiv::Char(0xFFFF))},
+      {"\xf0\x9f\x98\x80", {kiv::Char(0xD83D), kiv::Char(0xDE00)}},
+      {"\xf4\x8f\xbf\xbf", {kiv::Char(0xDBFF), kiv::Char(0xDFFF)}},
+      {std::string("a\0b", 3), kiv::Text(KIV_TEXT("a\0b"), 3)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kiv::fromUtf8(c.utf8), c.utf16) << c.utf8;
+    EXPECT_EQ(kiv::toUtf8(c.utf16), c.utf8) << c.utf8;
+  }
+}
+
+TEST(Conversion, IllFormedUtf8IsRefusedAtItsOffset) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* offset;
+  };
+  const Case cases[] = {
+      {"overlong two-byte NUL", "ab\xc0\x80", "offset 2"},
+      {"overlong C1", "\xc1\xbf", "offset 0"},
+      {"overlong three-byte", "x\xe0\x80\xaf", "offset 1"},
+      {"overlong four-byte", "\xf0\x8f\xbf\xbf", "offset 0"},
+      {"encoded high surrogate", "\xed\xa0\x80", "offset 0"},
+      {"encoded low surrogate", "ok\xed\xbf\xbf", "offset 2"},
+      {"above U+10FFFF", "\xf4\x90\x80\x80", "offset 0"},
+      {"F5 lead byte", "\xf5\x80\x80\x80", "offset 0"},
+      {"FF byte", "\xff", "offset 0"},
+      {"stray continuation", "a\x80", "offset 1"},
+      {"cut short at the end", "\xe2\x82", "offset 0"},
+      {"cut short by ASCII", "\xe2\x82x", "offset 0"},
+      {"lead byte alone", "abc\xc3", "offset 3"},
+  };
+  for (const Case& c : cases) {
+    try {
+      kiv::fromUtf8(c.bytes);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const kiv::EncodingError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.offset), std::string::npos)
+          << c.what << ": " << e.what();
+    }
+  }
+}
+
+TEST(Conversion, UnpairedSurrogatesAreRefused) {
+  const kiv::Char hi = kiv::Char(0xD83D);
+  const kiv::Char lo = kiv::Char(0xDE00);
+  struct Case {
+    const char* what;
+    kiv::Text units;
+  };
+  const Case cases[] = {
+      {"high at the end", {kiv::Char('a'), hi}},
+      {"low alone", {lo, kiv::Char('a')}},
+      {"high before a letter", {hi, kiv::Char('a')}},
+      {"two highs", {hi, hi, lo}},
+      {"pair reversed", {lo, hi}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THROW(kiv::toUtf8(c.units), kiv::EncodingError) << c.what;
+  }
+}
+
+// ---- The user's preferences ---------------------------------------------
+
+TEST(Preferences, NormalisedToTheLibrarysTags) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"de_CH.UTF-8", "de-ch"},
+      {"DE-CH", "de-ch"},
+      {"de", "de"},
+      {"pt_BR", "pt-br"},
+      {"en_US.ISO-8859-1", "en-us"},
+      {"sr_RS@latin", "sr-latn-rs"},
+      {"sr@latin", "sr-latn"},
+      {"sr_RS.UTF-8@cyrillic", "sr-cyrl-rs"},
+      {"uz_UZ@Cyrillic", "uz-cyrl-uz"},
+      {"ca_ES@valencia", "ca-es-valencia"},
+      {"de_DE.UTF-8@euro", "de-de-euro"},
+      {"zh-Hant-TW", "zh-hant-tw"},
+      // What names no language.
+      {"", ""},
+      {"C", ""},
+      {"POSIX", ""},
+      {"C.UTF-8", ""},
+      {".UTF-8", ""},
+      {"de__CH", ""},
+      {"de_", ""},
+      {"-de", ""},
+      {"de CH", ""},
+      {"de/../x", ""},
+      {"de@", ""},
+      {"de@a b", ""},
+      {"d\xc3\xa9", ""},
+  };
+  for (const auto& [pref, tag] : cases) {
+    EXPECT_EQ(kiv::normaliseLanguageTag(pref), tag) << '"' << pref << '"';
+  }
+}
+
+TEST(Preferences, EnvironmentOrderIsLanguageListThenLocaleVariables) {
+  using Env = std::map<std::string, std::string>;
+  struct Case {
+    Env env;
+    std::vector<std::string> prefs;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{{"LANG", "de_CH.UTF-8"}}, {"de_CH.UTF-8"}},
+      {{{"LANGUAGE", "fr:de"}, {"LANG", "en_US"}}, {"fr", "de", "en_US"}},
+      {{{"LANGUAGE", ":fr::de:"}}, {"fr", "de"}},
+      {{{"LANGUAGE", ""}, {"LC_MESSAGES", "ja_JP"}}, {"ja_JP"}},
+      {{{"LANG", "pt_BR"}, {"LC_MESSAGES", "it"}, {"LC_ALL", "es"}},
+       {"es", "it", "pt_BR"}},
+      {{{"LC_ALL", ""}, {"LANG", "de"}}, {"de"}},
+  };
+  for (const Case& c : cases) {
+    const auto lookup = [&c](const char* name) -> const char* {
+      const auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(kiv::languagePreferencesFromEnvironment(lookup), c.prefs);
+  }
+}
+
+// ---- The manager over language files ------------------------------------
+
+class HppTest : public ::testing::Test {
+ protected:
+  // Writes cxx_<tag>.kivLang for each language, in the order given.
+  void write(const std::vector<FixtureLang>& langs) {
+    for (const FixtureLang& lang : langs) {
+      writeFixtureLang(dir_.path() / ("cxx_" + plain(lang.tag) +
+                                      ".kivLang"),
+                       lang);
+    }
+  }
+  kiv::LangMan manager() const {
+    return kiv::LangMan(dir_.path(), "cxx_", "cxxapp");
+  }
+  std::string tagOf(const kiv::LangMan& man, std::optional<std::int32_t> i) {
+    if (!i) return "(none)";
+    return kiv::toUtf8(man.languages().at(*i).tag);
+  }
+
+  kiv::test::TempDir dir_;
+};
+
+FixtureLang lang(const char16_t* tag) { return FixtureLang{tag, u"", u"", u"", {}}; }
+
+TEST_F(HppTest, SelectsByTheUsersPreferences) {
+  struct Case {
+    const char* what;
+    std::vector<const char16_t*> installed;
+    std::vector<std::string> prefs;
+    const char* selected;
+  };
+  const Case cases[] = {
+      {"LANGUAGE=fr:de", {u"de", u"en-us", u"fr"}, {"fr", "de"}, "fr"},
+      {"LANGUAGE=xx:de", {u"de", u"en-us", u"fr"}, {"xx", "de"}, "de"},
+      {"LANG=de_CH.UTF-8", {u"de", u"de-ch", u"en-us"}, {"de_CH.UTF-8"}, "de-ch"},
+      {"pt_BR with only pt", {u"en-us", u"pt"}, {"pt_BR"}, "pt"},
+      {"DE-CH", {u"de", u"de-ch", u"en-us"}, {"DE-CH"}, "de-ch"},
+      {"sr@latin", {u"en-us", u"sr-cyrl", u"sr-latn"}, {"sr_RS@latin"}, "sr-latn"},
+      {"nothing matches", {u"de", u"en-us", u"fr"}, {"ko_KR.UTF-8"}, "en-us"},
+      {"no preference", {u"de", u"en-us"}, {}, "en-us"},
+      {"C locale", {u"de", u"en-us"}, {"C", "POSIX"}, "en-us"},
+      {"only en-gb for en-us", {u"de", u"en-gb"}, {"ko"}, "en-gb"},
+      {"no en-us either", {u"fr", u"ja"}, {"ko"}, "fr"},
+  };
+  for (const Case& c : cases) {
+    kiv::test::TempDir dir;
+    for (const char16_t* tag : c.installed) {
+      writeFixtureLang(dir.path() / ("cxx_" + plain(tag) + ".kivLang"),
+                       lang(tag));
+    }
+    kiv::LangMan man(dir.path(), "cxx_", "cxxapp");
+    ASSERT_EQ(man.languages().size(),
+              static_cast<std::int32_t>(c.installed.size())) << c.what;
+    const auto chosen = man.selectBestLanguage(c.prefs);
+    EXPECT_EQ(tagOf(man, chosen), c.selected) << c.what;
+    EXPECT_EQ(man.current(), chosen) << c.what;
+  }
+}
+
+TEST_F(HppTest, EmptyCatalogSelectsNothing) {
+  kiv::LangMan man = manager();
+  EXPECT_TRUE(man.languages().empty());
+  EXPECT_EQ(man.selectBestLanguage({"de"}), std::nullopt);
+  EXPECT_EQ(man.current(), std::nullopt);
+  EXPECT_EQ(man.tr("File"), "File");
+}
+
+TEST_F(HppTest, FindLanguageIsTheLibrarysCaseSensitiveMatch) {
+  write({lang(u"de"), lang(u"en-us")});
+  const kiv::LangMan man = manager();
+  EXPECT_EQ(tagOf(man, man.findLanguage("en-us")), "en-us");
+  EXPECT_EQ(tagOf(man, man.findLanguage("de-at")), "de");
+  EXPECT_EQ(man.findLanguage("EN-US"), std::nullopt);
+  EXPECT_EQ(man.findLanguage("fr"), std::nullopt);
+  EXPECT_EQ(man.findLanguage(std::string("de\0x", 4)), std::nullopt);
+}
+
+TEST_F(HppTest, CatalogIsARangeOfEntries) {
+  write({FixtureLang{u"de-ch", u"Deutsch", u"Schweiz", u"Swiss", {}},
+         FixtureLang{u"ja", u"\u65e5\u672c\u8a9e", u"", u"Japanese", {}}});
+  const kiv::LangMan man = manager();
+  std::vector<std::string> seen;
+  for (const kiv::Language& l : man.languages()) {
+    seen.push_back(std::to_string(l.index) + " " + kiv::toUtf8(l.tag) + " " +
+                   kiv::toUtf8(l.englishName) + "/" +
+                   kiv::toUtf8(l.englishSubName) + " " +
+                   kiv::toUtf8(l.nativeName) + "/" +
+                   kiv::toUtf8(l.nativeSubName) + " " + kiv::toUtf8(l.comment));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "0 de-ch German/Switzerland Deutsch/Schweiz Swiss",
+                      "1 ja Japanese/ \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e/ "
+                      "Japanese"}));
+  EXPECT_THROW(man.languages().at(2), std::out_of_range);
+  EXPECT_THROW(man.languages().at(-1), std::out_of_range);
+}
+
+TEST_F(HppTest, LookupsInBothForms) {
+  write({FixtureLang{u"de", u"Deutsch", u"", u"", {
+      {u"File", u"Datei"},
+      {u"menu\u0004Close", u"Schliessen"},
+      {u"button\u0004Close", u"Schliessen!"},
+      {u"Smile", u"L\u00e4cheln \U0001F600"},
+  }}});
+  kiv::LangMan man = manager();
+  ASSERT_TRUE(man.select(man.findLanguage("de")));
+
+  struct Case {
+    const char* id;
+    const char* expected;
+  };
+  const Case plain[] = {
+      {"File", "Datei"},
+      {"Smile", "L\xc3\xa4" "cheln \xf0\x9f\x98\x80"},
+      {"Missing", "Missing"},      // the id itself, as gettext answers
+      {"Close", "Close"},          // without its context it is another id
+      {"", ""},
+  };
+  for (const Case& c : plain) {
+    EXPECT_EQ(man.tr(c.id), c.expected) << c.id;
+    const kiv::Text id = kiv::fromUtf8(c.id);
+    EXPECT_EQ(kiv::toUtf8(man.tr(id)), c.expected) << c.id;
+  }
+  EXPECT_EQ(man.tr("Missing", "Vermisst"), "Vermisst");
+  EXPECT_EQ(man.tr("File", "unused"), "Datei");
+  EXPECT_EQ(man.tr(KIV_TEXT("Missing"), KIV_TEXT("fallback")),
+            KIV_TEXT("fallback"));
+
+  EXPECT_EQ(man.ptr("menu", "Close"), "Schliessen");
+  EXPECT_EQ(man.ptr("button", "Close"), "Schliessen!");
+  EXPECT_EQ(man.ptr("toolbar", "Close"), "Close");
+  EXPECT_EQ(man.ptr(KIV_TEXT("menu"), KIV_TEXT("Close")), KIV_TEXT("Schliessen"));
+  EXPECT_EQ(man.ptr(KIV_TEXT("dock"), KIV_TEXT("Close")), KIV_TEXT("Close"));
+
+  // A fallback view is the caller's own string.
+  const kiv::Char* fallback = KIV_TEXT("mine");
+  EXPECT_EQ(man.tr(KIV_TEXT("Missing"), fallback).data(), fallback);
+
+  // No language selected: every lookup answers its fallback.
+  ASSERT_TRUE(man.select(std::nullopt));
+  EXPECT_EQ(man.tr("File"), "File");
+  EXPECT_EQ(man.ptr("menu", "Close"), "Close");
+}
+
+TEST_F(HppTest, BadTextIsRefusedClearly) {
+  write({FixtureLang{u"de", u"", u"", u"", {
+      {u"Broken", std::u16string(u"x") + char16_t(0xD800)},
+  }}});
+  kiv::LangMan man = manager();
+  ASSERT_TRUE(man.select(0));
+  // The UTF-16 view passes the file's units on as they are ...
+  EXPECT_EQ(man.tr(KIV_TEXT("Broken")).size(), 2u);
+  // ... the UTF-8 form cannot, and says so.
+  EXPECT_THROW(man.tr("Broken"), kiv::EncodingError);
+  // Ids the C functions would cut short or could not take.
+  EXPECT_THROW(man.tr(std::string("File\0x", 6)), std::invalid_argument);
+  EXPECT_THROW(man.ptr("menu", "\xff"), kiv::EncodingError);
+  EXPECT_THROW(man.tr("\xc0\xaf"), kiv::EncodingError);
+  const kiv::Text withNul(KIV_TEXT("a\0b"), 3);
+  EXPECT_THROW(man.tr(withNul), std::invalid_argument);
+  EXPECT_THROW(man.tr(static_cast<const kiv::Char*>(nullptr)),
+               std::invalid_argument);
+  EXPECT_THROW(kiv::LangMan(dir_.path(), "\xe2\x82"), kiv::EncodingError);
+}
+
+TEST_F(HppTest, MoveTransfersTheManager) {
+  write({FixtureLang{u"de", u"", u"", u"", {{u"File", u"Datei"}}}});
+  kiv::LangMan first = manager();
+  ASSERT_TRUE(first.select(0));
+  const kivLangManHandle handle = first.handle();
+
+  kiv::LangMan second(std::move(first));
+  EXPECT_EQ(second.handle(), handle);
+  EXPECT_EQ(second.tr("File"), "Datei");
+  // The moved-from manager is empty and answers fallbacks.
+  EXPECT_EQ(first.handle(), nullptr);  // NOLINT: use after move is the point
+  EXPECT_TRUE(first.languages().empty());
+  EXPECT_EQ(first.tr("File"), "File");
+  EXPECT_EQ(first.current(), std::nullopt);
+  EXPECT_FALSE(first.select(0));
+
+  // Assignment frees the manager it replaces (LeakSanitizer checks) and
+  // takes the other's.
+  kiv::LangMan third = manager();
+  third = std::move(second);
+  EXPECT_EQ(third.handle(), handle);
+  EXPECT_EQ(third.tr("File"), "Datei");
+  third = std::move(third);
+  EXPECT_EQ(third.handle(), handle);
+}
+
+TEST_F(HppTest, MissingDirectoryGivesAnEmptyCatalog) {
+  const kiv::LangMan man(dir_.path() / "absent", "cxx_");
+  EXPECT_TRUE(man.languages().empty());
+}
+
+TEST_F(HppTest, PluralUsesTheLibrarysPluralLookup) {
+#if defined(KIV_TEST_HAVE_PLURAL)
+  write({FixtureLang{u"de", u"", u"", u"", {}}});
+  kiv::LangMan man = manager();
+  ASSERT_TRUE(man.select(0));
+  EXPECT_EQ(man.plural("%d notes", 1, "one note", "%d notes"), "one note");
+  EXPECT_EQ(man.plural("%d notes", 2, "one note", "%d notes"), "%d notes");
+#else
+  GTEST_SKIP() << "this kiv_lang.h declares no kivLangMan_getPluralString";
+#endif
+}
+
+}  // namespace
