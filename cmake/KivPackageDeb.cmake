@@ -56,10 +56,10 @@ set(CPACK_DEBIAN_KIVLANG_DESCRIPTION
  lookups as an application's manager would.")
 
 # dpkg-shlibdeps finds the library the tool links in the library's own
-# staging directory (KivPackageDebProject.cmake, read by cpack, which gets the library
-# directory as CPACK_KIV_DEB_LIBDIR).
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/KivPackageDebProject.cmake)
-set(CPACK_KIV_DEB_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+# staging directory, where cpack puts it before it makes the packages.
+set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+  ${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/${CMAKE_SYSTEM_NAME}/DEB/${CPACK_PACKAGE_FILE_NAME}/kiv_lang_runtime${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR})
 
 # The copyright file of each package: the licence.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
