@@ -90,6 +90,7 @@ check_rebuild() {
   sed -i 's/"Bienvenue"/"Bienvenue !"/' "$app/strings/fr.po"
   log=$(cmake --build "$dir" -v 2>&1) || { echo "$log" >&2; fail "$label: rebuild failed"; }
   mv "$work/fr.po.orig" "$app/strings/fr.po"
+  touch "$app/strings/fr.po"
   echo "$log" | grep -q 'consumer_fr.kivLang' || fail "$label: fr.po changed, file not rebuilt"
   if echo "$log" | grep -q 'consumer_de.kivLang'; then
     fail "$label: de rebuilt though nothing of it changed"
