@@ -29,9 +29,10 @@ set(CPACK_DEBIAN_KIV_LANG_RUNTIME_DESCRIPTION
  languages a directory holds, picks the one that best fits a language tag
  and answers the strings of the selected language. This package holds the
  shared library.")
-# The library's symbol versions (libkiv_lang.so.1 and its version script)
-# let later minor versions satisfy hosts built against this one.
-set(CPACK_DEBIAN_KIV_LANG_RUNTIME_PACKAGE_GENERATE_SHLIBS ON)
+# A shlibs file for the library: hosts packaged against it depend on this
+# version or a later one of the same SONAME.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 
 set(CPACK_DEBIAN_KIV_LANG_DEV_PACKAGE_NAME libkiv-lang-dev)
 set(CPACK_DEBIAN_KIV_LANG_DEV_PACKAGE_SECTION libdevel)

@@ -8,6 +8,11 @@
 #   deps          the packages of the whole project (scripts/install-deps.sh)
 #   release       gcc release build with -Werror, all tests
 #   release-host  the installed library used by host programs
+#   consumers     an application outside the tree taking the library from an
+#                 installed prefix, through FetchContent and through pkg-config
+#   deb           the Debian packages built, installed, used and removed
+#   lib-alone     the library alone (shared and static) with every
+#                 dependency of the tools and tests hidden
 #   asan          clang with ASan + UBSan + LeakSanitizer, all tests
 #   asan-host     the same host programs against the sanitized library
 #   tsan          clang with ThreadSanitizer: threads sharing the library as
@@ -44,6 +49,7 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   wine wine64 wine32:i386
   dpkg-dev llvm lld unzip bsdutils
+  man-db groff-base bash-completion file
 )
 
 # ---------------------------------------------------------------------------
@@ -188,6 +194,18 @@ host_check() {
   sh "$script" "build/$1"
 }
 stage_release_host() { host_check release; }
+
+stage_consumers() {
+  KIV_JOBS="$jobs" sh tests/consumer/run-consumers.sh build/release
+}
+
+stage_deb() {
+  KIV_JOBS="$jobs" sh tests/deb/run-deb-check.sh build/release
+}
+
+stage_lib_alone() {
+  KIV_JOBS="$jobs" sh tests/standalone/run-lib-alone.sh build/lib-alone
+}
 stage_asan_host() { host_check asan; }
 
 # A Windows cross build: libgettextpo cross-built for the tool (once per
@@ -255,6 +273,9 @@ all_stages=(
   "deps stage_deps"
   "release stage_release"
   "release-host stage_release_host"
+  "consumers stage_consumers"
+  "deb stage_deb"
+  "lib-alone stage_lib_alone"
   "asan stage_asan"
   "asan-host stage_asan_host"
   "tsan stage_tsan"

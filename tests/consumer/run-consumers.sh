@@ -11,7 +11,7 @@
 #             a run path to the installed prefix
 # The first two build their language files with kiv_lang_add_languages; a
 # source changed afterwards must be rebuilt by the next build. Fails on the
-# first wrong step. A cross build is skipped.
+# first wrong step. A cross build is skipped. KIV_JOBS: parallel jobs (6).
 set -eu
 
 # build, here, cache and cached (see build_dir.sh).
@@ -25,6 +25,7 @@ if [ -n "$(cached CMAKE_CROSSCOMPILING_EMULATOR)" ] ||
   exit 0
 fi
 cxx=$(cached CMAKE_CXX_COMPILER)
+jobs=${KIV_JOBS:-6}
 work="$build/consumers"
 rm -rf "$work"
 mkdir -p "$work"
@@ -32,7 +33,7 @@ mkdir -p "$work"
 app="$work/src"
 cp -r "$here" "$app"
 
-cmake --build "$build" --target kiv_lang kivlang
+cmake --build "$build" -j "$jobs" --target kiv_lang kivlang
 for component in kiv_lang_runtime kiv_lang_dev kivlang; do
   cmake --install "$build" --prefix "$work/prefix" --component "$component" >/dev/null
 done
@@ -77,7 +78,7 @@ configure_build() {
   cmake -S "$app" -B "$work/$label" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_COMPILER="$cxx" "$@" >"$work/$label.log" 2>&1 ||
     { cat "$work/$label.log" >&2; fail "$label: configure failed"; }
-  cmake --build "$work/$label" >>"$work/$label.log" 2>&1 ||
+  cmake --build "$work/$label" -j "$jobs" >>"$work/$label.log" 2>&1 ||
     { cat "$work/$label.log" >&2; fail "$label: build failed"; }
 }
 
@@ -88,7 +89,7 @@ check_rebuild() {
   dir="$work/$label"
   cp "$app/strings/fr.po" "$work/fr.po.orig"
   sed -i 's/"Bienvenue"/"Bienvenue !"/' "$app/strings/fr.po"
-  log=$(cmake --build "$dir" -v 2>&1) || { echo "$log" >&2; fail "$label: rebuild failed"; }
+  log=$(cmake --build "$dir" -j "$jobs" -v 2>&1) || { echo "$log" >&2; fail "$label: rebuild failed"; }
   mv "$work/fr.po.orig" "$app/strings/fr.po"
   touch "$app/strings/fr.po"
   echo "$log" | grep -q 'consumer_fr.kivLang' || fail "$label: fr.po changed, file not rebuilt"
@@ -97,7 +98,7 @@ check_rebuild() {
   fi
   got=$(env -i LANG=fr "$dir/kiv_consumer" "$dir/lang" | tail -n 1)
   [ "$got" = "Welcome: Bienvenue !" ] || fail "$label: rebuilt file says '$got'"
-  cmake --build "$dir" >/dev/null  # back to the original strings
+  cmake --build "$dir" -j "$jobs" >/dev/null  # back to the original strings
 }
 
 configure_build package -DKIV_CONSUMER_USE=package -DCMAKE_PREFIX_PATH="$work/prefix"

@@ -37,7 +37,9 @@ rm -rf "$work"
 mkdir -p "$work/fixture"
 
 cmake --build "$build" --target kiv_lang kiv_lang_fixture_gen
-cmake --install "$build" --prefix "$work/prefix" --component kiv_lang >/dev/null
+for component in kiv_lang_runtime kiv_lang_dev; do
+  cmake --install "$build" --prefix "$work/prefix" --component "$component" >/dev/null
+done
 
 "$build/tests/lang/kiv_lang_fixture_gen" "$work/fixture"
 
