@@ -13,6 +13,7 @@
 #   deb           the Debian packages built, installed, used and removed
 #   lib-alone     the library alone (shared and static) with every
 #                 dependency of the tools and tests hidden
+#   static        gcc release build of the static library, all tests
 #   asan          clang with ASan + UBSan + LeakSanitizer, all tests
 #   asan-host     the same host programs against the sanitized library
 #   tsan          clang with ThreadSanitizer: threads sharing the library as
@@ -138,8 +139,13 @@ run_tests() {
   local preset=$1
   local log="$root/build/$preset/ctest.log"
   ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$log"
+  count_tests "$log"
+}
+
+# Adds the counts of a CTest log to the totals and notes them.
+count_tests() {
   local line total failed
-  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1)
   total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
   failed=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
   tests_passed=$((tests_passed + total - failed))
@@ -205,6 +211,18 @@ stage_deb() {
 
 stage_lib_alone() {
   KIV_JOBS="$jobs" sh tests/standalone/run-lib-alone.sh build/lib-alone
+}
+
+# No preset: the release preset's settings with KIV_LANG_STATIC.
+stage_static() {
+  local dir="$root/build/static"
+  cmake -S "$root" -B "$dir" -G Ninja "${fresh[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+    -DKIV_LANG_STATIC=ON -DKIV_WERROR=ON
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error 2>&1 |
+    tee "$dir/ctest.log"
+  count_tests "$dir/ctest.log"
 }
 stage_asan_host() { host_check asan; }
 
@@ -276,6 +294,7 @@ all_stages=(
   "consumers stage_consumers"
   "deb stage_deb"
   "lib-alone stage_lib_alone"
+  "static stage_static"
   "asan stage_asan"
   "asan-host stage_asan_host"
   "tsan stage_tsan"
