@@ -114,6 +114,36 @@ if [ -d "$work/fetch/_deps/kiv_lang-build/tests" ] ||
   fail "fetch: kiv_lang's tests or examples were configured in a subproject"
 fi
 
+# Wrong uses of kiv_lang_add_languages stop the configure and say why;
+# without the tool installed, the function says that it needs it.
+misuse() {
+  case=$1 prefix=$2 expected=$3
+  dir="$work/misuse-$case-$(basename "$prefix")"
+  if cmake -S "$app/misuse" -B "$dir" -G Ninja -DCASE="$case" \
+       -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" >"$dir.log" 2>&1; then
+    [ "$expected" = ok ] || fail "misuse $case: configured"
+  else
+    [ "$expected" != ok ] || { cat "$dir.log" >&2; fail "misuse $case: failed"; }
+    # CMake wraps messages: compare with the line breaks and indents gone.
+    tr -s ' \n' ' ' <"$dir.log" | grep -qF "$expected" ||
+      { cat "$dir.log" >&2; fail "misuse $case: no '$expected'"; }
+  fi
+}
+for component in kiv_lang_runtime kiv_lang_dev; do
+  cmake --install "$build" --prefix "$work/prefix-notool" --component "$component" >/dev/null
+done
+misuse fine "$work/prefix" ok
+misuse missing-source "$work/prefix" "nope.po does not exist"
+misuse missing-base "$work/prefix" "BASE source"
+misuse extension "$work/prefix" "a source is a .po, .pot or .json file"
+misuse no-target "$work/prefix" "TARGET nosuch is not a target"
+misuse no-app "$work/prefix" "APP is required"
+misuse no-sources "$work/prefix" "SOURCES is required"
+misuse unknown "$work/prefix" "unknown arguments: LANGUAGE;de"
+misuse same-name "$work/prefix" "two sources named de make the same"
+misuse fine "$work/prefix-notool" "the kivlang tool is needed to build language files"
+echo "run-consumers.sh: misuses of kiv_lang_add_languages refused"
+
 export PKG_CONFIG_PATH
 PKG_CONFIG_PATH=$(dirname "$(find "$work/prefix" -name kiv_lang.pc | head -n 1)")
 libdir=$(pkg-config --variable=libdir kiv_lang)
