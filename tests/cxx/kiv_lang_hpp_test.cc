@@ -198,6 +198,18 @@ TEST(Preferences, EnvironmentOrderIsLanguageListThenLocaleVariables) {
   }
 }
 
+#if defined(_WIN32)
+// The user's preferred UI languages, as Windows (or Wine) gives them, are
+// language names that normalise to tags.
+TEST(Preferences, WindowsUiLanguagesAreLanguageNames) {
+  const std::vector<std::string> prefs = kiv::userLanguagePreferences();
+  ASSERT_FALSE(prefs.empty());
+  for (const std::string& pref : prefs) {
+    EXPECT_NE(kiv::normaliseLanguageTag(pref), "") << pref;
+  }
+}
+#endif
+
 // ---- The manager over language files ------------------------------------
 
 class HppTest : public ::testing::Test {
