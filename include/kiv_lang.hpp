@@ -366,15 +366,17 @@ class LangMan {
  public:
   // Lists the language files of `directory` (empty: the current directory)
   // named `prefix`*.kivLang, with `app` those whose application id is
-  // exactly `app`. Throws Error when the manager cannot be made, and
-  // EncodingError when a name does not convert to the library's text.
+  // exactly `app`. Throws Error when the manager cannot be made,
+  // EncodingError when a name does not convert to the library's text and
+  // std::invalid_argument for a NUL within one (which the C function would
+  // cut short).
   explicit LangMan(const std::filesystem::path& directory,
                    std::string_view prefix = {},
                    std::optional<std::string_view> app = std::nullopt) {
     const Text dir = pathText(directory);
-    const Text pre = fromUtf8(prefix);
+    const Text pre = checkedText(prefix);
     std::optional<Text> id;
-    if (app) id = fromUtf8(*app);
+    if (app) id = checkedText(*app);
     handle_ = kivLangMan_create(dir.c_str(), pre.c_str(),
                                 id ? id->c_str() : nullptr);
     if (handle_ == nullptr) {
@@ -582,10 +584,14 @@ class LangMan {
  private:
   static Text pathText(const std::filesystem::path& path) {
 #if defined(_WIN32)
-    return Text(path.native());
+    Text t(path.native());
 #else
-    return fromUtf8(path.native());
+    Text t = fromUtf8(path.native());
 #endif
+    if (t.find(Char(0)) != Text::npos) {
+      throw std::invalid_argument("kiv::LangMan: a path with an embedded NUL");
+    }
+    return t;
   }
 
   static Text checkedText(std::string_view utf8) {

@@ -374,6 +374,10 @@ TEST_F(HppTest, BadTextIsRefusedClearly) {
   EXPECT_THROW(man.tr(static_cast<const kiv::Char*>(nullptr)),
                std::invalid_argument);
   EXPECT_THROW(kiv::LangMan(dir_.path(), "\xe2\x82"), kiv::EncodingError);
+  EXPECT_THROW(kiv::LangMan(dir_.path(), std::string("cxx_\0x", 6)),
+               std::invalid_argument);
+  EXPECT_THROW(kiv::LangMan(dir_.path(), "cxx_", std::string("cxx\0app", 7)),
+               std::invalid_argument);
 }
 
 TEST_F(HppTest, MoveTransfersTheManager) {
