@@ -40,6 +40,10 @@ function(kiv_lang_add_languages)
   if(NOT TARGET ${ARG_TARGET})
     message(FATAL_ERROR "${fn}: TARGET ${ARG_TARGET} is not a target")
   endif()
+  get_target_property(aliased ${ARG_TARGET} ALIASED_TARGET)
+  if(aliased)
+    set(ARG_TARGET ${aliased})
+  endif()
   if(NOT TARGET kiv_lang::kivlang)
     message(FATAL_ERROR "${fn}: the kivlang tool is needed to build "
       "language files: build kiv_lang with KIV_BUILD_TOOLS=ON, or install "

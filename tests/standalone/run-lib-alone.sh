@@ -7,8 +7,9 @@
 # tests off, shared and static, with every file of the tools', tests' and
 # benchmarks' dependency packages hidden (bind mounts in a mount namespace
 # of this script's own, so nothing outside sees them), then checks that the
-# configure looked none of them up and that a C host links the static
-# library alone. Needs root (or unshare rights); fails on the first wrong
+# configure looked none of them up, the shared library's name, links and
+# SONAME, that a header of another version than the project's stops the
+# configure, and that a C host links the static library alone. Needs root (or unshare rights); fails on the first wrong
 # step.
 set -eu
 
@@ -60,7 +61,30 @@ for kind in shared static; do
   fi
   cmake --build "$dir" -j "${KIV_JOBS:-6}" >>"$dir.log" 2>&1 || { cat "$dir.log" >&2; echo "run-lib-alone.sh: $kind: build failed" >&2; exit 1; }
 done
-[ -L "$work/shared/src/lang/libkiv_lang.so.1" ] || { echo "run-lib-alone.sh: no libkiv_lang.so.1" >&2; exit 1; }
+# The versioned file, its links and the SONAME, all from the project version.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/shared/CMakeCache.txt")
+major=${version%%.*}
+lib="$work/shared/src/lang"
+[ -f "$lib/libkiv_lang.so.$version" ] && [ -L "$lib/libkiv_lang.so.$major" ] &&
+  [ -L "$lib/libkiv_lang.so" ] ||
+  { ls -l "$lib" >&2; echo "run-lib-alone.sh: not libkiv_lang.so.$version with its links" >&2; exit 1; }
+soname=$(objdump -p "$lib/libkiv_lang.so.$version" | awk '$1 == "SONAME" { print $2 }')
+[ "$soname" = "libkiv_lang.so.$major" ] ||
+  { echo "run-lib-alone.sh: SONAME '$soname'" >&2; exit 1; }
+
+# A header whose version differs from the project's stops the configure.
+tree="$work/tree"
+rm -rf "$tree"
+mkdir -p "$tree"
+(cd "$source_dir" && tar --exclude=./build --exclude=./.git -cf - .) | (cd "$tree" && tar -xf -)
+sed -i 's/^#define KIV_LANG_VERSION_MINOR .*/#define KIV_LANG_VERSION_MINOR 99/' "$tree/include/kiv_lang.h"
+if cmake -S "$tree" -B "$work/wrong-version" -G Ninja -DKIV_BUILD_TESTS=OFF \
+     -DKIV_BUILD_TOOLS=OFF >"$work/wrong-version.log" 2>&1; then
+  echo "run-lib-alone.sh: a header of another version configured" >&2
+  exit 1
+fi
+grep -q "KIV_LANG_VERSION_\* to the project version" "$work/wrong-version.log" ||
+  { cat "$work/wrong-version.log" >&2; echo "run-lib-alone.sh: no version message" >&2; exit 1; }
 
 # The static archive stands alone: a C host links it and the C++ runtime.
 gcc -std=c11 -DKIV_LANG_STATIC -I"$source_dir/include" "$source_dir/tests/host/host.c" \
