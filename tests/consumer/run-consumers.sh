@@ -6,7 +6,7 @@
 # ways a team takes kiv_lang, and runs it over a table of user preferences:
 #   package   the native build BUILD_DIR installed into a prefix (library,
 #             development files and tool), find_package(kiv_lang)
-#   fetch     FetchContent of this source tree
+#   fetch     FetchContent of this source tree, packed into an archive
 #   pkgconfig the same program compiled by hand with pkg-config's flags and
 #             a run path to the installed prefix
 # The first two build their language files with kiv_lang_add_languages; a
@@ -88,8 +88,12 @@ check_rebuild() {
   label=$1
   dir="$work/$label"
   cp "$app/strings/fr.po" "$work/fr.po.orig"
+  sleep 1  # a clock tick after the files were built
   sed -i 's/"Bienvenue"/"Bienvenue !"/' "$app/strings/fr.po"
   log=$(cmake --build "$dir" -j "$jobs" -v 2>&1) || { echo "$log" >&2; fail "$label: rebuild failed"; }
+  # Restored a clock tick later than the file just built, or the next build
+  # might see them as equally old.
+  sleep 1
   mv "$work/fr.po.orig" "$app/strings/fr.po"
   touch "$app/strings/fr.po"
   echo "$log" | grep -q 'consumer_fr.kivLang' || fail "$label: fr.po changed, file not rebuilt"
@@ -106,7 +110,10 @@ check package "$work/package/kiv_consumer" "$work/package/lang"
 check_rebuild package
 check package "$work/package/kiv_consumer" "$work/package/lang"
 
-configure_build fetch -DKIV_CONSUMER_USE=fetch -DKIV_LANG_SOURCE_DIR="$source_dir"
+# The source tree as an archive (without build trees and history), which
+# FetchContent downloads and unpacks.
+(cd "$source_dir" && tar --exclude=./build --exclude=./.git -czf "$work/kiv_lang-src.tar.gz" .)
+configure_build fetch -DKIV_CONSUMER_USE=fetch -DKIV_LANG_URL="file://$work/kiv_lang-src.tar.gz"
 check fetch "$work/fetch/kiv_consumer" "$work/fetch/lang"
 # Added as a subproject, kiv_lang builds neither its tests nor its examples.
 if [ -d "$work/fetch/_deps/kiv_lang-build/tests" ] ||
