@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cxx_fixture.h"
 
+#include <cstdint>
+
 #include "resfile/lang_file_content.h"
 #include "resfile/lang_file_writer.h"
 
@@ -20,7 +22,9 @@ void writeFixtureLang(const std::filesystem::path& file, const FixtureLang& lang
   for (const auto& [id, local] : lang.strings) {
     kiv::StringRecord record;
     record.id.assign(id.c_str());
-    record.localString.assign(local.c_str());
+    // All the units, zeros within included (a plural message's forms).
+    record.localString.assignUnits(local.data(),
+                                   static_cast<std::uint32_t>(local.size()));
     record.defaultString.assign(id.c_str());
     content.tables.back().records.push_back(std::move(record));
   }

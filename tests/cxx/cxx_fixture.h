@@ -16,7 +16,8 @@ struct FixtureLang {
   std::u16string nativeName;
   std::u16string nativeSubName;
   std::u16string comment;
-  // id and local string of each record.
+  // id and local string of each record; the local string is stored with
+  // every unit, zeros included.
   std::vector<std::pair<std::u16string, std::u16string>> strings;
 };
 

@@ -413,11 +413,39 @@ TEST_F(HppTest, MissingDirectoryGivesAnEmptyCatalog) {
 
 TEST_F(HppTest, PluralUsesTheLibrarysPluralLookup) {
 #if defined(KIV_TEST_HAVE_PLURAL)
-  write({FixtureLang{u"de", u"", u"", u"", {}}});
+  // A plural message keeps its forms one after the other, each ended by a
+  // zero unit; without a plural rule in the file the rule is n != 1.
+  write({FixtureLang{u"de", u"", u"", u"", {
+      {u"%d notes", std::u16string(u"eine Notiz\0%d Notizen\0", 22)},
+      {u"Single", std::u16string(u"nur eine\0", 9)},
+  }}});
   kiv::LangMan man = manager();
   ASSERT_TRUE(man.select(0));
-  EXPECT_EQ(man.plural("%d notes", 1, "one note", "%d notes"), "one note");
-  EXPECT_EQ(man.plural("%d notes", 2, "one note", "%d notes"), "%d notes");
+  struct Case {
+    const char* id;
+    std::uint64_t n;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"%d notes", 1, "eine Notiz"},
+      {"%d notes", 0, "%d Notizen"},
+      {"%d notes", 2, "%d Notizen"},
+      {"%d notes", 18446744073709551615u, "%d Notizen"},
+      // Unknown id, or fewer forms than the count asks for: the fallbacks.
+      {"%d files", 1, "one"},
+      {"%d files", 3, "many"},
+      {"Single", 1, "nur eine"},
+      {"Single", 5, "many"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(man.plural(c.id, c.n, "one", "many"), c.expected)
+        << c.id << " n=" << c.n;
+  }
+  EXPECT_EQ(man.plural(KIV_TEXT("%d notes"), 7, KIV_TEXT("one"), KIV_TEXT("many")),
+            KIV_TEXT("%d Notizen"));
+  ASSERT_TRUE(man.select(std::nullopt));
+  EXPECT_EQ(man.plural("%d notes", 1, "one", "many"), "one");
+  EXPECT_EQ(man.plural("%d notes", 2, "one", "many"), "many");
 #else
   GTEST_SKIP() << "this kiv_lang.h declares no kivLangMan_getPluralString";
 #endif
