@@ -413,11 +413,11 @@ TEST_F(HppTest, MissingDirectoryGivesAnEmptyCatalog) {
 
 TEST_F(HppTest, PluralUsesTheLibrarysPluralLookup) {
 #if defined(KIV_TEST_HAVE_PLURAL)
-  // A plural message keeps its forms one after the other, each ended by a
-  // zero unit; without a plural rule in the file the rule is n != 1.
+  // A plural message keeps its forms one after the other, a zero unit
+  // between each two; without a plural rule in the file the rule is n != 1.
   write({FixtureLang{u"de", u"", u"", u"", {
-      {u"%d notes", std::u16string(u"eine Notiz\0%d Notizen\0", 22)},
-      {u"Single", std::u16string(u"nur eine\0", 9)},
+      {u"%d notes", std::u16string(u"eine Notiz\0%d Notizen", 21)},
+      {u"Single", u"nur eine"},
   }}});
   kiv::LangMan man = manager();
   ASSERT_TRUE(man.select(0));
