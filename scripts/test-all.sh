@@ -13,7 +13,8 @@
 #   deb           the Debian packages built, installed, used and removed
 #   lib-alone     the library alone (shared and static) with every
 #                 dependency of the tools and tests hidden
-#   static        gcc release build of the static library, all tests
+#   static        gcc release build of the static library, all tests, and
+#                 the consumer projects over its installed prefix
 #   asan          clang with ASan + UBSan + LeakSanitizer, all tests
 #   asan-host     the same host programs against the sanitized library
 #   tsan          clang with ThreadSanitizer: threads sharing the library as
@@ -223,6 +224,8 @@ stage_static() {
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error 2>&1 |
     tee "$dir/ctest.log"
   count_tests "$dir/ctest.log"
+  # The installed static library, taken by the consumer projects.
+  KIV_JOBS="$jobs" sh tests/consumer/run-consumers.sh build/static
 }
 stage_asan_host() { host_check asan; }
 
