@@ -23,11 +23,12 @@
 // Lifetimes: a kiv::TextView answered by a manager points into the
 // manager, or is the caller's own id or fallback:
 //   - catalog views (kiv::Language) stay valid until the manager is
-//     destroyed or moved from;
+//     destroyed (after a move: the manager moved to, which holds the
+//     handle now);
 //   - views from tr, ptr and plural stay valid until the next select (or
-//     selectBestLanguage) on the manager, its destruction or its move; a
-//     view of the caller's id or fallback lives as long as the caller's
-//     string.
+//     selectBestLanguage) on the manager holding the handle, or its
+//     destruction; a view of the caller's id or fallback lives as long as
+//     the caller's string.
 // The type system keeps what it can: these calls cannot be made on a
 // temporary manager, and an id or fallback is a kiv::Id, which takes a
 // pointer or a named string but not a temporary string. The UTF-8 forms
@@ -226,7 +227,7 @@ class Id {
 };
 
 // One catalog entry. The views point into the manager and stay valid
-// until it is destroyed or moved from.
+// until it (or the manager it is moved to) is destroyed.
 struct Language {
   std::int32_t index;
   TextView tag;             // as the file stores it
