@@ -385,10 +385,16 @@ TEST_F(HppTest, MoveTransfersTheManager) {
   kiv::LangMan first = manager();
   ASSERT_TRUE(first.select(0));
   const kivLangManHandle handle = first.handle();
+  const kiv::TextView datei = first.tr(KIV_TEXT("File"));
+  const kiv::Language entry = first.languages()[0];
 
   kiv::LangMan second(std::move(first));
   EXPECT_EQ(second.handle(), handle);
   EXPECT_EQ(second.tr("File"), "Datei");
+  // Views taken before the move read the same text (AddressSanitizer
+  // would report one that points into freed memory).
+  EXPECT_EQ(kiv::toUtf8(datei), "Datei");
+  EXPECT_EQ(kiv::toUtf8(entry.tag), "de");
   // The moved-from manager is empty and answers fallbacks.
   EXPECT_EQ(first.handle(), nullptr);  // NOLINT: use after move is the point
   EXPECT_TRUE(first.languages().empty());
