@@ -408,7 +408,8 @@ TEST_F(HppTest, MoveTransfersTheManager) {
   third = std::move(second);
   EXPECT_EQ(third.handle(), handle);
   EXPECT_EQ(third.tr("File"), "Datei");
-  third = std::move(third);
+  kiv::LangMan& same = third;  // self-assignment through another name
+  third = std::move(same);
   EXPECT_EQ(third.handle(), handle);
 }
 
