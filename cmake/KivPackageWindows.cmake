@@ -21,7 +21,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 else()
   set(kiv_package_arch win32)
 endif()
-if(MINGW)
+if(MINGW AND kiv_def)
   find_program(KIV_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
   get_target_property(kiv_lang_binary_dir kiv_lang BINARY_DIR)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -48,8 +48,11 @@ endif()
 # (An MSVC build's own import library is kiv_lang.lib already, installed
 # with the DLL.)
 
-install(FILES ${kiv_def} DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RENAME kiv_lang.def COMPONENT kiv_lang)
+# (A static build has neither a .def nor import libraries.)
+if(kiv_def)
+  install(FILES ${kiv_def} DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RENAME kiv_lang.def COMPONENT kiv_lang)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
   DESTINATION . COMPONENT kiv_lang)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
