@@ -53,15 +53,6 @@
 #include <utility>
 #include <vector>
 
-// The plural lookup (an extension export after the fifteen). Declared here
-// as well, identically, so that this header compiles with a kiv_lang.h that
-// predates it; only a host that calls LangMan::plural needs a library that
-// exports it.
-extern "C" KIV_LANG_API const kivChar* KIV_LANG_CALL
-kivLangMan_getPluralString(kivLangManHandle handle, const kivChar* stringId,
-                           uint64_t n, const kivChar* fallbackSingular,
-                           const kivChar* fallbackPlural);
-
 #if defined(_WIN32)
 // The Win32 call that gives the user's preferred UI languages, declared as
 // <windows.h> declares it so that this header needs no system header.

@@ -102,7 +102,7 @@ completion=$(bash -c '
   COMP_WORDS=(kivlang build --na) COMP_CWORD=2 COMP_LINE="kivlang build --na" COMP_POINT=18
   _kivlang kivlang --na build
   printf "| "; printf "%s " "${COMPREPLY[@]}"') || fail "the bash completion failed"
-[ "$completion" = "build dump list get find-file check --help | --native --native-sub " ] ||
+[ "$completion" = "build dump list get find-file check pseudo status --help | --native --native-sub " ] ||
   fail "bash completion gave '$completion'"
 
 remove
