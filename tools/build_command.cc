@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // kivlang build: sources (PO, JSON) into one language file.
+#include <iostream>
 #include <new>
+#include <set>
 #include <stdexcept>
 
+#include "build_summary.h"
 #include "commands.h"
 #include "json_format.h"
 #include "lang_merge.h"
+#include "output_target.h"
 #include "po_reader.h"
-#include "resfile/lang_file_writer.h"
-#include "signal_cleanup.h"
+#include "scratch_dir.h"
 #include "tool_error.h"
 #include "utf_text.h"
 
@@ -21,20 +24,75 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }
 
 struct LoadedSource {
+  std::string name;
   LangFileContent content;
   bool isPo = false;
-  std::string poLanguage;
+  // The source's language tag, lower-cased; empty when it names none.
+  std::string language;
+  std::set<WString> fuzzyIds;
+  std::set<WString> pluralIds;
+  std::vector<PoProblem> warnings;
 };
 
-LoadedSource readSource(const std::string& path) {
+std::string lowerAscii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+void takePo(LoadedSource& source, PoCatalog catalog) {
+  source.isPo = true;
+  source.content = std::move(catalog.content);
+  source.language = catalog.language;
+  source.fuzzyIds = std::move(catalog.fuzzyIds);
+  source.pluralIds = std::move(catalog.pluralIds);
+  source.warnings = std::move(catalog.warnings);
+}
+
+void takeJson(LoadedSource& source, LangFileContent content) {
+  source.content = std::move(content);
+  if (source.content.hasLang && !source.content.lang.tagText.isAbsent()) {
+    try {
+      source.language = lowerAscii(bufferToUtf8(source.content.lang.tagText));
+    } catch (const std::invalid_argument&) {
+      // A tag that is not valid UTF-16 is kept as it is and compared by no one.
+    }
+  }
+}
+
+// Standard input as a source: JSON when its first byte that is not white
+// space is "{", PO otherwise.
+LoadedSource loadStandardInput() {
   LoadedSource source;
+  source.name = kStdinName;
+  const std::vector<std::uint8_t> bytes = readStandardInput();
+  std::size_t first = 0;
+  while (first < bytes.size() &&
+         (bytes[first] == ' ' || bytes[first] == '\t' ||
+          bytes[first] == '\n' || bytes[first] == '\r')) {
+    ++first;
+  }
+  if (first < bytes.size() && bytes[first] == '{') {
+    takeJson(source, parseJsonContent(std::string(bytes.begin(), bytes.end()),
+                                      kStdinName));
+    return source;
+  }
+  ScratchDir scratch;
+  const std::string copy = scratch.pathOf("stdin.po");
+  writeNewFile(copy, bytes, kStdinName);
+  takePo(source, readPoFile(copy, kStdinName));
+  return source;
+}
+
+LoadedSource readSource(const std::string& path) {
+  if (path == "-") return loadStandardInput();
+  LoadedSource source;
+  source.name = path;
   if (endsWith(path, ".po") || endsWith(path, ".pot")) {
-    PoCatalog catalog = readPoFile(path);
-    source.content = std::move(catalog.content);
-    source.isPo = true;
-    source.poLanguage = std::move(catalog.language);
+    takePo(source, readPoFile(path));
   } else if (endsWith(path, ".json")) {
-    source.content = readJsonFile(path);
+    takeJson(source, readJsonFile(path));
   } else {
     throw ToolError(path, "unknown kind of source (expected .po or .json)");
   }
@@ -43,14 +101,15 @@ LoadedSource readSource(const std::string& path) {
 
 // readSource with every failure of a reader as the source's one-line error.
 LoadedSource loadSource(const std::string& path) {
+  const std::string subject = path == "-" ? kStdinName : path;
   try {
     return readSource(path);
   } catch (const ToolError&) {
     throw;
   } catch (const std::bad_alloc&) {
-    throw ToolError(path, "out of memory reading the source");
+    throw ToolError(subject, "out of memory reading the source");
   } catch (const std::exception& e) {
-    throw ToolError(path, std::string("cannot read the source: ") + e.what());
+    throw ToolError(subject, std::string("cannot read the source: ") + e.what());
   }
 }
 
@@ -62,26 +121,50 @@ WBuffer optionText(const std::string& value, const char* option) {
   }
 }
 
+// Strings of two languages in one file would answer a host in both: every
+// main source that names a language must name the same one.
+void requireOneLanguage(const std::vector<LoadedSource>& sources) {
+  const LoadedSource* first = nullptr;
+  for (const LoadedSource& s : sources) {
+    if (s.language.empty()) continue;
+    if (first == nullptr) {
+      first = &s;
+    } else if (s.language != first->language) {
+      throw ToolError("build", "the sources are of different languages: " +
+                                   first->name + " is " + first->language +
+                                   ", " + s.name + " is " + s.language +
+                                   " (build one file per language; --base "
+                                   "takes a parent language)");
+    }
+  }
+}
+
 }  // namespace
 
 int runBuild(const BuildOptions& options) {
+  std::vector<LoadedSource> mainSources;
   std::vector<LangFileContent> mains, bases;
-  bool anyPo = false;
-  std::string poLanguage;
+  BuildCounts counts;
   for (const std::string& path : options.sources) {
-    LoadedSource s = loadSource(path);
-    if (s.isPo) {
-      anyPo = true;
-      if (poLanguage.empty()) poLanguage = s.poLanguage;
-    }
-    mains.push_back(std::move(s.content));
+    mainSources.push_back(loadSource(path));
   }
+  requireOneLanguage(mainSources);
+  for (const LoadedSource& s : mainSources) mains.push_back(s.content);
   for (const std::string& path : options.baseSources) {
-    bases.push_back(loadSource(path).content);
+    LoadedSource base = loadSource(path);
+    counts.pluralIds.insert(base.pluralIds.begin(), base.pluralIds.end());
+    bases.push_back(std::move(base.content));
   }
   LangFileContent content = mergeSources(mains, bases);
 
   const bool hadTag = content.hasLang && !content.lang.tagText.isAbsent();
+  std::string poLanguage;
+  bool anyPo = false;
+  for (const LoadedSource& s : mainSources) {
+    if (!s.isPo) continue;
+    anyPo = true;
+    if (poLanguage.empty()) poLanguage = s.language;
+  }
   if (options.tag) {
     content.hasLang = true;
     content.lang.tagText = optionText(*options.tag, "--tag");
@@ -89,9 +172,9 @@ int runBuild(const BuildOptions& options) {
     content.hasLang = true;
     content.lang.tagText = optionText(poLanguage, "Language");
   } else if (!hadTag && anyPo) {
-    throw ToolError(options.sources.front(),
-                    "no language tag: the PO header has no \"Language:\" "
-                    "(give --tag)");
+    throw ToolError(mainSources.front().name,
+                    "no language tag: the PO header has no \"Language:\" and "
+                    "the file name is no locale name (give --tag)");
   }
   if (options.nativeName) {
     content.hasLang = true;
@@ -111,14 +194,27 @@ int runBuild(const BuildOptions& options) {
     content.comment = optionText(*options.comment, "--comment");
   }
 
-  WString out = optionText(options.output, "-o").text();
-  try {
-    // SIGINT or SIGTERM during the write removes the temporary file.
-    SignalCleanup cleanup;
-    writeLangFile(out.c_str(), content, &SignalCleanup::notice, nullptr);
-  } catch (const std::exception&) {
-    throw ToolError(options.output, "cannot write the language file");
+  if (!options.quiet) {
+    for (const LoadedSource& s : mainSources) {
+      for (const PoProblem& p : s.warnings) {
+        std::cerr << "kivlang: " << p.where << ": warning: " << p.message << '\n';
+      }
+    }
   }
+  writeLangFileTo(options.output, content);
+
+  for (const LoadedSource& s : mainSources) {
+    counts.fuzzyIds.insert(s.fuzzyIds.begin(), s.fuzzyIds.end());
+    counts.pluralIds.insert(s.pluralIds.begin(), s.pluralIds.end());
+  }
+  const BuildSummary summary = summarize(content, counts);
+  if (!options.quiet) {
+    std::cerr << "kivlang: wrote "
+              << (options.output == "-" ? std::string("standard output")
+                                        : options.output)
+              << ": " << summaryLine(summary) << '\n';
+  }
+  if (options.statistics) std::cerr << statisticsLine(summary) << '\n';
   return kExitClean;
 }
 

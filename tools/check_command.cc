@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// kivlang check: structure and likely mistakes of language files.
+// kivlang check: structure and likely mistakes of language files, and the
+// checks msgfmt -c makes of PO sources.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <set>
 #include <stdexcept>
@@ -10,6 +12,8 @@
 #include "file_byte_source.h"
 #include "file_checker.h"
 #include "lang_file_input.h"
+#include "po_checker.h"
+#include "scratch_dir.h"
 #include "tool_error.h"
 #include "utf_text.h"
 
@@ -27,8 +31,38 @@ std::string where(std::int64_t offset) {
 
 std::string quotedId(const WString& id) { return "\"" + displayText(id) + "\""; }
 
-// Checks one file; prints its findings. Returns the findings' exit code.
-int checkOne(const std::string& path, CheckResult& result) {
+bool endsWith(const std::string& s, const char* tail) {
+  const std::size_t n = std::strlen(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+bool isPoName(const std::string& path) {
+  return endsWith(path, ".po") || endsWith(path, ".pot");
+}
+
+// The last line for a file without errors: "ok" when nothing was shown;
+// the number of hidden warnings when -q hides what --strict counts.
+void closeWithoutErrors(const std::string& shown, std::size_t warnings,
+                        const CheckOptions& options, const std::string& size) {
+  if (warnings == 0 || (options.quiet && !options.strict)) {
+    std::cout << shown << ": ok, " << size << '\n';
+  } else if (options.quiet) {
+    std::cout << shown << ": " << warnings
+              << (warnings == 1 ? " warning\n" : " warnings\n");
+  }
+}
+
+// What one file gave: its findings decide the exit code, its records the
+// comparison with a reference.
+struct Checked {
+  bool sound = false;
+  std::vector<CheckedRecord> records;
+};
+
+// Checks a language file; prints its findings.
+Checked checkLanguageFile(const std::string& path, const std::string& shown,
+                          const CheckOptions& options, int& status) {
+  CheckResult result;
   {
     FileByteSource source(path);
     result = checkLangFile(source);
@@ -44,28 +78,86 @@ int checkOne(const std::string& path, CheckResult& result) {
                                  "the library's reader rejects the file"});
     }
   }
+  bool errors = false;
+  std::size_t warnings = 0;
   for (const Finding& f : result.findings) {
-    std::cout << path << ": "
-              << (f.kind == Finding::Kind::kError ? "error" : "warning")
+    const bool error = f.kind == Finding::Kind::kError;
+    errors = errors || error;
+    warnings += error ? 0 : 1;
+    if (!error && options.quiet) continue;
+    std::cout << shown << ": " << (error ? "error" : "warning")
               << where(f.offset) << ": " << f.message << '\n';
   }
-  if (result.findings.empty()) {
-    std::cout << path << ": ok, " << result.loadedRecords.size()
-              << " strings\n";
+  if (!errors) {
+    closeWithoutErrors(shown, warnings, options,
+                       std::to_string(result.loadedRecords.size()) + " strings");
   }
-  return result.findings.empty() ? kExitClean : kExitFindings;
+  status = errors || (warnings != 0 && options.strict) ? kExitFindings : kExitClean;
+  return {result.sound, std::move(result.loadedRecords)};
 }
 
-int compareWithReference(const std::string& path, const CheckResult& file,
-                         const CheckResult& reference) {
+// Checks a PO source; prints its findings.
+Checked checkPo(const std::string& path, const std::string& shown,
+                const CheckOptions& options, int& status) {
+  PoCheckResult result = checkPoFile(path, shown);
+  std::size_t warnings = 0;
+  for (const PoProblem& p : result.problems) {
+    warnings += p.error ? 0 : 1;
+    if (!p.error && options.quiet) continue;
+    std::cout << p.where << ": " << (p.error ? "error" : "warning") << ": "
+              << p.message << '\n';
+  }
+  if (result.errorCount > PoProblemLog::kMaxErrors) {
+    std::cout << result.errorLines.back() << '\n';
+  }
+  warnings += result.warningsNotShown;
+  if (result.warningsNotShown != 0 && !options.quiet) {
+    std::cout << shown << ": " << result.warningsNotShown
+              << " more warnings not shown\n";
+  }
+  const bool errors = result.errorCount != 0;
+  if (!errors) {
+    std::size_t messages = 0;
+    for (const CheckedRecord& r : result.records) {
+      if (r.hasId && !r.id.empty()) ++messages;
+    }
+    closeWithoutErrors(shown, warnings, options,
+                       std::to_string(messages) + (messages == 1 ? " message" : " messages"));
+  }
+  status = errors || (warnings != 0 && options.strict) ? kExitFindings : kExitClean;
+  return {!errors, std::move(result.records)};
+}
+
+// Standard input is a language file when it starts with the signature,
+// a PO source otherwise; it is checked from a private copy.
+Checked checkAny(const std::string& path, const CheckOptions& options,
+                 int& status) {
+  if (path != "-") {
+    return isPoName(path) ? checkPo(path, path, options, status)
+                          : checkLanguageFile(path, path, options, status);
+  }
+  const std::vector<std::uint8_t> bytes = readStandardInput();
+  static constexpr char kSignature[] = "URESFILE";
+  const bool langFile =
+      bytes.size() >= 8 && std::equal(kSignature, kSignature + 8, bytes.begin());
+  ScratchDir scratch;
+  const std::string copy = scratch.pathOf(langFile ? "stdin.kivLang" : "stdin.po");
+  writeNewFile(copy, bytes, kStdinName);
+  return langFile ? checkLanguageFile(copy, kStdinName, options, status)
+                  : checkPo(copy, kStdinName, options, status);
+}
+
+int compareWithReference(const std::string& path, const Checked& file,
+                         const Checked& reference) {
+  // The empty id is a PO header, no message to translate.
   std::set<WString> own, translated, ref;
-  for (const CheckedRecord& r : file.loadedRecords) {
-    if (!r.hasId) continue;
+  for (const CheckedRecord& r : file.records) {
+    if (!r.hasId || r.id.empty()) continue;
     own.insert(r.id);
     if (r.hasLocal) translated.insert(r.id);
   }
-  for (const CheckedRecord& r : reference.loadedRecords) {
-    if (r.hasId) ref.insert(r.id);
+  for (const CheckedRecord& r : reference.records) {
+    if (r.hasId && !r.id.empty()) ref.insert(r.id);
   }
   int status = kExitClean;
   std::size_t done = 0;
@@ -90,27 +182,41 @@ int compareWithReference(const std::string& path, const CheckResult& file,
   return status;
 }
 
+// The reference's records, read quietly.
+Checked loadReference(const std::string& path) {
+  Checked reference;
+  if (isPoName(path)) {
+    PoCheckResult result = checkPoFile(path, path);
+    reference.sound = result.errorCount == 0;
+    reference.records = std::move(result.records);
+  } else {
+    FileByteSource source(path);
+    CheckResult result = checkLangFile(source);
+    reference.sound = result.sound;
+    reference.records = std::move(result.loadedRecords);
+  }
+  if (!reference.sound) {
+    throw ToolError(path, isPoName(path)
+                              ? "the reference is not a valid PO file"
+                              : "the reference is not a valid language file");
+  }
+  return reference;
+}
+
 }  // namespace
 
 int runCheck(const CheckOptions& options) {
-  CheckResult reference;
-  if (options.against) {
-    FileByteSource source(*options.against);
-    reference = checkLangFile(source);
-    if (!reference.sound) {
-      throw ToolError(*options.against,
-                      "the reference is not a valid language file");
-    }
-  }
-  int status = kExitClean;
+  Checked reference;
+  if (options.against) reference = loadReference(*options.against);
   int worst = kExitClean;
   for (const std::string& path : options.files) {
+    int status = kExitClean;
     try {
-      CheckResult result;
-      status = checkOne(path, result);
+      Checked result = checkAny(path, options, status);
       if (options.against && result.sound) {
-        status = std::max(status,
-                          compareWithReference(path, result, reference));
+        status = std::max(status, compareWithReference(
+                                      path == "-" ? kStdinName : path, result,
+                                      reference));
       }
     } catch (const ToolError& e) {
       // An unreadable file ends its own check only; the others go on.

@@ -20,6 +20,10 @@ struct BuildOptions {
   std::optional<std::string> comment;
   std::optional<std::string> nativeName;
   std::optional<std::string> nativeSubName;
+  // No summary line and no warnings on stderr.
+  bool quiet = false;
+  // msgfmt's statistics line on stderr.
+  bool statistics = false;
 };
 int runBuild(const BuildOptions& options);
 
@@ -67,6 +71,10 @@ int runFindFile(const FindFileOptions& options);
 struct CheckOptions {
   std::vector<std::string> files;
   std::optional<std::string> against;
+  // Warnings are not printed.
+  bool quiet = false;
+  // Warnings make the exit code 1, as errors do.
+  bool strict = false;
 };
 int runCheck(const CheckOptions& options);
 

@@ -7,13 +7,32 @@
 #include "json_format.h"
 #include "po_writer.h"
 #include "lang_file_input.h"
+#include "scratch_dir.h"
 #include "tool_error.h"
 #include "utf_text.h"
 
 namespace kiv::tool {
 
+namespace {
+
+// The file to dump; "-" is standard input, read from a private copy.
+LangFileContent readInput(const std::string& file) {
+  if (file != "-") return readLangFileOrFail(file);
+  const std::vector<std::uint8_t> bytes = readStandardInput();
+  ScratchDir scratch;
+  const std::string copy = scratch.pathOf("stdin.kivLang");
+  writeNewFile(copy, bytes, kStdinName);
+  try {
+    return readLangFileOrFail(copy);
+  } catch (const ToolError& e) {
+    throw ToolError(kStdinName, e.what(), e.exitCode());
+  }
+}
+
+}  // namespace
+
 int runDump(const DumpOptions& options) {
-  LangFileContent content = readLangFileOrFail(options.file);
+  LangFileContent content = readInput(options.file);
   // Everything is converted before the first byte goes out, so that a
   // failure leaves no partial dump behind.
   try {

@@ -20,18 +20,22 @@
 // LeakSanitizer's hooks (used only in sanitized builds). libgettextpo
 // keeps a few small blocks of a PO read that no call of its interface
 // frees: the lexer's copy of each file's name once the next read replaces
-// it, the charset names its grammar collects in string lists, and the copy
-// of a message's context that freeing the catalog leaves behind. Only
-// those allocations are suppressed, matched by the library functions that
-// make them; the allocation stacks are unwound in full for the match, since
-// the library has no frame pointers. Everything else the library hands out
+// it, the charset names its grammar collects in string lists, the copy of a
+// message's context that freeing the catalog leaves behind, the tokens its
+// grammar drops when it recovers from a syntax error, and what the checks
+// of po_file_check_all keep (the parsed plural expression and its
+// evaluation tables). Only those allocations are suppressed, matched by the
+// library functions that make them; the allocation stacks are unwound in
+// full for the match, since the library has no frame pointers. Everything else the library hands out
 // (the header text, for one) is freed here and stays checked. The report of
 // the suppressions used is kept off so that a failure stays one line on
 // stderr.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libgettextpo_lex_start\n"
          "leak:libgettextpo_string_list_append\n"
-         "leak:po_message_set_msgctxt\n";
+         "leak:po_message_set_msgctxt\n"
+         "leak:libgettextpo_po_gram_lex\n"
+         "leak:libgettextpo_check_message_list\n";
 }
 extern "C" const char* __lsan_default_options() {
   return "print_suppressions=0:fast_unwind_on_malloc=0";
@@ -49,6 +53,8 @@ int kiv::tool::kivlangMain(int argc, char** argv) {
   // Options are spelled the same everywhere: "/x" stays a path on Windows.
   app.allow_windows_style_options(false);
   app.require_subcommand(1, 1);
+  app.set_version_flag("--version", std::string("kivlang ") + KIVLANG_VERSION,
+                       "Print the version and exit");
   app.footer(
       "Run kivlang COMMAND --help for a command's options.\n"
       "Example:\n"
@@ -60,12 +66,15 @@ int kiv::tool::kivlangMain(int argc, char** argv) {
   CLI::App* buildCmd = app.add_subcommand(
       "build", "Write one language file from PO and JSON sources.");
   buildCmd->add_option("SOURCE", build.sources,
-                       "PO (.po) or JSON (.json) sources, merged by id")
+                       "PO (.po, .pot) or JSON (.json) sources, merged by id; "
+                       "- reads one from standard input")
       ->required();
-  buildCmd->add_option("-o,--output", build.output, "The language file to write")
+  buildCmd->add_option("-o,--output", build.output,
+                       "The language file to write; - for standard output")
       ->required();
   buildCmd->add_option("--tag", build.tag,
-                       "Language tag (default: the PO header's Language:)");
+                       "Language tag (default: the PO header's Language:, else the PO "
+                       "file's name when it is a locale name)");
   buildCmd->add_option("--app", build.appId, "Application id");
   buildCmd->add_option("--comment", build.comment, "Comment");
   buildCmd->add_option("--native", build.nativeName, "Native language name");
@@ -74,6 +83,10 @@ int kiv::tool::kivlangMain(int argc, char** argv) {
   buildCmd->add_option("--base", build.baseSources,
                        "Sources of a parent language that fill the ids the "
                        "sources lack or leave untranslated");
+  buildCmd->add_flag("-q,--quiet", build.quiet,
+                     "No summary line and no warnings on stderr");
+  buildCmd->add_flag("--statistics", build.statistics,
+                     "Print msgfmt's statistics line on stderr");
   buildCmd->footer(
       "Example:\n"
       "  kivlang build de_CH.po -o app_de-ch.kivLang --app demo \\\n"
@@ -83,7 +96,9 @@ int kiv::tool::kivlangMain(int argc, char** argv) {
   kiv::tool::DumpOptions dump;
   CLI::App* dumpCmd = app.add_subcommand(
       "dump", "Print a whole language file as JSON (lossless) or PO.");
-  dumpCmd->add_option("FILE", dump.file, "The language file")->required();
+  dumpCmd->add_option("FILE", dump.file,
+                      "The language file; - reads it from standard input")
+      ->required();
   dumpCmd->add_option("--format", dump.format, "json (default) or po")
       ->check(CLI::IsMember({"json", "po"}));
   dumpCmd->footer(
@@ -158,12 +173,22 @@ int kiv::tool::kivlangMain(int argc, char** argv) {
   // --- check -------------------------------------------------------------
   kiv::tool::CheckOptions check;
   CLI::App* checkCmd = app.add_subcommand(
-      "check", "Validate language files; exit 0 clean, 1 findings, 2 unreadable.");
-  checkCmd->add_option("FILE", check.files, "Language files")->required();
+      "check",
+      "Validate language files and PO sources; exit 0 clean, 1 errors (or "
+      "warnings with --strict), 2 unreadable.");
+  checkCmd->add_option("FILE", check.files,
+                       "Language files and PO sources (.po, .pot); - reads one "
+                       "from standard input")
+      ->required();
+  checkCmd->add_flag("-q,--quiet", check.quiet, "Do not print warnings");
+  checkCmd->add_flag("--strict", check.strict,
+                     "Warnings make the exit code 1, as errors do");
   checkCmd->add_option("--against", check.against,
-                       "Reference language file: report missing and extra ids");
+                       "Reference language file or PO template: report "
+                       "missing and extra ids");
   checkCmd->footer(
-      "Example:\n  kivlang check app_de-ch.kivLang --against app_en-us.kivLang\n");
+      "Example:\n  kivlang check app_de-ch.kivLang --against app_en-us.kivLang\n"
+      "  kivlang check de.po --against app.pot\n");
 
   // --- pseudo ------------------------------------------------------------
   kiv::tool::PseudoOptions pseudo;
@@ -204,8 +229,22 @@ int kiv::tool::kivlangMain(int argc, char** argv) {
       "Example:\n"
       "  kivlang status lang --against en-us.json --format html > status.html\n");
 
+  // A first word that is no option must name a command; CLI11 alone would
+  // only say that a command is required.
+  bool known = argc < 2 || argv[1][0] == '-';
+  for (const CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+    known = known || sub->check_name(argv[1]);
+  }
+  if (!known) {
+    std::cerr << "kivlang: " << argv[1]
+              << ": unknown command (see kivlang --help)\n";
+    return kExitUsage;
+  }
+
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {

@@ -23,14 +23,16 @@ bool startsWith(const std::string& s, const char* head) {
   return s.rfind(head, 0) == 0;
 }
 
-std::string atLine(std::size_t line, const std::string& message) {
-  return line == 0 ? message : "line " + std::to_string(line) + ": " + message;
+// The subject of an error at `line` (0: not known) of the file.
+std::string atLine(const std::string& name, std::size_t line) {
+  return line == 0 ? name : name + ":" + std::to_string(line);
 }
 
 }  // namespace
 
-PoPluralReader::PoPluralReader(const std::string& path, const char* header)
-    : path_(path) {
+PoPluralReader::PoPluralReader(const std::string& path,
+                               const std::string& shownName, const char* header)
+    : path_(path), shownName_(shownName) {
   if (header == nullptr) return;
   std::unique_ptr<char, decltype(&std::free)> value(
       po_header_field(header, "Plural-Forms"), &std::free);
@@ -46,10 +48,13 @@ PoPluralReader::PoPluralReader(const std::string& path, const char* header)
   hasRule_ = true;
   PluralRule rule;
   if (!rule.parse(rule_.data(), rule_.size())) {
-    throw ToolError(path_, atLine(ruleLine(),
-                                  "the plural rule \"" + rule_.substr(0, 200) +
-                                      "\" does not parse (Plural-Forms: "
-                                      "nplurals=1 to 6; plural=EXPRESSION;)"));
+    // The library would ignore such a rule; the header record keeps it.
+    hasRule_ = false;
+    warnings_.push_back({false, atLine(shownName_, ruleLine()),
+                         "the plural rule \"" + rule_.substr(0, 200) +
+                             "\" does not parse (Plural-Forms: nplurals=1 to "
+                             "6; plural=EXPRESSION;): \"n != 1\" applies"});
+    return;
   }
   formCount_ = rule.formCount();
 }
@@ -60,12 +65,13 @@ void PoPluralReader::addRuleTo(LangFileContent& content) const {
   content.pluralForms = utf8ToBuffer(rule_);
 }
 
-void PoPluralReader::fill(po_message_t message, StringRecord& record) {
+void PoPluralReader::fill(po_message_t message, StringRecord& record,
+                          const std::function<WBuffer(const std::string&)>& convert) {
   const std::size_t ordinal = ordinal_++;
   std::string defaults = po_message_msgid(message);
   defaults += '\0';
   defaults += po_message_msgid_plural(message);
-  record.defaultString = utf8ToBuffer(defaults);
+  record.defaultString = convert(defaults);
 
   std::string forms;
   std::size_t count = 0;
@@ -81,16 +87,17 @@ void PoPluralReader::fill(po_message_t message, StringRecord& record) {
   if (po_message_is_fuzzy(message) || first == nullptr || first[0] == '\0') {
     return;
   }
-  if (count != formCount_) {
-    throw ToolError(
-        path_,
-        atLine(messageLine(ordinal),
-               "the message has " + std::to_string(count) +
-                   " plural forms, but the plural rule has nplurals = " +
-                   std::to_string(formCount_) +
-                   (hasRule_ ? "" : " (no Plural-Forms in the header)")));
+  // gettext answers msgstr[0] for a form the message lacks; so does the
+  // file, holding msgstr[0] in that form's place.
+  for (std::size_t k = count; k < formCount_; ++k) forms += '\0' + std::string(first);
+  if (count != formCount_ && warnings_.size() < PoProblemLog::kMaxErrors) {
+    warnings_.push_back({false, atLine(shownName_, messageLine(ordinal)),
+                         "the message has " + std::to_string(count) +
+                             " plural forms, but the plural rule has nplurals = " +
+                             std::to_string(formCount_) +
+                             (hasRule_ ? "" : " (no Plural-Forms in the header)")});
   }
-  record.localString = utf8ToBuffer(forms);
+  record.localString = convert(forms);
 }
 
 std::vector<std::string> PoPluralReader::fileLines() const {

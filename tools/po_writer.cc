@@ -2,12 +2,18 @@
 #include "po_writer.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include <gettext-po.h>
 
+#include "charset.h"
 #include "lang_merge.h"
+#include "locale_name.h"
 #include "po_plural.h"
+#include "po_problems.h"
 #include "utf_text.h"
 
 namespace kiv::tool {
@@ -45,8 +51,10 @@ std::string poText(const WBuffer& value, const char* field, const WBuffer& id) {
   return poText(value, fieldOfId(field, WString(id.text(), id.length())));
 }
 
-// The messages of the table the library loads, converted.
-std::vector<Message> messagesOf(const LangFileContent& content) {
+// The messages of the table the library loads, converted; the local
+// string of the record with the empty id, the PO header, goes to `header`.
+std::vector<Message> messagesOf(const LangFileContent& content,
+                                std::optional<std::string>& header) {
   std::vector<Message> out;
   const StringTablePart* table = loadedTable(content);
   if (table == nullptr) return out;
@@ -63,8 +71,13 @@ std::vector<Message> messagesOf(const LangFileContent& content) {
     } else {
       m.id = key;
     }
-    // An empty msgid without a context is the PO header's place.
-    if (m.id.empty() && !m.hasContext) continue;
+    // An empty msgid without a context is the PO header.
+    if (m.id.empty() && !m.hasContext) {
+      if (!r.localString.isAbsent()) {
+        header = poText(r.localString, "local string", r.id);
+      }
+      continue;
+    }
     m.isPlural = pluralPartsOf(r, formCount, m.idPlural, m.forms);
     if (!m.isPlural && !r.localString.isAbsent()) {
       m.text = poText(r.localString, "local string", r.id);
@@ -74,14 +87,43 @@ std::vector<Message> messagesOf(const LangFileContent& content) {
   return out;
 }
 
-std::string headerText(const LangFileContent& content) {
+std::string withField(const std::string& header, const char* field,
+                      const std::string& value) {
+  std::unique_ptr<char, decltype(&std::free)> changed(
+      po_header_set_field(header.c_str(), field, value.c_str()), &std::free);
+  return changed ? std::string(changed.get()) : header;
+}
+
+// The header to write: the stored one field for field, with the charset
+// made UTF-8 (the text is written in UTF-8) and "Language:" the file's tag
+// in gettext's form unless it already names that tag; without a stored
+// header, one made from the file's header chunks.
+std::string headerText(const LangFileContent& content,
+                       const std::optional<std::string>& stored) {
+  const std::string tag = content.hasLang && !content.lang.tagText.isAbsent()
+                              ? poText(content.lang.tagText, "language tag")
+                              : std::string();
+  if (stored) {
+    std::string header = *stored;
+    const std::string type = poHeaderField(header.c_str(), "Content-Type");
+    const std::string charset = charsetOfContentType(type);
+    if (!charset.empty() && charset != "UTF-8" && charset != "utf-8") {
+      const auto at = type.find(charset);
+      header = withField(header, "Content-Type",
+                         type.substr(0, at) + "UTF-8" +
+                             type.substr(at + charset.size()));
+    }
+    const std::string language = poHeaderField(header.c_str(), "Language");
+    if (!tag.empty() && localeNameToTag(language) != localeNameToTag(tag)) {
+      header = withField(header, "Language", tagToLocaleName(tag));
+    }
+    return header;
+  }
   std::string header;
   if (content.hasAppId && !content.appId.appId.isAbsent()) {
     header += "Project-Id-Version: " + poText(content.appId.appId, "application id") + "\n";
   }
-  if (content.hasLang && !content.lang.tagText.isAbsent()) {
-    header += "Language: " + poText(content.lang.tagText, "language tag") + "\n";
-  }
+  if (!tag.empty()) header += "Language: " + tagToLocaleName(tag) + "\n";
   header +=
       "MIME-Version: 1.0\n"
       "Content-Type: text/plain; charset=UTF-8\n"
@@ -95,17 +137,19 @@ std::string headerText(const LangFileContent& content) {
 }  // namespace
 
 void checkPoWritable(const LangFileContent& content) {
-  messagesOf(content);
-  headerText(content);
+  std::optional<std::string> stored;
+  messagesOf(content, stored);
+  headerText(content, stored);
 }
 
 void writePoToStdout(const LangFileContent& content) {
-  std::vector<Message> messages = messagesOf(content);
+  std::optional<std::string> stored;
+  std::vector<Message> messages = messagesOf(content, stored);
   po_file_t file = po_file_create();
   po_message_iterator_t it = po_message_iterator(file, nullptr);
   po_message_t header = po_message_create();
   po_message_set_msgid(header, "");
-  po_message_set_msgstr(header, headerText(content).c_str());
+  po_message_set_msgstr(header, headerText(content, stored).c_str());
   po_message_insert(it, header);
   for (const Message& m : messages) {
     po_message_t message = po_message_create();

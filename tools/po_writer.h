@@ -9,9 +9,13 @@
 
 namespace kiv::tool {
 
-// Writes a PO catalog of `content` to standard output: a header with the
-// language tag, then one message per record of the last string table (the
-// one the library loads). An id holding U+0004 gives a msgctxt (the part
+// Writes a PO catalog of `content` to standard output: the header, then one
+// message per record of the last string table (the one the library loads).
+// The header is the local string of the record with the empty id, field for
+// field, with its charset made UTF-8 and its "Language:" made the file's
+// tag in gettext's form ("pt_BR", "sr@latin") unless it names that tag
+// already; a file without such a record gets a header of its language tag
+// and application id. An id holding U+0004 gives a msgctxt (the part
 // before it) and a msgid (the part after); an absent local string gives an
 // empty msgstr. A plural record (msgid, zero unit, msgid_plural as its
 // default string) gives msgid_plural and one msgstr[k] per form (the

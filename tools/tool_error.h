@@ -10,6 +10,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kiv::tool {
 
@@ -25,14 +26,33 @@ class ToolError : public std::runtime_error {
         subject_(std::move(subject)),
         exitCode_(exitCode) {}
 
+  // Several faults of one input at once, each of `lines` a
+  // "SUBJECT: what went wrong"; line() prints one line for each.
+  // REQUIRES: !lines.empty().
+  static ToolError several(std::vector<std::string> lines,
+                           int exitCode = kExitUsage) {
+    ToolError error("", lines.front(), exitCode);
+    error.lines_ = std::move(lines);
+    return error;
+  }
+
   const std::string& subject() const { return subject_; }
   int exitCode() const { return exitCode_; }
-  // The line printed for this error, without the newline.
-  std::string line() const { return "kivlang: " + subject_ + ": " + what(); }
+  // The line printed for this error, without the final newline (lines,
+  // for an error made by several()).
+  std::string line() const {
+    if (lines_.empty()) return "kivlang: " + subject_ + ": " + what();
+    std::string text;
+    for (const std::string& l : lines_) {
+      text += (text.empty() ? "kivlang: " : "\nkivlang: ") + l;
+    }
+    return text;
+  }
 
  private:
   std::string subject_;
   int exitCode_;
+  std::vector<std::string> lines_;
 };
 
 }  // namespace kiv::tool

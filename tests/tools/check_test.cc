@@ -121,7 +121,9 @@ TEST(KivlangCheckTest, FindsEachKindOfFault) {
     SCOPED_TRACE(c.name);
     const std::string name = std::string(c.name) + ".kivLang";
     temp.writeFile(name, c.file);
-    RunResult r = runKivlang({"check", name}, temp.path());
+    // With --strict every finding counts; without, warnings are printed
+    // but only errors make the exit code 1; with -q they are not printed.
+    RunResult r = runKivlang({"check", "--strict", name}, temp.path());
     EXPECT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
     for (const std::string& line : c.lines) {
       EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
@@ -129,6 +131,13 @@ TEST(KivlangCheckTest, FindsEachKindOfFault) {
     for (const std::string& line : c.absent) {
       EXPECT_EQ(r.out.find(line), std::string::npos) << r.out;
     }
+    const bool hasError = r.out.find(": error") != std::string::npos;
+    RunResult lenient = runKivlang({"check", name}, temp.path());
+    EXPECT_EQ(lenient.out, r.out);
+    EXPECT_EQ(lenient.exitCode, hasError ? 1 : 0) << lenient.out;
+    RunResult quiet = runKivlang({"check", "-q", name}, temp.path());
+    EXPECT_EQ(quiet.out.find(": warning"), std::string::npos) << quiet.out;
+    EXPECT_EQ(quiet.exitCode, lenient.exitCode);
     // Whatever the library refuses to read, check calls broken. (Check is
     // stricter: a length that overruns its window is a fault even where
     // the library happens not to read past it.)
@@ -166,9 +175,13 @@ TEST(KivlangCheckTest, WhatAPoDumpRefusesCheckReportsInTheSameWords) {
     EXPECT_EQ(dump.exitCode, 2);
     EXPECT_EQ(dump.out, "");
     EXPECT_EQ(dump.err, "kivlang: " + name + ": " + c.message + "\n");
-    RunResult check = runKivlang({"check", name}, temp.path());
+    // A warning: exit 1 with --strict only.
+    RunResult check = runKivlang({"check", "--strict", name}, temp.path());
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_NE(check.out.find(c.message), std::string::npos) << check.out;
+    RunResult lenient = runKivlang({"check", name}, temp.path());
+    EXPECT_EQ(lenient.exitCode, 0);
+    EXPECT_EQ(lenient.out, check.out);
     // The JSON dump holds it all the same.
     EXPECT_EQ(runKivlang({"dump", name}, temp.path()).exitCode, 0);
   }

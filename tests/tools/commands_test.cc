@@ -238,13 +238,14 @@ TEST_F(KivlangCommandTest, BadSourcesAreRejectedAndLeaveTheTargetAlone) {
     std::string errPart;
   };
   const std::vector<Bad> bad = {
-      {"broken.po", "msgid \"a\"\nmsgstr \"b\n", "kivlang: broken.po: line"},
+      {"broken.po", "msgid \"a\"\nmsgstr \"b\n",
+       "kivlang: broken.po:3: end-of-line within string\n"},
       {"dup.po", "msgid \"a\"\nmsgstr \"b\"\nmsgid \"a\"\nmsgstr \"c\"\n",
-       "kivlang: dup.po: line"},
-      {"latin.po",
+       "kivlang: dup.po:3: duplicate message definition\n"},
+      {"charset.po",
        "msgid \"\"\nmsgstr \"Language: de\\nContent-Type: text/plain; "
-       "charset=ISO-8859-1\\n\"\n",
-       "kivlang: latin.po: charset iso-8859-1 is not UTF-8"},
+       "charset=NO-SUCH-SET\\n\"\n",
+       "kivlang: charset.po: the charset NO-SUCH-SET is not one that iconv converts"},
       {"bad.json", "{\"tag\": ", "kivlang: bad.json: not valid JSON: "},
       {"key.json", "{\"tga\": \"de\"}",
        "kivlang: key.json: top level: unknown key \"tga\""},
@@ -297,7 +298,8 @@ TEST_F(KivlangCommandTest, BaseFillsMissingAndUntranslatedIdsOnly) {
   EXPECT_TRUE(s["Quit"]["local"].is_null());
   std::vector<std::string> order;
   for (const auto& item : s.items()) order.push_back(item.key());
-  EXPECT_EQ(order, (std::vector<std::string>{"menu\x04" "Close", "File", "Quit",
+  // The header record (the empty id) comes first, as in the source.
+  EXPECT_EQ(order, (std::vector<std::string>{"", "menu\x04" "Close", "File", "Quit",
                                              "Save", "%d file"}));
 }
 

@@ -40,13 +40,20 @@ void writeText(const std::filesystem::path& path, const std::string& text) {
 RunResult runKivlang(const std::vector<std::string>& args,
                      const std::filesystem::path& workDir,
                      const std::vector<std::string>& environment) {
+  return runKivlangWithInput(args, workDir, "/dev/null", environment);
+}
+
+RunResult runKivlangWithInput(const std::vector<std::string>& args,
+                              const std::filesystem::path& workDir,
+                              const std::filesystem::path& input,
+                              const std::vector<std::string>& environment) {
   const std::filesystem::path outFile = workDir / ".kivlang-stdout";
   const std::filesystem::path errFile = workDir / ".kivlang-stderr";
   std::string command = "cd " + shellWord(workDir.string()) + " && env";
   for (const std::string& e : environment) command += " " + shellWord(e);
   command += " " + shellWord(KIVLANG_PATH);
   for (const std::string& a : args) command += " " + shellWord(a);
-  command += " </dev/null >" + shellWord(outFile.string()) + " 2>" +
+  command += " <" + shellWord(input.string()) + " >" + shellWord(outFile.string()) + " 2>" +
              shellWord(errFile.string());
   RunResult result;
   int status = std::system(command.c_str());

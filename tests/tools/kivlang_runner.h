@@ -21,6 +21,13 @@ RunResult runKivlang(const std::vector<std::string>& args,
                      const std::filesystem::path& workDir,
                      const std::vector<std::string>& environment = {});
 
+// As runKivlang, with standard input read from the file `input` (relative
+// to `workDir` or absolute).
+RunResult runKivlangWithInput(const std::vector<std::string>& args,
+                              const std::filesystem::path& workDir,
+                              const std::filesystem::path& input,
+                              const std::vector<std::string>& environment = {});
+
 // The text of a file (empty when it cannot be read).
 std::string readText(const std::filesystem::path& path);
 void writeText(const std::filesystem::path& path, const std::string& text);

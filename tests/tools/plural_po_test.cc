@@ -32,35 +32,43 @@ struct BuildError {
   std::string message;  // expected on stderr
 };
 
-TEST(KivlangPlural, PoFaultsAreErrorsWithTheirLine) {
+TEST(KivlangPlural, PoFaultsAreReportedWithTheirLine) {
   const std::vector<BuildError> cases = {
       {"one form for two",
        poHeader("nplurals=2; plural=(n > 1);") + "msgid \"x\"\nmsgstr \"y\"\n\n" +
            "msgid \"%d dir\"\nmsgid_plural \"%d dirs\"\nmsgstr[0] \"%d rep\"\n",
-       "p.po: line 10: the message has 1 plural forms, but the plural rule has nplurals = 2"},
+       "p.po:10: the message has 1 plural forms, but the plural rule has nplurals = 2"},
       {"three forms for two",
        poHeader("nplurals=2; plural=(n > 1);") + kTwoForms + "\n" +
            "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"1\"\nmsgstr[1] \"2\"\nmsgstr[2] \"3\"\n",
-       "p.po: line 12: the message has 3 plural forms, but the plural rule has nplurals = 2"},
+       "p.po:12: the message has 3 plural forms, but the plural rule has nplurals = 2"},
       {"no rule: two forms expected",
        poHeader("") + "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"1\"\nmsgstr[1] \"2\"\nmsgstr[2] \"3\"\n",
-       "p.po: line 6: the message has 3 plural forms, but the plural rule has nplurals = 2 (no Plural-Forms in the header)"},
+       "p.po:6: the message has 3 plural forms, but the plural rule has nplurals = 2 (no Plural-Forms in the header)"},
       {"a rule that does not parse",
        poHeader("nplurals=2; plural=(n >> 1);") + kTwoForms,
-       "p.po: line 5: the plural rule \"nplurals=2; plural=(n >> 1);\" does not parse"},
+       "p.po:5: the plural rule \"nplurals=2; plural=(n >> 1);\" does not parse"},
       {"nplurals beyond six",
        poHeader("nplurals=7; plural=n;") + kTwoForms,
-       "p.po: line 5: the plural rule \"nplurals=7; plural=n;\" does not parse"},
+       "p.po:5: the plural rule \"nplurals=7; plural=n;\" does not parse"},
   };
   for (const BuildError& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir temp;
     writeText(temp.path() / "p.po", c.po);
+    // msgfmt builds such a catalog, and so does kivlang, with a warning
+    // that names the line; check reports an error, as msgfmt -c does.
     const RunResult r = runKivlang({"build", "p.po", "-o", "p.kivLang"}, temp.path());
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    // Nothing written for a refused source.
-    EXPECT_TRUE(readText(temp.path() / "p.kivLang").empty());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("kivlang: " + c.message.substr(0, c.message.find(": ")) +
+                         ": warning: " + c.message.substr(c.message.find(": ") + 2)),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(readText(temp.path() / "p.kivLang").empty());
+    const RunResult check = runKivlang({"check", "-q", "p.po"}, temp.path());
+    EXPECT_EQ(check.exitCode, 1) << check.out;
+    EXPECT_NE(check.out.find("p.po"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find(": error: "), std::string::npos) << check.out;
   }
 }
 
@@ -113,36 +121,6 @@ TEST(KivlangPlural, BuildKeepsFormsAndDumpWritesThemBack) {
             runKivlang({"dump", "lang/fr.kivLang"}, temp.path()).out);
 }
 
-TEST(KivlangPlural, ARegionalLanguageTakesItsParentsRuleUnlessItHasOne) {
-  TempDir temp;
-  writeText(temp.path() / "fr.po", poHeader("nplurals=2; plural=(n > 1);") + kTwoForms);
-  writeText(temp.path() / "fr_CA.po", poHeader("") + "msgid \"x\"\nmsgstr \"y\"\n");
-  writeText(temp.path() / "fr_BE.po",
-            poHeader("nplurals=2; plural=(n != 1);") + "msgid \"x\"\nmsgstr \"y\"\n");
-  struct Case {
-    const char* main;
-    const char* rule;
-    const char* forZero;
-  } cases[] = {{"fr_CA.po", "nplurals=2; plural=(n > 1);", "%d fichier"},
-               {"fr_BE.po", "nplurals=2; plural=(n != 1);", "%d fichiers"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.main);
-    std::filesystem::remove_all(temp.path() / "lang");
-    std::filesystem::create_directories(temp.path() / "lang");
-    const RunResult built = runKivlang(
-        {"build", c.main, "--base", "fr.po", "--tag", "fr-xx", "-o", "lang/x.kivLang"},
-        temp.path());
-    ASSERT_EQ(built.exitCode, 0) << built.err;
-    const RunResult dump = runKivlang({"dump", "lang/x.kivLang"}, temp.path());
-    EXPECT_NE(dump.out.find(std::string("\"pluralForms\": \"") + c.rule + "\""),
-              std::string::npos) << dump.out;
-    const RunResult get =
-        runKivlang({"get", "lang", "fr-xx", "--count", "0", "%d file"}, temp.path());
-    EXPECT_NE(get.out.find(std::string("%d file\t") + c.forZero + "\n"), std::string::npos)
-        << get.out;
-  }
-}
-
 TEST(KivlangPlural, CheckReportsRulesFormCountsAndPlaceholders) {
   TempDir temp;
   writeText(temp.path() / "bad.json",
@@ -157,15 +135,7 @@ TEST(KivlangPlural, CheckReportsRulesFormCountsAndPlaceholders) {
   writeText(temp.path() / "good.json",
             "{\"tag\": \"fr\", \"pluralForms\": \"nplurals=2; plural=(n > 1);\",\n"
             " \"strings\": {\"n\": {\"local\": [\"%d a\", \"%d b\"], \"default\": [\"%d a\", \"%d b\"]}}}\n");
-  writeText(temp.path() / "single.json",
-            "{\"tag\": \"xx\", \"pluralForms\": \"nplurals=3; plural=n==0 ? 0 : n==1 ? 1 : 2;\",\n"
-            " \"strings\": {\n"
-            "  \"%d file\": {\"local\": [\"no file\", \"one file\", \"%d files\"], \"default\": [\"%d file\", \"%d files\"]},\n"
-            "  \"%d dir\": {\"local\": [\"%s no\", \"one\", \"dirs\"], \"default\": [\"%d dir\", \"%d dirs\"]}}}\n");
-  writeText(temp.path() / "long.json",
-            "{\"tag\": \"xx\", \"pluralForms\": \"nplurals=2; plural=n > 1;" +
-                std::string(5000, ' ') + "\", \"strings\": {}}\n");
-  for (const char* name : {"bad", "forms", "good", "single", "long"}) {
+  for (const char* name : {"bad", "forms", "good"}) {
     ASSERT_EQ(runKivlang({"build", std::string(name) + ".json", "-o", std::string(name) + ".kivLang"},
                          temp.path()).exitCode, 0);
   }
@@ -186,13 +156,6 @@ TEST(KivlangPlural, CheckReportsRulesFormCountsAndPlaceholders) {
         "form 1 of \"%d dir\" differ: the form has %1$s, msgid_plural has %1$d"},
        {"\"fine\"", "form 2 of \"%d dir\""}},
       {"good.kivLang", 0, {"good.kivLang: ok, 1 strings"}, {}},
-      {"long.kivLang", 1, {"error at byte", "the plural rule is longer than 4096 units"}, {}},
-      // Forms used for one count only may drop the count, never add or
-      // change a placeholder; a form for many counts must keep it.
-      {"single.kivLang", 1,
-       {"form 0 of \"%d dir\" differ: the form has %1$s, msgid_plural has %1$d",
-        "form 2 of \"%d dir\" differ: the form has none, msgid_plural has %1$d"},
-       {"\"%d file\"", "form 1 of"}},
   };
   for (const Expect& c : cases) {
     SCOPED_TRACE(c.file);

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "build_summary.h"
+#include "charset.h"
 #include "file_checker.h"
 #include "lang_merge.h"
+#include "locale_name.h"
 #include "po_reader.h"
 #include "text_table.h"
 #include "utf_text.h"
@@ -44,11 +47,132 @@ TEST(PlaceholdersTest, FindsPrintfConversionsAndNames) {
 TEST(LocaleNameTest, TurnsLocaleNamesIntoTags) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"de", "de"},           {"de_CH", "de-ch"},
-      {"de_CH.UTF-8", "de-ch"}, {"sr_RS@latin", "sr-rs"},
-      {"pt_BR.utf8@x", "pt-br"}, {"EN_us", "en-us"},
+      {"de_CH.UTF-8", "de-ch"}, {"sr_RS@latin", "sr-latn-rs"},
+      {"pt_BR.utf8@x", "pt-br-x"}, {"EN_us", "en-us"},
+      {"sr@latin", "sr-latn"}, {"uz@cyrillic", "uz-cyrl"},
+      {"ca@valencia", "ca-valencia"}, {"ca_ES@valencia", "ca-es-valencia"},
+      {"sr@Latn", "sr-latn"}, {"zh_Hant", "zh-hant"}, {"de_DE.ISO-8859-1", "de-de"},
       {"", ""},
   };
   for (const auto& [name, tag] : cases) EXPECT_EQ(localeNameToTag(name), tag) << name;
+}
+
+TEST(LocaleNameTest, TurnsTagsBackIntoGettextNames) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"de", "de"},           {"pt-br", "pt_BR"},         {"pt-BR", "pt_BR"},
+      {"sr-latn", "sr@latin"}, {"sr-latn-rs", "sr_RS@latin"},
+      {"uz-cyrl", "uz@cyrillic"}, {"ca-valencia", "ca@valencia"},
+      {"ca-es-valencia", "ca_ES@valencia"}, {"zh-hant", "zh_Hant"},
+      {"zh-hant-tw", "zh_Hant_TW"}, {"es-419", "es_419"}, {"", ""},
+  };
+  for (const auto& [tag, name] : cases) EXPECT_EQ(tagToLocaleName(tag), name) << tag;
+  // Every name gettext uses comes back from its tag.
+  for (const char* name : {"de", "de_CH", "pt_BR", "sr@latin", "sr_RS@latin",
+                           "ca@valencia", "uz@cyrillic", "zh_Hant", "en@quot"}) {
+    EXPECT_EQ(tagToLocaleName(localeNameToTag(name)), name);
+  }
+}
+
+TEST(LocaleNameTest, TakesPlainLocaleNamesFromFileNames) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"de.po", "de"}, {"po/pt_BR.po", "pt_BR"}, {"sr@latin.po", "sr@latin"},
+      {"ast.po", "ast"}, {"zh_Hant.po", "zh_Hant"}, {"es_419.po", "es_419"},
+      {"dir.d/ca@valencia.pot", "ca@valencia"},
+      {"messages.po", ""}, {"d.po", ""}, {"de_CHE.po", ""}, {"de-ch.po", ""},
+      {"sr@lat-in.po", ""}, {"de", ""}, {"/tmp/x.y/de", ""}, {"", ""},
+  };
+  for (const auto& [path, name] : cases) {
+    EXPECT_EQ(localeNameOfFileName(path), name) << path;
+  }
+}
+
+TEST(PlaceholdersTest, TellsPrintfFormatsFromProse) {
+  struct Case {
+    std::u16string text;
+    bool isFormat;
+  };
+  const std::vector<Case> cases = {
+      {u"%d of %s", true},         {u"%Id items", true},      {u"%1$s %2$d", true},
+      {u"%5.2f%%", true},          {u"%-5s|", true},          {u"%m", true},
+      {u"no percent", false},      {u"100%", false},          {u"100%%", false},
+      {u"%I:%M:%S %p", false},     {u"%a %b %e %H:%M", false}, {u"99% of the time", false},
+      {u"Invalid %-encoding", false}, {u"%d and %y", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isPrintfFormat(c.text), c.isFormat) << wideToUtf8(c.text);
+  }
+  // glibc's I flag is a flag; %m takes no argument.
+  EXPECT_EQ(placeholdersOf(u"%Id of %s: %m"), (std::vector<std::string>{"%1$d", "%2$s"}));
+  EXPECT_EQ(argumentTypeOf("%1$i"), argumentTypeOf("%1$d"));
+  EXPECT_EQ(argumentTypeOf("%2$X"), argumentTypeOf("%2$u"));
+  EXPECT_EQ(argumentTypeOf("%1$g"), argumentTypeOf("%1$f"));
+  EXPECT_NE(argumentTypeOf("%1$s"), argumentTypeOf("%1$d"));
+  EXPECT_NE(argumentTypeOf("%1$d"), argumentTypeOf("%1$u"));
+}
+
+TEST(CharsetTest, ConvertsThroughIconv) {
+  EXPECT_EQ(charsetOfContentType("text/plain; charset=ISO-8859-1"), "ISO-8859-1");
+  EXPECT_EQ(charsetOfContentType("text/plain; CHARSET=koi8-r; x"), "koi8-r");
+  EXPECT_EQ(charsetOfContentType("text/plain"), "");
+  for (const char* c : {"UTF-8", "utf8", "ASCII", "us-ascii", "CHARSET", ""}) {
+    EXPECT_TRUE(isUtf8Compatible(c)) << c;
+  }
+  EXPECT_FALSE(isUtf8Compatible("ISO-8859-1"));
+
+  CharsetConverter latin1("ISO-8859-1");
+  EXPECT_EQ(latin1.toUtf8("Gr\xf6\xdf" "e"), "Größe");
+  EXPECT_EQ(latin1.toUtf8(""), "");
+  EXPECT_EQ(latin1.toUtf8(std::string(10000, '\xe9')).size(), 20000u);  // several pieces
+  CharsetConverter koi8("KOI8-R");
+  EXPECT_EQ(koi8.toUtf8("\xf0\xd2\xc9\xd7\xc5\xd4"), "Привет");
+#if !defined(_WIN32)
+  // Multi-byte and stateful charsets: glibc's iconv (Windows' code pages
+  // for them are not everywhere, Wine's included).
+  CharsetConverter eucJp("EUC-JP");
+  EXPECT_EQ(eucJp.toUtf8("\xc6\xfc\xcb\xdc"), "日本");
+  EXPECT_THROW(eucJp.toUtf8("\xc6"), std::invalid_argument);  // cut short
+#endif
+  CharsetConverter utf8("UTF-8");
+  EXPECT_THROW(utf8.toUtf8("\xff"), std::invalid_argument);
+  EXPECT_THROW(CharsetConverter("NO-SUCH-SET"), std::invalid_argument);
+  // Names iconv would take for the locale's own charset are no names.
+  for (const char* bad : {"", "\x01\x02", "UTF 8", "ISO-8859-1;x"}) {
+    EXPECT_THROW(CharsetConverter{bad}, std::invalid_argument) << bad;
+  }
+#if !defined(_WIN32)
+  // Stateful: each string starts in the initial shift state.
+  CharsetConverter iso2022("ISO-2022-JP");
+  EXPECT_EQ(iso2022.toUtf8("\x1b$BF|\x1b(B"), "日");
+  EXPECT_EQ(iso2022.toUtf8("a"), "a");
+#endif
+}
+
+TEST(BuildSummaryTest, CountsAsMsgfmtDoes) {
+  LangFileContent content;
+  StringTablePart part;
+  auto add = [&](const char* id, const char* local) {
+    StringRecord r;
+    r.id = utf8ToBuffer(id);
+    if (local) r.localString = utf8ToBuffer(local);
+    part.records.push_back(r);
+  };
+  add("", "Language: de\n");  // the header is no message
+  add("a", "A");
+  add("b", nullptr);
+  add("c", nullptr);
+  add("n", "N");
+  content.tables.push_back(part);
+  BuildCounts counts;
+  counts.fuzzyIds.insert(u"b");
+  counts.pluralIds.insert(u"n");
+  const BuildSummary s = summarize(content, counts);
+  EXPECT_EQ(summaryLine(s), "4 messages, 2 translated, 1 fuzzy, 1 untranslated, 1 plural");
+  EXPECT_EQ(statisticsLine(s),
+            "2 translated messages, 1 fuzzy translation, 1 untranslated message.");
+  EXPECT_EQ(statisticsLine(BuildSummary{1, 1, 0, 0, 0}), "1 translated message.");
+  EXPECT_EQ(statisticsLine(BuildSummary{}), "0 translated messages.");
+  EXPECT_EQ(summaryLine(BuildSummary{1, 1, 0, 0, 0}),
+            "1 message, 1 translated, 0 fuzzy, 0 untranslated, 0 plural");
 }
 
 TEST(TextTableTest, AlignsByTerminalColumns) {

@@ -1,0 +1,18 @@
+/* SPDX-License-Identifier: MIT */
+/* Kiv Notes' status line, a C host of the library: the sample source the
+ * translation workflow of docs/kivlang.md extracts its messages from. */
+#include <stdio.h>
+
+#include "kiv_lang.h"
+
+/* Prints the status line in the current language. */
+void printStatus(kivLangManHandle lang, int notes) {
+  const kivChar* title =
+      kivLangMan_getLocalString(lang, u"Kiv Notes", u"Kiv Notes");
+  /* TRANSLATORS: %d is the number of notes in the notebook. */
+  const kivChar* count =
+      kivLangMan_getLocalString(lang, u"%d notes", u"%d notes");
+  (void)title;
+  (void)count;
+  (void)notes;
+}
