@@ -58,4 +58,21 @@ const WChar* indexForms(const WChar* text, std::uint32_t length,
   return placed;
 }
 
+bool appendFormIndex(const WChar* text, std::uint32_t length,
+                     std::vector<std::uint32_t>& out) {
+  if (text == nullptr) return false;
+  const std::uint32_t zeros = countZeros(text, length);
+  if (zeros == 0) return false;
+  const std::uint32_t forms = zeros + 1;
+  out.push_back(forms);
+  std::uint32_t placed = 1;
+  for (std::uint32_t i = 0; i < length && placed < forms; ++i) {
+    if (text[i] == 0) {
+      out.push_back(i + 1);
+      ++placed;
+    }
+  }
+  return true;
+}
+
 }  // namespace kiv
