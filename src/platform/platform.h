@@ -26,7 +26,8 @@
 //   read per window, reads of a window or more go to the file directly.
 //   Under the Win32 sharing rules no other handle may write such a file
 //   meanwhile; on POSIX share modes are not enforced, so a write made
-//   through another handle may stay unseen by it until its window moves.
+//   through another handle may stay unseen by it until its window moves,
+//   and its size is the one found at the open.
 //   Every other handle reads and writes the file directly and sees every
 //   write at once. Only regular files open; a directory never does.
 // - The listing hands its items out in a fixed order (see findFirstFileW).

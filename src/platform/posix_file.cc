@@ -13,7 +13,8 @@
 // window: a header read of a few hundred bytes costs one small read, while
 // a long sequential load soon reads 64 KiB at a time. Such a handle owns the file's
 // content for its lifetime under the Win32 sharing rules (no other handle
-// may write), which is what makes the window safe to keep. Every other
+// may write), which is what makes the window safe to keep, and the size
+// found at the open good for the handle's life. Every other
 // handle reads straight from the file, so it always sees writes made through
 // any handle.
 #include <cerrno>
@@ -36,7 +37,10 @@ namespace {
 
 constexpr std::uint32_t kFileMagic = 0x46494C45;  // "FILE"
 constexpr std::size_t kReadAheadSize = 64 * 1024;
-constexpr std::size_t kFirstFillSize = 4 * 1024;
+// Under 1 KiB, so that the first window is a small block of the allocator
+// (a larger one makes a typical allocator sort its free lists first, at
+// every header read); enough for the header of a language file.
+constexpr std::size_t kFirstFillSize = 960;
 
 struct FileObject {
   std::uint32_t magic = kFileMagic;
@@ -44,13 +48,21 @@ struct FileObject {
   std::int64_t position = 0;
   bool canRead = false;
   bool canWrite = false;
-  // The read-ahead window (kReadAheadSize bytes, left uninitialised): file
-  // bytes [windowStart, windowStart + windowLength). Null for handles that
-  // must not buffer. fillSize is what the next refill reads.
+  // Whether the handle reads through a read-ahead window: file bytes
+  // [windowStart, windowStart + windowLength) in `window`, a block of
+  // windowCapacity bytes (left uninitialised) made at the first refill and
+  // made larger as the refills grow, so that a header read takes only a
+  // small block. fillSize is what the next refill reads.
+  bool buffered = false;
   std::unique_ptr<std::uint8_t[]> window;
+  std::size_t windowCapacity = 0;
   std::int64_t windowStart = 0;
   std::size_t windowLength = 0;
   std::size_t fillSize = kFirstFillSize;
+  // The size found at the open, for handles with a window (no other handle
+  // may change the file meanwhile, so getFileSize needs no system call);
+  // -1 for every other handle, which asks the file each time.
+  std::int64_t knownSize = -1;
 };
 
 FileObject* fileFrom(Handle h) {
@@ -133,8 +145,23 @@ std::int64_t readBuffered(FileObject& f, std::uint8_t* out, std::size_t count) {
       if (n < 0) return -1;
       return static_cast<std::int64_t>(done) + n;
     }
-    const std::size_t fill = rest > f.fillSize ? rest : f.fillSize;
+    std::size_t fill = rest > f.fillSize ? rest : f.fillSize;
     if (f.fillSize < kReadAheadSize) f.fillSize *= 2;
+    if (fill > f.windowCapacity) {
+      std::unique_ptr<std::uint8_t[]> larger(new (std::nothrow) std::uint8_t[fill]);
+      if (larger != nullptr) {
+        f.window = std::move(larger);
+        f.windowCapacity = fill;
+        f.windowLength = 0;
+      } else if (f.windowCapacity >= rest) {
+        fill = f.windowCapacity;  // the block there is still serves
+      } else {
+        // Without memory for the window this request reads unbuffered.
+        const std::int64_t n = preadFully(f.fd, out + done, rest, at);
+        if (n < 0) return -1;
+        return static_cast<std::int64_t>(done) + n;
+      }
+    }
     const std::int64_t n = preadFully(f.fd, f.window.get(), fill, at);
     if (n < 0) {
       f.windowLength = 0;
@@ -239,9 +266,10 @@ Handle openFile(const std::string& path, std::uint32_t access,
     return kInvalidHandle;
   }
   // O_NONBLOCK only kept the open from waiting on a FIFO; a regular file
-  // reads the same without it, but some file systems honour it oddly.
-  const int statusFlags = posix::calls().fcntl(fd, F_GETFL, 0);
-  if (statusFlags != -1) posix::calls().fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK);
+  // reads the same without it, but some file systems honour it oddly. The
+  // open set no other status flag that F_SETFL changes, so clearing them
+  // all clears just O_NONBLOCK, without asking for the flags first.
+  posix::calls().fcntl(fd, F_SETFL, 0);
   auto* object = new (std::nothrow) FileObject;
   if (object == nullptr) {
     posix::calls().close(fd);
@@ -254,8 +282,8 @@ Handle openFile(const std::string& path, std::uint32_t access,
   object->canRead = canRead;
   object->canWrite = canWrite;
   if (canRead && !canWrite && (share & kFileShareWrite) == 0) {
-    // Without memory for the window the handle simply reads unbuffered.
-    object->window.reset(new (std::nothrow) std::uint8_t[kReadAheadSize]);
+    object->buffered = true;
+    object->knownSize = st.st_size;
   }
   const bool reportExisting =
       existed && (disposition == kCreateAlways || disposition == kOpenAlways);
@@ -298,7 +326,7 @@ bool readFile(Handle h, void* buffer, std::uint32_t count, std::uint32_t* done) 
   }
   if (buffer == nullptr) return failWith(kErrorInvalidParameter);
   const std::int64_t n =
-      f->window == nullptr
+      !f->buffered
           ? preadFully(f->fd, buffer, count, f->position)
           : readBuffered(*f, static_cast<std::uint8_t*>(buffer), count);
   if (n < 0) return failWithErrno(errno);
@@ -350,6 +378,10 @@ std::uint32_t setFilePointer(Handle h, std::int32_t low, std::int32_t* high,
       base = f->position;
       break;
     case kFileEnd: {
+      if (f->knownSize >= 0) {
+        base = f->knownSize;
+        break;
+      }
       struct stat st;
       if (posix::calls().fstat(f->fd, &st) != 0) {
         posix::setLastErrorFromErrno(errno);
@@ -386,12 +418,16 @@ std::uint32_t getFileSize(Handle h, std::uint32_t* high) {
     setLastError(kErrorInvalidHandle);
     return kInvalidFileSize;
   }
-  struct stat st;
-  if (posix::calls().fstat(f->fd, &st) != 0) {
-    posix::setLastErrorFromErrno(errno);
-    return kInvalidFileSize;
+  std::int64_t known = f->knownSize;
+  if (known < 0) {
+    struct stat st;
+    if (posix::calls().fstat(f->fd, &st) != 0) {
+      posix::setLastErrorFromErrno(errno);
+      return kInvalidFileSize;
+    }
+    known = st.st_size;
   }
-  const auto size = static_cast<std::uint64_t>(st.st_size);
+  const auto size = static_cast<std::uint64_t>(known);
   if (high != nullptr) *high = static_cast<std::uint32_t>(size >> 32);
   setLastError(0);
   return static_cast<std::uint32_t>(size);

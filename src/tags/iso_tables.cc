@@ -18,16 +18,21 @@ bool equalsIgnoringAsciiCase(const char* a, const char* b, std::size_t n) {
 }
 
 // True when one of the "/"-separated alternatives of field is exactly the n
-// bytes of code. An empty field holds no alternative.
+// bytes of code. An empty field holds no alternative. One pass over the
+// field, no library calls: the catalog scan asks this of every row for
+// every file.
 bool fieldHolds(const char* field, const char* code, std::size_t n) {
   const char* piece = field;
   while (*piece != '\0') {
-    const char* end = std::strchr(piece, '/');
-    const std::size_t length =
-        end ? static_cast<std::size_t>(end - piece) : std::strlen(piece);
-    if (length == n && equalsIgnoringAsciiCase(piece, code, n)) return true;
-    if (end == nullptr) break;
-    piece = end + 1;
+    std::size_t i = 0;
+    while (i < n && piece[i] != '\0' && piece[i] != '/' &&
+           asciiLower(piece[i]) == asciiLower(code[i])) {
+      ++i;
+    }
+    if (i == n && (piece[i] == '\0' || piece[i] == '/')) return true;
+    while (*piece != '\0' && *piece != '/') ++piece;
+    if (*piece == '\0') break;
+    ++piece;
   }
   return false;
 }
