@@ -36,6 +36,7 @@ namespace kiv::sys {
 namespace {
 
 constexpr std::uint32_t kFileMagic = 0x46494C45;  // "FILE"
+constexpr std::uint32_t kDirectoryMagic = 0x44495248;  // "DIRH"
 constexpr std::size_t kReadAheadSize = 64 * 1024;
 // Under 1 KiB, so that the first window is a small block of the allocator
 // (a larger one makes a typical allocator sort its free lists first, at
@@ -65,6 +66,18 @@ struct FileObject {
   std::int64_t knownSize = -1;
 };
 
+// A directory opened for opening files in it (openDirectoryW).
+struct DirectoryObject {
+  std::uint32_t magic = kDirectoryMagic;
+  int fd = -1;
+};
+
+DirectoryObject* directoryFrom(Handle h) {
+  if (h == kInvalidHandle || h == 0) return nullptr;
+  auto* object = reinterpret_cast<DirectoryObject*>(h);
+  return object->magic == kDirectoryMagic ? object : nullptr;
+}
+
 FileObject* fileFrom(Handle h) {
   if (h == kInvalidHandle || h == 0) return nullptr;
   auto* object = reinterpret_cast<FileObject*>(h);
@@ -88,11 +101,19 @@ std::int64_t preadFully(int fd, void* buffer, std::size_t count,
                         std::int64_t offset) {
   auto* out = static_cast<std::uint8_t*>(buffer);
   std::size_t total = 0;
+  bool cleared = false;
   while (total < count) {
     const ssize_t n = posix::calls().pread(fd, out + total, count - total,
                               static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
     if (n < 0) {
       if (errno == EINTR) continue;
+      // A file system that honours O_NONBLOCK on a regular file: clear it
+      // (see openFile) and read again, blocking as a file read should.
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && !cleared) {
+        cleared = true;
+        if (posix::calls().fcntl(fd, F_SETFL, 0) == 0) continue;
+        errno = EAGAIN;
+      }
       return -1;
     }
     if (n == 0) break;
@@ -177,25 +198,27 @@ std::int64_t readBuffered(FileObject& f, std::uint8_t* out, std::size_t count) {
 // Whether the directory part of `path` names an existing directory; tells
 // a missing file (ERROR_FILE_NOT_FOUND) from a missing directory
 // (ERROR_PATH_NOT_FOUND) after a failed open.
-bool parentIsDirectory(const std::string& path) {
+bool parentIsDirectory(int dirFd, const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return true;  // the current directory
+  if (slash == std::string::npos) return true;  // the directory itself
   const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
   struct stat st;
-  return posix::calls().fstatat(AT_FDCWD, parent.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+  return posix::calls().fstatat(dirFd, parent.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
 // open(2), retried after an interruption (a signal may arrive while a slow
 // file system opens).
-int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
+int openRetrying(int dirFd, const std::string& path, int flags, mode_t mode = 0) {
   int fd;
   do {
-    fd = posix::calls().openat(AT_FDCWD, path.c_str(), flags, mode);
+    fd = posix::calls().openat(dirFd, path.c_str(), flags, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
 
-Handle openFile(const std::string& path, std::uint32_t access,
+// Opens `path`, relative to the directory dirFd (AT_FDCWD: the current one)
+// unless it is absolute.
+Handle openFile(int dirFd, const std::string& path, std::uint32_t access,
                 std::uint32_t share, std::uint32_t disposition) {
   const bool canRead = (access & kGenericRead) != 0;
   const bool canWrite = (access & kGenericWrite) != 0;
@@ -206,10 +229,10 @@ Handle openFile(const std::string& path, std::uint32_t access,
   int fd = -1;
   switch (disposition) {
     case kCreateNew:
-      fd = openRetrying(path, flags | O_CREAT | O_EXCL, 0666);
+      fd = openRetrying(dirFd, path, flags | O_CREAT | O_EXCL, 0666);
       break;
     case kOpenExisting:
-      fd = openRetrying(path, flags);
+      fd = openRetrying(dirFd, path, flags);
       existed = true;
       break;
     case kTruncateExisting:
@@ -217,7 +240,7 @@ Handle openFile(const std::string& path, std::uint32_t access,
         setLastError(kErrorInvalidParameter);
         return kInvalidHandle;
       }
-      fd = openRetrying(path, flags | O_TRUNC);
+      fd = openRetrying(dirFd, path, flags | O_TRUNC);
       existed = true;
       break;
     case kCreateAlways:
@@ -226,9 +249,9 @@ Handle openFile(const std::string& path, std::uint32_t access,
       // file was there already; retry if it vanishes in between.
       const int extra = disposition == kCreateAlways ? O_TRUNC : 0;
       for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        fd = openRetrying(path, flags | O_CREAT | O_EXCL, 0666);
+        fd = openRetrying(dirFd, path, flags | O_CREAT | O_EXCL, 0666);
         if (fd >= 0 || errno != EEXIST) break;
-        fd = openRetrying(path, flags | extra);
+        fd = openRetrying(dirFd, path, flags | extra);
         if (fd >= 0) {
           existed = true;
           break;
@@ -243,7 +266,7 @@ Handle openFile(const std::string& path, std::uint32_t access,
   }
   if (fd < 0) {
     const int err = errno;
-    if (err == ENOENT && !parentIsDirectory(path)) {
+    if (err == ENOENT && !parentIsDirectory(dirFd, path)) {
       setLastError(kErrorPathNotFound);  // as Win32 tells the two apart
     } else {
       posix::setLastErrorFromErrno(err);
@@ -257,7 +280,7 @@ Handle openFile(const std::string& path, std::uint32_t access,
     // refuses a directory with "access denied". A failed open leaves no
     // trace: a file this call created goes again.
     posix::calls().close(fd);
-    if (!existed) posix::calls().unlinkat(AT_FDCWD, path.c_str(), 0);
+    if (!existed) posix::calls().unlinkat(dirFd, path.c_str(), 0);
     if (statError != 0) {
       posix::setLastErrorFromErrno(statError);
     } else {
@@ -268,13 +291,15 @@ Handle openFile(const std::string& path, std::uint32_t access,
   // O_NONBLOCK only kept the open from waiting on a FIFO; a regular file
   // reads the same without it, but some file systems honour it oddly. The
   // open set no other status flag that F_SETFL changes, so clearing them
-  // all clears just O_NONBLOCK, without asking for the flags first.
-  posix::calls().fcntl(fd, F_SETFL, 0);
+  // all clears just O_NONBLOCK, without asking for the flags first. A
+  // read-only handle keeps it until a read first answers EAGAIN (see
+  // preadFully): the common case then costs no call at all.
+  if (canWrite) posix::calls().fcntl(fd, F_SETFL, 0);
   auto* object = new (std::nothrow) FileObject;
   if (object == nullptr) {
     posix::calls().close(fd);
     // A failed open leaves no trace: a file this call created goes again.
-    if (!existed) posix::calls().unlinkat(AT_FDCWD, path.c_str(), 0);
+    if (!existed) posix::calls().unlinkat(dirFd, path.c_str(), 0);
     setLastError(kErrorNotEnoughMemory);
     return kInvalidHandle;
   }
@@ -302,7 +327,7 @@ Handle createFileW(const WChar* path, std::uint32_t access, std::uint32_t share,
   }
   std::string name;
   if (!posix::systemPath(path, name)) return kInvalidHandle;
-  return openFile(name, access, share, disposition);
+  return openFile(AT_FDCWD, name, access, share, disposition);
 }
 
 Handle createFileA(const char* path, std::uint32_t access, std::uint32_t share,
@@ -312,7 +337,66 @@ Handle createFileA(const char* path, std::uint32_t access, std::uint32_t share,
     setLastError(kErrorInvalidParameter);
     return kInvalidHandle;
   }
-  return openFile(posix::systemPathA(path), access, share, disposition);
+  return openFile(AT_FDCWD, posix::systemPathA(path), access, share, disposition);
+}
+
+Handle openDirectoryW(const WChar* path) {
+  if (path == nullptr) {
+    setLastError(kErrorInvalidParameter);
+    return kInvalidHandle;
+  }
+  std::string directory;
+  if (!posix::systemPath(path, directory)) return kInvalidHandle;
+  if (directory.empty()) directory = ".";
+  const int fd = openRetrying(AT_FDCWD, directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) {
+      setLastError(kErrorPathNotFound);
+    } else {
+      posix::setLastErrorFromErrno(err);
+    }
+    return kInvalidHandle;
+  }
+  auto* object = new (std::nothrow) DirectoryObject;
+  if (object == nullptr) {
+    posix::calls().close(fd);
+    setLastError(kErrorNotEnoughMemory);
+    return kInvalidHandle;
+  }
+  object->fd = fd;
+  setLastError(0);
+  return reinterpret_cast<Handle>(object);
+}
+
+Handle createFileInDirectoryW(Handle directory, const WChar* name,
+                              std::uint32_t access, std::uint32_t share,
+                              void* /*security*/, std::uint32_t disposition,
+                              std::uint32_t /*flags*/, Handle /*templateFile*/) {
+  DirectoryObject* d = directoryFrom(directory);
+  if (d == nullptr) {
+    setLastError(kErrorInvalidHandle);
+    return kInvalidHandle;
+  }
+  if (name == nullptr) {
+    setLastError(kErrorInvalidParameter);
+    return kInvalidHandle;
+  }
+  std::string systemName;
+  if (!posix::systemPath(name, systemName)) return kInvalidHandle;
+  return openFile(d->fd, systemName, access, share, disposition);
+}
+
+bool closeDirectory(Handle directory) {
+  DirectoryObject* d = directoryFrom(directory);
+  if (d == nullptr) return failWith(kErrorInvalidHandle);
+  const int rc = posix::calls().close(d->fd);
+  const int err = errno;
+  d->magic = 0;
+  delete d;
+  if (rc != 0 && err != EINTR) return failWithErrno(err);
+  setLastError(0);
+  return true;
 }
 
 bool readFile(Handle h, void* buffer, std::uint32_t count, std::uint32_t* done) {

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "resfile/string_hash.h"
 
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kiv {
 namespace {
 
@@ -135,12 +141,120 @@ class BatchHasher {
   Lane lanes_[kLanes] = {};
 };
 
+#if defined(__SSE2__)
+
+// Texts sorted by length, eight at a time in two vectors of four 32-bit
+// lanes: every lane advances one unit per step while all eight have units
+// left; what is left of each text is finished alone. Sorting keeps the
+// eight of a group close in length, so the parts finished alone are short.
+constexpr std::size_t kSortRun = 32;
+constexpr int kVectorLanes = 8;
+
+// One text finished alone from unit `from` on, with the hash and zero flag
+// so far.
+void finishText(const WChar* text, std::uint32_t units, std::uint32_t from,
+                std::uint32_t h, bool zero, std::uint32_t* hash,
+                std::uint32_t* length) {
+  for (std::uint32_t j = from; j < units; ++j) {
+    zero |= text[j] == 0;
+    h = hashStep(h, text[j]);
+  }
+  if (zero) {
+    // A zero unit inside ends the text there: hashed again the plain way.
+    std::size_t n;
+    *hash = hashStringLength(text, &n);
+    *length = static_cast<std::uint32_t>(n);
+    return;
+  }
+  *hash = h;
+  *length = units;
+}
+
+// The eight texts idx[0..7] (all with at least one unit).
+void hashEight(const WChar* const* texts, const std::uint32_t* units,
+               const std::size_t* idx, std::uint32_t* hashes,
+               std::uint32_t* lengths) {
+  const WChar* p[kVectorLanes];
+  std::uint32_t steps = units[idx[0]];
+  for (int k = 0; k < kVectorLanes; ++k) {
+    p[k] = texts[idx[k]];
+    steps = std::min(steps, units[idx[k]]);
+  }
+  const __m128i zero = _mm_setzero_si128();
+  __m128i h0 = zero, h1 = zero, z0 = zero, z1 = zero;
+  for (std::uint32_t j = 0; j < steps; ++j) {
+    __m128i c0 = _mm_insert_epi16(zero, p[0][j], 0);
+    __m128i c1 = _mm_insert_epi16(zero, p[4][j], 0);
+    c0 = _mm_insert_epi16(c0, p[1][j], 2);
+    c1 = _mm_insert_epi16(c1, p[5][j], 2);
+    c0 = _mm_insert_epi16(c0, p[2][j], 4);
+    c1 = _mm_insert_epi16(c1, p[6][j], 4);
+    c0 = _mm_insert_epi16(c0, p[3][j], 6);
+    c1 = _mm_insert_epi16(c1, p[7][j], 6);
+    z0 = _mm_or_si128(z0, _mm_cmpeq_epi32(c0, zero));
+    z1 = _mm_or_si128(z1, _mm_cmpeq_epi32(c1, zero));
+    // h ^= (h << 5) + (h >> 2, arithmetic) + c, in every lane.
+    const __m128i t0 = _mm_add_epi32(
+        _mm_add_epi32(_mm_slli_epi32(h0, 5), _mm_srai_epi32(h0, 2)), c0);
+    const __m128i t1 = _mm_add_epi32(
+        _mm_add_epi32(_mm_slli_epi32(h1, 5), _mm_srai_epi32(h1, 2)), c1);
+    h0 = _mm_xor_si128(h0, t0);
+    h1 = _mm_xor_si128(h1, t1);
+  }
+  alignas(16) std::uint32_t h[kVectorLanes];
+  alignas(16) std::uint32_t z[kVectorLanes];
+  _mm_store_si128(reinterpret_cast<__m128i*>(h), h0);
+  _mm_store_si128(reinterpret_cast<__m128i*>(h + 4), h1);
+  _mm_store_si128(reinterpret_cast<__m128i*>(z), z0);
+  _mm_store_si128(reinterpret_cast<__m128i*>(z + 4), z1);
+  for (int k = 0; k < kVectorLanes; ++k) {
+    const std::size_t i = idx[k];
+    finishText(texts[i], units[i], steps, h[k], z[k] != 0, &hashes[i],
+               &lengths[i]);
+  }
+}
+
+void hashVectors(const WChar* const* texts, const std::uint32_t* units,
+                 std::size_t count, std::uint32_t* hashes,
+                 std::uint32_t* lengths) {
+  std::size_t idx[kSortRun];
+  for (std::size_t base = 0; base < count; base += kSortRun) {
+    const std::size_t n = std::min(kSortRun, count - base);
+    std::size_t present = 0;
+    for (std::size_t i = base; i < base + n; ++i) {
+      if (units[i] == 0) {
+        hashes[i] = 0;
+        lengths[i] = 0;
+      } else {
+        idx[present++] = i;
+      }
+    }
+    std::sort(idx, idx + present, [units](std::size_t a, std::size_t b) {
+      return units[a] < units[b];
+    });
+    std::size_t k = 0;
+    for (; k + kVectorLanes <= present; k += kVectorLanes) {
+      hashEight(texts, units, idx + k, hashes, lengths);
+    }
+    for (; k < present; ++k) {
+      finishText(texts[idx[k]], units[idx[k]], 0, 0, false, &hashes[idx[k]],
+                 &lengths[idx[k]]);
+    }
+  }
+}
+
+#endif
+
 }  // namespace
 
 void hashStringBatch(const WChar* const* texts, const std::uint32_t* units,
                      std::size_t count, std::uint32_t* hashes,
                      std::uint32_t* lengths) {
+#if defined(__SSE2__)
+  hashVectors(texts, units, count, hashes, lengths);
+#else
   BatchHasher(texts, units, count, hashes, lengths).run();
+#endif
 }
 
 }  // namespace kiv
