@@ -2,8 +2,9 @@
 // Start-up beside gettext's, in fresh processes: every coreutils catalog
 // installed under /usr/share/locale is turned into a language file
 // (msgunfmt, then kivlang build), and kiv_startup_probe runs alternately as
-// "kiv DIR" and as "gettext", `samples` times each (41 by default). Prints
-// the median of each side, their ratio and the goal.
+// "kiv DIR", as "gettext" and as "floor DIR", `samples` times each (41 by
+// default). Prints the median of each, the ratio to gettext's and the goal,
+// and the floor beside both.
 //   kiv_startup_compare PROBE KIVLANG [samples]
 #include <spawn.h>
 #include <sys/wait.h>
@@ -97,21 +98,30 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "%d catalogs converted; %d samples of each side\n", files, samples);
 
-  std::vector<long long> kiv, gettext;
+  std::vector<long long> kiv, gettext, floor;
   for (int i = 0; i < samples; ++i) {
     const long long a = runProbe({probe, "kiv", dir.string()});
     const long long b = runProbe({probe, "gettext"});
-    if (a < 0 || b < 0) {
-      std::fprintf(stderr, "a probe failed (kiv %lld, gettext %lld)\n", a, b);
+    const long long c = runProbe({probe, "floor", dir.string()});
+    if (a < 0 || b < 0 || c < 0) {
+      std::fprintf(stderr, "a probe failed (kiv %lld, gettext %lld, floor %lld)\n", a, b, c);
       return 1;
     }
     kiv.push_back(a);
     gettext.push_back(b);
+    floor.push_back(c);
   }
   const double k = median(kiv) / 1000.0, g = median(gettext) / 1000.0;
+  const double f = median(floor) / 1000.0;
   const double ratio = k / g;
   std::printf("| start-up to the first German string, %d catalogs (median of %d fresh "
               "processes) | %.1f us | gettext %.1f us | %.3f | ratio <= %.1f | %s |\n",
               files, samples, k, g, ratio, kGoal, ratio <= kGoal ? "yes" : "NO");
+  std::printf("| (for comparison) the floor of a start-up that reads the files: list, "
+              "open + 4 KiB + close each, the German file read whole, its ids hashed | "
+              "%.1f us | gettext %.1f us | %.3f | - | - |\n",
+              f, g, f / g);
+  std::printf("| start-up against that floor | %.1f us | floor %.1f us | %.3f | - | - |\n",
+              k, f, k / f);
   return 0;
 }
