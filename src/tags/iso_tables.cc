@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tags/iso_tables.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kiv {
@@ -17,49 +18,24 @@ bool equalsIgnoringAsciiCase(const char* a, const char* b, std::size_t n) {
   return true;
 }
 
-// True when one of the "/"-separated alternatives of field is exactly the n
-// bytes of `lowered` (the code with ASCII letters in lower case). An empty
-// field holds no alternative. One pass over the field, no library calls:
-// the catalog scan asks this of every row for every file, and most rows
-// differ in their first byte.
-inline bool fieldHolds(const char* field, const char* lowered, std::size_t n) {
-  const char* piece = field;
-  while (*piece != '\0') {
-    std::size_t i = 0;
-    while (i < n && piece[i] != '\0' && piece[i] != '/' &&
-           asciiLower(piece[i]) == lowered[i]) {
-      ++i;
-    }
-    if (i == n && (piece[i] == '\0' || piece[i] == '/')) return true;
-    piece += i;
-    while (*piece != '\0' && *piece != '/') ++piece;
-    if (*piece == '\0') break;
-    ++piece;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::int32_t findIsoLanguage(const char* code) {
   const std::size_t n = std::strlen(code);
   if (n != 2 && n != 3) return -1;
-  char lowered[3];
+  // The index holds lower-case codes; only ASCII letters are folded.
+  char lowered[4] = {};
   for (std::size_t i = 0; i < n; ++i) lowered[i] = asciiLower(code[i]);
-  for (std::int32_t i = 0; i < kIsoLanguageRowCount; ++i) {
-    const IsoLanguageRow& row = kIsoLanguageRows[i];
-    const char* field = n == 2 ? row.alpha2 : row.alpha3;
-    if (asciiLower(field[0]) != lowered[0]) {
-      // The first byte rules the row out unless a second alternative
-      // follows a first code of n bytes (bytes read: at most n + 1, never
-      // past the terminator).
-      std::size_t k = 0;
-      while (k < n && field[k] != '\0') ++k;
-      if (k < n || field[n] != '/') continue;
-    }
-    if (fieldHolds(field, lowered, n)) return i;
-  }
-  return -1;
+  const IsoCodeIndex* first = n == 2 ? kIsoAlpha2Index : kIsoAlpha3Index;
+  const IsoCodeIndex* last = first + (n == 2 ? kIsoAlpha2Count : kIsoAlpha3Count);
+  const auto byBytes = [](const char* a, const char* b) {
+    return std::strcmp(a, b) < 0;  // byte order, as the index is sorted
+  };
+  const IsoCodeIndex* at = std::lower_bound(
+      first, last, lowered,
+      [&](const IsoCodeIndex& e, const char* key) { return byBytes(e.code, key); });
+  if (at == last || std::strcmp(at->code, lowered) != 0) return -1;
+  return at->row;
 }
 
 const char* isoLanguageName(std::int32_t index) {
