@@ -38,10 +38,11 @@ namespace {
 constexpr std::uint32_t kFileMagic = 0x46494C45;  // "FILE"
 constexpr std::uint32_t kDirectoryMagic = 0x44495248;  // "DIRH"
 constexpr std::size_t kReadAheadSize = 64 * 1024;
-// Under 1 KiB, so that the first window is a small block of the allocator
-// (a larger one makes a typical allocator sort its free lists first, at
-// every header read); enough for the header of a language file.
-constexpr std::size_t kFirstFillSize = 960;
+// The first window lives in the handle's own object, which stays under
+// 1 KiB: a small block of the allocator, so that a header read costs one
+// allocation and never makes a typical allocator sort its free lists; enough
+// for the header of a language file.
+constexpr std::size_t kFirstFillSize = 896;
 
 struct FileObject {
   std::uint32_t magic = kFileMagic;
@@ -51,12 +52,12 @@ struct FileObject {
   bool canWrite = false;
   // Whether the handle reads through a read-ahead window: file bytes
   // [windowStart, windowStart + windowLength) in `window`, a block of
-  // windowCapacity bytes (left uninitialised) made at the first refill and
-  // made larger as the refills grow, so that a header read takes only a
-  // small block. fillSize is what the next refill reads.
+  // windowCapacity bytes: firstWindow at first, a larger block of its own
+  // once the refills grow. fillSize is what the next refill reads.
   bool buffered = false;
-  std::unique_ptr<std::uint8_t[]> window;
-  std::size_t windowCapacity = 0;
+  std::uint8_t* window = firstWindow;
+  std::unique_ptr<std::uint8_t[]> largerWindow;  // once the refills grow
+  std::size_t windowCapacity = kFirstFillSize;
   std::int64_t windowStart = 0;
   std::size_t windowLength = 0;
   std::size_t fillSize = kFirstFillSize;
@@ -64,6 +65,7 @@ struct FileObject {
   // may change the file meanwhile, so getFileSize needs no system call);
   // -1 for every other handle, which asks the file each time.
   std::int64_t knownSize = -1;
+  std::uint8_t firstWindow[kFirstFillSize];  // left uninitialised
 };
 
 // A directory opened for opening files in it (openDirectoryW).
@@ -155,7 +157,7 @@ std::int64_t readBuffered(FileObject& f, std::uint8_t* out, std::size_t count) {
       const std::size_t offset = static_cast<std::size_t>(at - f.windowStart);
       std::size_t n = f.windowLength - offset;
       if (n > count - done) n = count - done;
-      std::memcpy(out + done, f.window.get() + offset, n);
+      std::memcpy(out + done, f.window + offset, n);
       done += n;
       at += static_cast<std::int64_t>(n);
       continue;
@@ -171,7 +173,8 @@ std::int64_t readBuffered(FileObject& f, std::uint8_t* out, std::size_t count) {
     if (fill > f.windowCapacity) {
       std::unique_ptr<std::uint8_t[]> larger(new (std::nothrow) std::uint8_t[fill]);
       if (larger != nullptr) {
-        f.window = std::move(larger);
+        f.largerWindow = std::move(larger);
+        f.window = f.largerWindow.get();
         f.windowCapacity = fill;
         f.windowLength = 0;
       } else if (f.windowCapacity >= rest) {
@@ -183,7 +186,7 @@ std::int64_t readBuffered(FileObject& f, std::uint8_t* out, std::size_t count) {
         return static_cast<std::int64_t>(done) + n;
       }
     }
-    const std::int64_t n = preadFully(f.fd, f.window.get(), fill, at);
+    const std::int64_t n = preadFully(f.fd, f.window, fill, at);
     if (n < 0) {
       f.windowLength = 0;
       return -1;
