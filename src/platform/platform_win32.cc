@@ -87,9 +87,15 @@ Handle openDirectoryW(const WChar* path) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return kInvalidHandle;
   }
-  const DWORD attributes = GetFileAttributesW(toSystem(path[0] == 0 ? u"." : path));
-  if (attributes == INVALID_FILE_ATTRIBUTES ||
-      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+  const DWORD attributes =
+      win32::calls().GetFileAttributesW(toSystem(path[0] == 0 ? u"." : path));
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD code = GetLastError();
+    // A missing file or directory is "path not found", as for a listing.
+    SetLastError(code == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : code);
+    return kInvalidHandle;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return kInvalidHandle;
   }
