@@ -348,11 +348,17 @@ const std::uint32_t* StringTable::localForms(const StringEntry* entry) const {
   if (entry == nullptr || formsOf_.empty()) return nullptr;
   const auto record = static_cast<std::uint64_t>(
       reinterpret_cast<const std::uint8_t*>(entry) - payload_.get());
-  const auto at = std::lower_bound(
-      formsOf_.begin(), formsOf_.end(), record,
-      [](const FormsOf& f, std::uint64_t r) { return f.record < r; });
-  if (at == formsOf_.end() || at->record != record) return nullptr;
-  return forms_.data() + at->index;
+  // A search without branches on the comparisons (the offsets are in file
+  // order): the lookup of a plural message pays a few steps, no mispredicts.
+  const FormsOf* base = formsOf_.data();
+  std::size_t n = formsOf_.size();
+  while (n > 1) {
+    const std::size_t half = n / 2;
+    base = base[half].record <= record ? base + half : base;
+    n -= half;
+  }
+  if (base->record != record) return nullptr;
+  return forms_.data() + base->index;
 }
 
 std::size_t StringTable::probeCount(const WChar* id) const {
