@@ -3,6 +3,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+#include "resfile/string_hash.h"
 
 namespace kiv::bench {
 namespace {
@@ -117,6 +120,66 @@ bool baselineLoad(const std::string& path, std::vector<BaselineRecord>& records)
       return false;
     }
   }
+  return true;
+}
+
+bool floorLoad(const std::string& path, std::uint32_t* ids,
+               std::uint32_t* hashSum) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(f) : -1;
+  ok = ok && size >= 16 && std::fseek(f, 0, SEEK_SET) == 0;
+  std::unique_ptr<std::uint8_t[]> block;
+  if (ok) {
+    block.reset(new std::uint8_t[static_cast<std::size_t>(size)]);
+    ok = std::fread(block.get(), 1, static_cast<std::size_t>(size), f) ==
+         static_cast<std::size_t>(size);
+  }
+  std::fclose(f);
+  if (!ok) return false;
+  // findPayload's walk over the block, without a vector around it.
+  const std::uint8_t* p = block.get() + 16;
+  const std::int64_t content = i64(block.get() + 8);
+  if (content < 0 || content > size - 16) return false;
+  const std::uint8_t* end = p + content;
+  const std::uint8_t* data = nullptr;
+  const std::uint8_t* dataEnd = nullptr;
+  const std::uint8_t* stmp;
+  const std::uint8_t* stmpEnd;
+  while (findChunk(p, end, "STMP", &stmp, &stmpEnd, &p)) {
+    const std::uint8_t* ignored;
+    findChunk(stmp, stmpEnd, "data", &data, &dataEnd, &ignored);
+  }
+  if (data == nullptr || dataEnd - data < 4) return false;
+  p = data;
+  end = dataEnd;
+  const std::uint32_t count = u32(p);
+  p += 4;
+  std::uint32_t hashed = 0;
+  std::uint32_t sum = 0;
+  for (std::uint32_t r = 0; r < count; ++r) {
+    if (end - p < 8) return false;
+    p += 4;  // the value
+    for (int field = 0; field < 4; ++field) {
+      if (end - p < 4) return false;
+      const std::uint32_t n = u32(p);
+      p += 4;
+      if (std::uint64_t{n} * 2 > static_cast<std::uint64_t>(end - p)) return false;
+      if (field == 0 && n > 0) {
+        const auto* units = reinterpret_cast<const char16_t*>(p);
+        std::uint32_t h = 0;
+        for (std::uint32_t i = 0; i + 1 < n && units[i] != 0; ++i) {
+          h = kiv::hashStep(h, units[i]);
+        }
+        sum += h;
+        ++hashed;
+      }
+      p += std::size_t{n} * 2;
+    }
+  }
+  *ids = hashed;
+  *hashSum = sum;
   return true;
 }
 

@@ -25,6 +25,15 @@ struct BaselineRecord {
 // language file.
 bool baselineLoad(const std::string& path, std::vector<BaselineRecord>& records);
 
+// The floor of any load of this format, whose table must hash each id:
+// one read of the whole file into a new block, then every record of the
+// same payload walked where it lies and every present id hashed once, one
+// id after the other (hashString's function), nothing copied. Answers the
+// number of ids hashed in *ids and a sum of their hashes in *hashSum (so
+// that nothing can be left out); false as baselineLoad.
+bool floorLoad(const std::string& path, std::uint32_t* ids,
+               std::uint32_t* hashSum);
+
 // The payload's size in bytes and its record count, found the same way;
 // false on a damaged file.
 bool payloadSize(const std::string& path, std::int64_t& bytes,

@@ -9,6 +9,7 @@
 //   Lookup/missing: ids that the file lacks, against the same two;
 //   Load: kivLangMan_setCurrentLang of the 100,000-record file, against
 //     reading the file whole and making the same std::u16strings;
+//   Load/floor: one read of the file and every id hashed where it lies;
 //   Scan: kivLangMan_create over 200 language files, against opening each
 //     file and reading its first 4 KiB;
 //   FindLocalFile: kivLangMan_findLocalFile among 2,000 companion files,
@@ -146,6 +147,17 @@ void baselineLoadBench(benchmark::State& state, const CompareInputs& in) {
   state.SetBytesProcessed(state.iterations() * in.shortFileSize);
 }
 
+void floorLoadBench(benchmark::State& state, const CompareInputs& in) {
+  for (auto _ : state) {
+    std::uint32_t ids = 0, sum = 0;
+    if (!floorLoad(in.shortFile, &ids, &sum) || ids != CompareInputs::kRecords) {
+      return state.SkipWithError("the floor could not read the file");
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(state.iterations() * in.shortFileSize);
+}
+
 void kivScan(benchmark::State& state, const CompareInputs& in) {
   const std::u16string dir = in.catalogDir.u16string();
   for (auto _ : state) {
@@ -215,7 +227,9 @@ std::vector<Comparison> comparisons() {
       {"short ids, misses", "Lookup/missing/kiv_lang", "Lookup/missing/unordered_map", 0,
        ""},
       {"load of 100,000 records", "Load/kiv_lang", "Load/baseline", 2.0, "ratio <= 2"},
-      {"catalog scan, 200 files", "Scan/kiv_lang", "Scan/baseline", 0, ""},
+      {"load of 100,000 records", "Load/kiv_lang", "Load/floor", 1.5,
+       "ratio <= 1.5 (floor: one read, ids hashed in place)"},
+      {"catalog scan, 200 files", "Scan/kiv_lang", "Scan/baseline", 1.3, "ratio <= 1.3"},
       {"findLocalFile, 2,000 files", "FindLocalFile/kiv_lang", "FindLocalFile/listing", 0,
        ""},
   };
@@ -262,6 +276,8 @@ int main(int argc, char** argv) {
   reg("Load/kiv_lang", [&](benchmark::State& s) { kivLoad(s, c); })
       ->Unit(benchmark::kMillisecond);
   reg("Load/baseline", [&](benchmark::State& s) { baselineLoadBench(s, c); })
+      ->Unit(benchmark::kMillisecond);
+  reg("Load/floor", [&](benchmark::State& s) { floorLoadBench(s, c); })
       ->Unit(benchmark::kMillisecond);
   reg("Scan/kiv_lang", [&](benchmark::State& s) { kivScan(s, c); })
       ->Unit(benchmark::kMicrosecond);

@@ -58,9 +58,9 @@ int main() {
               static_cast<unsigned long long>(looked.allocations - loaded.allocations));
   std::printf("| what | kiv_lang | reference | ratio | goal | met |\n"
               "|---|---|---|---|---|---|\n");
-  std::printf("| heap per record after a load | %.1f B | payload %.1f B | %.3f | ratio <= 2 "
+  std::printf("| heap per record after a load | %.1f B | payload %.1f B | %.3f | ratio <= 1.1 "
               "| %s |\n",
-              heapPerRecord, payloadPerRecord, ratio, ratio <= 2 ? "yes" : "NO");
+              heapPerRecord, payloadPerRecord, ratio, ratio <= 1.1 ? "yes" : "NO");
   std::printf("| allocations per lookup | %.3f | 0 | - | none | %s |\n",
               static_cast<double>(looked.allocations - loaded.allocations) /
                   static_cast<double>(ids.size()),

@@ -11,10 +11,13 @@
 #   2. kiv_bench_memory: heap bytes per record after a load against the
 #      payload's, and the allocations of 100,000 lookups;
 #   3. the read count of one load: kiv_load_once under
-#      `strace -c -e trace=read,pread64`, against one read per 64 KiB of
+#      `strace -c -e trace=read,pread64`, against one read per 1 MiB of
 #      the file plus a small constant;
 #   4. kiv_bench_plural: getPluralString against dngettext and against
-#      getLocalString of the same ids, on GnuPG's Russian catalog.
+#      getLocalString of the same ids, on GnuPG's Russian catalog;
+#   5. kiv_startup_compare: start-up to the first German string over every
+#      installed coreutils catalog against gettext's, in fresh processes
+#      (41 alternating samples of each side, medians).
 # Exits non-zero when a step fails or the read count is over its limit;
 # timing goals are reported, not enforced (they depend on the machine).
 set -euo pipefail
@@ -31,8 +34,8 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
 fi
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench -j8 --target kiv_bench_compare kiv_bench_memory \
-  kiv_load_once kiv_bench_plural
+cmake --build --preset bench -j6 --target kiv_bench_compare kiv_bench_memory \
+  kiv_load_once kiv_bench_plural kiv_startup_probe kiv_startup_compare kivlang
 bin="$root/build/bench/bench/compare"
 
 echo
@@ -55,11 +58,16 @@ trap 'rm -rf "$tmp"' EXIT
 size=$(stat -c %s "$tmp/lang/kivbench_de-de.kivLang")
 strace -f -c -o "$tmp/strace.txt" -e trace=read,pread64 "$bin/kiv_load_once" load "$tmp/lang"
 calls=$(awk '$NF == "read" || $NF == "pread64" { n += $4 } END { print n + 0 }' "$tmp/strace.txt")
-limit=$(( (size + 65535) / 65536 + 32 ))
-echo "| read calls of one load ($size bytes) | $calls | one per 64 KiB + 32 = $limit | $( [ "$calls" -le "$limit" ] && echo yes || echo NO ) |"
+limit=$(( (size + 1048575) / 1048576 + 32 ))
+echo "| read calls of one load ($size bytes) | $calls | one per 1 MiB + 32 = $limit | $( [ "$calls" -le "$limit" ] && echo yes || echo NO ) |"
 
 echo
 echo "== plural lookups"
 "$bin/kiv_bench_plural" --benchmark_color=false "$@"
+
+echo
+echo "== start-up, fresh processes"
+"$bin/kiv_startup_compare" "$bin/kiv_startup_probe" "$root/build/bench/tools/kivlang" 41 \
+  2> >(grep -v 'warning: internationalized messages' >&2)
 
 [ "$calls" -le "$limit" ]

@@ -33,9 +33,17 @@ bool hasLangFileExtension(const WChar* name) {
 
 bool loadLangEntry(LangEntry& entry, const WChar* path,
                    const WChar* applicationId) {
+  FileLocation location;
+  location.path = path;
+  return loadLangEntry(entry, location, applicationId);
+}
+
+bool loadLangEntry(LangEntry& entry, const FileLocation& location,
+                   const WChar* applicationId) {
+  const WChar* path = location.path;
   try {
     ResourceFile file;
-    file.openHeader(path);
+    file.openHeader(location);
     // getAppId() is the empty string for a file without an identifier, so
     // an empty applicationId admits those files too.
     if (applicationId != nullptr &&
@@ -82,6 +90,8 @@ void scanLangDir(std::vector<std::unique_ptr<LangEntry>>& entries,
   pattern += u"*";
   pattern += kExtension;
 
+  // The files open by name in the directory, opened once for all of them.
+  const DirectoryHandle opened(dir.empty() ? u"." : dir.c_str());
   try {
     listDirectory(pattern.c_str(), [&](const WChar* name, bool isDirectory) {
       if (isDirectory || !hasLangFileExtension(name)) return;
@@ -90,7 +100,11 @@ void scanLangDir(std::vector<std::unique_ptr<LangEntry>>& entries,
       try {
         auto entry = std::make_unique<LangEntry>();
         const WString path = dir + name;
-        if (loadLangEntry(*entry, path.c_str(), applicationId)) {
+        FileLocation location;
+        location.path = path.c_str();
+        location.directory = &opened;
+        location.name = name;
+        if (loadLangEntry(*entry, location, applicationId)) {
           entries.push_back(std::move(entry));
         }
       } catch (const std::bad_alloc&) {

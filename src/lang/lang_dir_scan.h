@@ -8,6 +8,7 @@
 
 #include "lang/lang_entry.h"
 #include "platform/text.h"
+#include "stream/file_stream.h"
 
 namespace kiv {
 
@@ -31,6 +32,10 @@ void scanLangDir(std::vector<std::unique_ptr<LangEntry>>& entries,
 // closed on every path.
 // REQUIRES: path is not null; entry is empty.
 bool loadLangEntry(LangEntry& entry, const WChar* path,
+                   const WChar* applicationId);
+// The same for a file location (see FileLocation); the entry keeps the
+// location's path.
+bool loadLangEntry(LangEntry& entry, const FileLocation& file,
                    const WChar* applicationId);
 
 // True when name has at least 8 units and its last 8 equal ".kivLang",

@@ -56,10 +56,11 @@ const WChar* LangMan::getPluralString(const WChar* stringId, std::uint64_t n,
                                       const WChar* fallbackSingular,
                                       const WChar* fallbackPlural) const {
   const WChar* fallback = n == 1 ? fallbackSingular : fallbackPlural;
-  const StringEntry* found = resourceFile_.getStringTable().find(stringId);
+  const StringTable& table = resourceFile_.getStringTable();
+  const StringEntry* found = table.find(stringId);
   if (found == nullptr || found->localString() == nullptr) return fallback;
   const WChar* form =
-      formAt(found->localString(), found->localForms(),
+      formAt(found->localString(), table.localForms(found),
              resourceFile_.getPluralRule().evaluate(n));
   return form == nullptr ? fallback : form;
 }

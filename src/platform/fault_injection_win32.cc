@@ -160,6 +160,14 @@ BOOL WINAPI faultyFindClose(HANDLE h) {
   return ok;
 }
 
+DWORD WINAPI faultyGetFileAttributesW(LPCWSTR path) {
+  if (const auto f = strike(Call::status)) {
+    fail(*f);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return realCalls().GetFileAttributesW(path);
+}
+
 win32::SystemCalls faultyCalls() {
   win32::SystemCalls t = realCalls();
   t.CreateFileW = faultyCreateFileW;
@@ -178,6 +186,7 @@ win32::SystemCalls faultyCalls() {
   t.FindFirstFileA = faultyFindFirstFileA;
   t.FindNextFileA = faultyFindNextFileA;
   t.FindClose = faultyFindClose;
+  t.GetFileAttributesW = faultyGetFileAttributesW;
   return t;
 }
 

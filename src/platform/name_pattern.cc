@@ -42,6 +42,7 @@ bool matchesNamePattern(std::u16string_view pattern,
 int compareListingOrder(std::u16string_view a, std::u16string_view b) {
   const std::size_t common = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < common; ++i) {
+    if (a[i] == b[i]) continue;  // equal units fold alike
     const WChar x = foldToUpper(a[i]), y = foldToUpper(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }

@@ -26,7 +26,8 @@
 //   read per window, reads of a window or more go to the file directly.
 //   Under the Win32 sharing rules no other handle may write such a file
 //   meanwhile; on POSIX share modes are not enforced, so a write made
-//   through another handle may stay unseen by it until its window moves.
+//   through another handle may stay unseen by it until its window moves,
+//   and its size is the one found at the open.
 //   Every other handle reads and writes the file directly and sees every
 //   write at once. Only regular files open; a directory never does.
 // - The listing hands its items out in a fixed order (see findFirstFileW).
@@ -128,6 +129,23 @@ Handle createFileW(const WChar* path, std::uint32_t access, std::uint32_t share,
 Handle createFileA(const char* path, std::uint32_t access, std::uint32_t share,
                    void* security, std::uint32_t disposition,
                    std::uint32_t flags, Handle templateFile);
+
+// A directory handle through which files in the directory open by name,
+// so that the system resolves the directory's path once for many files
+// (the catalog scan opens every language file of one directory).
+// openDirectoryW answers kInvalidHandle when the directory cannot be opened
+// (kErrorPathNotFound when it is missing); the caller closes the handle with
+// closeDirectory. createFileInDirectoryW is createFileW for the path
+// directory + separator + name, with the same arguments and answers.
+// POSIX: open(O_DIRECTORY), then openat() relative to it; Win32 (which has
+// no such call in kernel32): the handle keeps the directory's path and
+// createFileInDirectoryW joins it with the name for CreateFileW.
+Handle openDirectoryW(const WChar* path);
+Handle createFileInDirectoryW(Handle directory, const WChar* name,
+                              std::uint32_t access, std::uint32_t share,
+                              void* security, std::uint32_t disposition,
+                              std::uint32_t flags, Handle templateFile);
+bool closeDirectory(Handle directory);
 
 // ReadFile / WriteFile at the handle's position, which they advance. `done`
 // receives the number of bytes moved; a read at the end of the file succeeds

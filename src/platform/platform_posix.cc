@@ -28,7 +28,16 @@ namespace {
 
 // Win32's per-thread last-error value has no POSIX counterpart; this is
 // the one piece of mutable state of the library, per thread as on Win32.
-thread_local std::uint32_t tLastError = 0;
+// Every service sets it, so its access must be cheap: the initial-exec
+// model reaches it through the thread pointer instead of a call into the
+// dynamic loader (4 bytes of the static TLS space the loader keeps spare
+// for libraries, also when the library is opened at run time).
+#if defined(__GNUC__) && defined(__ELF__)
+#define KIV_FAST_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define KIV_FAST_TLS
+#endif
+KIV_FAST_TLS thread_local std::uint32_t tLastError = 0;
 
 // The value getUserDefaultLCID answers: Win32's LOCALE_USER_DEFAULT. The
 // locale queries answer for this one token only.

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <new>
 
 #include "platform/platform.h"
 #include "platform/win32_calls.h"
@@ -70,6 +71,83 @@ Handle createFileA(const char* path, std::uint32_t access, std::uint32_t share,
   return fromSystem(win32::calls().CreateFileA(path, access, share,
                                 static_cast<LPSECURITY_ATTRIBUTES>(security),
                                 disposition, flags, toSystem(templateFile)));
+}
+
+namespace {
+
+// What openDirectoryW hands out: the directory's path, ready for a name.
+struct DirectoryObject {
+  WString prefix;
+};
+
+}  // namespace
+
+Handle openDirectoryW(const WChar* path) {
+  if (path == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return kInvalidHandle;
+  }
+  const DWORD attributes =
+      win32::calls().GetFileAttributesW(toSystem(path[0] == 0 ? u"." : path));
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD code = GetLastError();
+    // A missing file or directory is "path not found", as for a listing.
+    SetLastError(code == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : code);
+    return kInvalidHandle;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return kInvalidHandle;
+  }
+  auto* object = new (std::nothrow) DirectoryObject;
+  if (object == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return kInvalidHandle;
+  }
+  try {
+    object->prefix = path;
+    if (!object->prefix.empty() && object->prefix.back() != u'\\' &&
+        object->prefix.back() != u'/') {
+      object->prefix += u'\\';
+    }
+  } catch (...) {
+    delete object;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return kInvalidHandle;
+  }
+  SetLastError(0);
+  return reinterpret_cast<Handle>(object);
+}
+
+Handle createFileInDirectoryW(Handle directory, const WChar* name,
+                              std::uint32_t access, std::uint32_t share,
+                              void* security, std::uint32_t disposition,
+                              std::uint32_t flags, Handle templateFile) {
+  if (directory == kInvalidHandle || directory == 0 || name == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return kInvalidHandle;
+  }
+  const auto* d = reinterpret_cast<const DirectoryObject*>(directory);
+  WString path;
+  try {
+    path = d->prefix;
+    path += name;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return kInvalidHandle;
+  }
+  return createFileW(path.c_str(), access, share, security, disposition, flags,
+                     templateFile);
+}
+
+bool closeDirectory(Handle directory) {
+  if (directory == kInvalidHandle || directory == 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  delete reinterpret_cast<DirectoryObject*>(directory);
+  SetLastError(0);
+  return true;
 }
 
 bool readFile(Handle h, void* buffer, std::uint32_t count, std::uint32_t* done) {

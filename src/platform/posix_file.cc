@@ -13,7 +13,8 @@
 // window: a header read of a few hundred bytes costs one small read, while
 // a long sequential load soon reads 64 KiB at a time. Such a handle owns the file's
 // content for its lifetime under the Win32 sharing rules (no other handle
-// may write), which is what makes the window safe to keep. Every other
+// may write), which is what makes the window safe to keep, and the size
+// found at the open good for the handle's life. Every other
 // handle reads straight from the file, so it always sees writes made through
 // any handle.
 #include <cerrno>
@@ -35,8 +36,13 @@ namespace kiv::sys {
 namespace {
 
 constexpr std::uint32_t kFileMagic = 0x46494C45;  // "FILE"
+constexpr std::uint32_t kDirectoryMagic = 0x44495248;  // "DIRH"
 constexpr std::size_t kReadAheadSize = 64 * 1024;
-constexpr std::size_t kFirstFillSize = 4 * 1024;
+// The first window lives in the handle's own object, which stays under
+// 1 KiB: a small block of the allocator, so that a header read costs one
+// allocation and never makes a typical allocator sort its free lists; enough
+// for the header of a language file.
+constexpr std::size_t kFirstFillSize = 896;
 
 struct FileObject {
   std::uint32_t magic = kFileMagic;
@@ -44,14 +50,35 @@ struct FileObject {
   std::int64_t position = 0;
   bool canRead = false;
   bool canWrite = false;
-  // The read-ahead window (kReadAheadSize bytes, left uninitialised): file
-  // bytes [windowStart, windowStart + windowLength). Null for handles that
-  // must not buffer. fillSize is what the next refill reads.
-  std::unique_ptr<std::uint8_t[]> window;
+  // Whether the handle reads through a read-ahead window: file bytes
+  // [windowStart, windowStart + windowLength) in `window`, a block of
+  // windowCapacity bytes: firstWindow at first, a larger block of its own
+  // once the refills grow. fillSize is what the next refill reads.
+  bool buffered = false;
+  std::uint8_t* window = firstWindow;
+  std::unique_ptr<std::uint8_t[]> largerWindow;  // once the refills grow
+  std::size_t windowCapacity = kFirstFillSize;
   std::int64_t windowStart = 0;
   std::size_t windowLength = 0;
   std::size_t fillSize = kFirstFillSize;
+  // The size found at the open, for handles with a window (no other handle
+  // may change the file meanwhile, so getFileSize needs no system call);
+  // -1 for every other handle, which asks the file each time.
+  std::int64_t knownSize = -1;
+  std::uint8_t firstWindow[kFirstFillSize];  // left uninitialised
 };
+
+// A directory opened for opening files in it (openDirectoryW).
+struct DirectoryObject {
+  std::uint32_t magic = kDirectoryMagic;
+  int fd = -1;
+};
+
+DirectoryObject* directoryFrom(Handle h) {
+  if (h == kInvalidHandle || h == 0) return nullptr;
+  auto* object = reinterpret_cast<DirectoryObject*>(h);
+  return object->magic == kDirectoryMagic ? object : nullptr;
+}
 
 FileObject* fileFrom(Handle h) {
   if (h == kInvalidHandle || h == 0) return nullptr;
@@ -76,11 +103,19 @@ std::int64_t preadFully(int fd, void* buffer, std::size_t count,
                         std::int64_t offset) {
   auto* out = static_cast<std::uint8_t*>(buffer);
   std::size_t total = 0;
+  bool cleared = false;
   while (total < count) {
     const ssize_t n = posix::calls().pread(fd, out + total, count - total,
                               static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
     if (n < 0) {
       if (errno == EINTR) continue;
+      // A file system that honours O_NONBLOCK on a regular file: clear it
+      // (see openFile) and read again, blocking as a file read should.
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && !cleared) {
+        cleared = true;
+        if (posix::calls().fcntl(fd, F_SETFL, 0) == 0) continue;
+        errno = EAGAIN;
+      }
       return -1;
     }
     if (n == 0) break;
@@ -122,7 +157,7 @@ std::int64_t readBuffered(FileObject& f, std::uint8_t* out, std::size_t count) {
       const std::size_t offset = static_cast<std::size_t>(at - f.windowStart);
       std::size_t n = f.windowLength - offset;
       if (n > count - done) n = count - done;
-      std::memcpy(out + done, f.window.get() + offset, n);
+      std::memcpy(out + done, f.window + offset, n);
       done += n;
       at += static_cast<std::int64_t>(n);
       continue;
@@ -133,9 +168,25 @@ std::int64_t readBuffered(FileObject& f, std::uint8_t* out, std::size_t count) {
       if (n < 0) return -1;
       return static_cast<std::int64_t>(done) + n;
     }
-    const std::size_t fill = rest > f.fillSize ? rest : f.fillSize;
+    std::size_t fill = rest > f.fillSize ? rest : f.fillSize;
     if (f.fillSize < kReadAheadSize) f.fillSize *= 2;
-    const std::int64_t n = preadFully(f.fd, f.window.get(), fill, at);
+    if (fill > f.windowCapacity) {
+      std::unique_ptr<std::uint8_t[]> larger(new (std::nothrow) std::uint8_t[fill]);
+      if (larger != nullptr) {
+        f.largerWindow = std::move(larger);
+        f.window = f.largerWindow.get();
+        f.windowCapacity = fill;
+        f.windowLength = 0;
+      } else if (f.windowCapacity >= rest) {
+        fill = f.windowCapacity;  // the block there is still serves
+      } else {
+        // Without memory for the window this request reads unbuffered.
+        const std::int64_t n = preadFully(f.fd, out + done, rest, at);
+        if (n < 0) return -1;
+        return static_cast<std::int64_t>(done) + n;
+      }
+    }
+    const std::int64_t n = preadFully(f.fd, f.window, fill, at);
     if (n < 0) {
       f.windowLength = 0;
       return -1;
@@ -150,25 +201,27 @@ std::int64_t readBuffered(FileObject& f, std::uint8_t* out, std::size_t count) {
 // Whether the directory part of `path` names an existing directory; tells
 // a missing file (ERROR_FILE_NOT_FOUND) from a missing directory
 // (ERROR_PATH_NOT_FOUND) after a failed open.
-bool parentIsDirectory(const std::string& path) {
+bool parentIsDirectory(int dirFd, const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return true;  // the current directory
+  if (slash == std::string::npos) return true;  // the directory itself
   const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
   struct stat st;
-  return posix::calls().fstatat(AT_FDCWD, parent.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+  return posix::calls().fstatat(dirFd, parent.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
 // open(2), retried after an interruption (a signal may arrive while a slow
 // file system opens).
-int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
+int openRetrying(int dirFd, const std::string& path, int flags, mode_t mode = 0) {
   int fd;
   do {
-    fd = posix::calls().openat(AT_FDCWD, path.c_str(), flags, mode);
+    fd = posix::calls().openat(dirFd, path.c_str(), flags, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
 
-Handle openFile(const std::string& path, std::uint32_t access,
+// Opens `path`, relative to the directory dirFd (AT_FDCWD: the current one)
+// unless it is absolute.
+Handle openFile(int dirFd, const std::string& path, std::uint32_t access,
                 std::uint32_t share, std::uint32_t disposition) {
   const bool canRead = (access & kGenericRead) != 0;
   const bool canWrite = (access & kGenericWrite) != 0;
@@ -179,10 +232,10 @@ Handle openFile(const std::string& path, std::uint32_t access,
   int fd = -1;
   switch (disposition) {
     case kCreateNew:
-      fd = openRetrying(path, flags | O_CREAT | O_EXCL, 0666);
+      fd = openRetrying(dirFd, path, flags | O_CREAT | O_EXCL, 0666);
       break;
     case kOpenExisting:
-      fd = openRetrying(path, flags);
+      fd = openRetrying(dirFd, path, flags);
       existed = true;
       break;
     case kTruncateExisting:
@@ -190,7 +243,7 @@ Handle openFile(const std::string& path, std::uint32_t access,
         setLastError(kErrorInvalidParameter);
         return kInvalidHandle;
       }
-      fd = openRetrying(path, flags | O_TRUNC);
+      fd = openRetrying(dirFd, path, flags | O_TRUNC);
       existed = true;
       break;
     case kCreateAlways:
@@ -199,9 +252,9 @@ Handle openFile(const std::string& path, std::uint32_t access,
       // file was there already; retry if it vanishes in between.
       const int extra = disposition == kCreateAlways ? O_TRUNC : 0;
       for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        fd = openRetrying(path, flags | O_CREAT | O_EXCL, 0666);
+        fd = openRetrying(dirFd, path, flags | O_CREAT | O_EXCL, 0666);
         if (fd >= 0 || errno != EEXIST) break;
-        fd = openRetrying(path, flags | extra);
+        fd = openRetrying(dirFd, path, flags | extra);
         if (fd >= 0) {
           existed = true;
           break;
@@ -216,7 +269,7 @@ Handle openFile(const std::string& path, std::uint32_t access,
   }
   if (fd < 0) {
     const int err = errno;
-    if (err == ENOENT && !parentIsDirectory(path)) {
+    if (err == ENOENT && !parentIsDirectory(dirFd, path)) {
       setLastError(kErrorPathNotFound);  // as Win32 tells the two apart
     } else {
       posix::setLastErrorFromErrno(err);
@@ -230,7 +283,7 @@ Handle openFile(const std::string& path, std::uint32_t access,
     // refuses a directory with "access denied". A failed open leaves no
     // trace: a file this call created goes again.
     posix::calls().close(fd);
-    if (!existed) posix::calls().unlinkat(AT_FDCWD, path.c_str(), 0);
+    if (!existed) posix::calls().unlinkat(dirFd, path.c_str(), 0);
     if (statError != 0) {
       posix::setLastErrorFromErrno(statError);
     } else {
@@ -239,14 +292,17 @@ Handle openFile(const std::string& path, std::uint32_t access,
     return kInvalidHandle;
   }
   // O_NONBLOCK only kept the open from waiting on a FIFO; a regular file
-  // reads the same without it, but some file systems honour it oddly.
-  const int statusFlags = posix::calls().fcntl(fd, F_GETFL, 0);
-  if (statusFlags != -1) posix::calls().fcntl(fd, F_SETFL, statusFlags & ~O_NONBLOCK);
+  // reads the same without it, but some file systems honour it oddly. The
+  // open set no other status flag that F_SETFL changes, so clearing them
+  // all clears just O_NONBLOCK, without asking for the flags first. A
+  // read-only handle keeps it until a read first answers EAGAIN (see
+  // preadFully): the common case then costs no call at all.
+  if (canWrite) posix::calls().fcntl(fd, F_SETFL, 0);
   auto* object = new (std::nothrow) FileObject;
   if (object == nullptr) {
     posix::calls().close(fd);
     // A failed open leaves no trace: a file this call created goes again.
-    if (!existed) posix::calls().unlinkat(AT_FDCWD, path.c_str(), 0);
+    if (!existed) posix::calls().unlinkat(dirFd, path.c_str(), 0);
     setLastError(kErrorNotEnoughMemory);
     return kInvalidHandle;
   }
@@ -254,8 +310,8 @@ Handle openFile(const std::string& path, std::uint32_t access,
   object->canRead = canRead;
   object->canWrite = canWrite;
   if (canRead && !canWrite && (share & kFileShareWrite) == 0) {
-    // Without memory for the window the handle simply reads unbuffered.
-    object->window.reset(new (std::nothrow) std::uint8_t[kReadAheadSize]);
+    object->buffered = true;
+    object->knownSize = st.st_size;
   }
   const bool reportExisting =
       existed && (disposition == kCreateAlways || disposition == kOpenAlways);
@@ -274,7 +330,7 @@ Handle createFileW(const WChar* path, std::uint32_t access, std::uint32_t share,
   }
   std::string name;
   if (!posix::systemPath(path, name)) return kInvalidHandle;
-  return openFile(name, access, share, disposition);
+  return openFile(AT_FDCWD, name, access, share, disposition);
 }
 
 Handle createFileA(const char* path, std::uint32_t access, std::uint32_t share,
@@ -284,7 +340,66 @@ Handle createFileA(const char* path, std::uint32_t access, std::uint32_t share,
     setLastError(kErrorInvalidParameter);
     return kInvalidHandle;
   }
-  return openFile(posix::systemPathA(path), access, share, disposition);
+  return openFile(AT_FDCWD, posix::systemPathA(path), access, share, disposition);
+}
+
+Handle openDirectoryW(const WChar* path) {
+  if (path == nullptr) {
+    setLastError(kErrorInvalidParameter);
+    return kInvalidHandle;
+  }
+  std::string directory;
+  if (!posix::systemPath(path, directory)) return kInvalidHandle;
+  if (directory.empty()) directory = ".";
+  const int fd = openRetrying(AT_FDCWD, directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) {
+      setLastError(kErrorPathNotFound);
+    } else {
+      posix::setLastErrorFromErrno(err);
+    }
+    return kInvalidHandle;
+  }
+  auto* object = new (std::nothrow) DirectoryObject;
+  if (object == nullptr) {
+    posix::calls().close(fd);
+    setLastError(kErrorNotEnoughMemory);
+    return kInvalidHandle;
+  }
+  object->fd = fd;
+  setLastError(0);
+  return reinterpret_cast<Handle>(object);
+}
+
+Handle createFileInDirectoryW(Handle directory, const WChar* name,
+                              std::uint32_t access, std::uint32_t share,
+                              void* /*security*/, std::uint32_t disposition,
+                              std::uint32_t /*flags*/, Handle /*templateFile*/) {
+  DirectoryObject* d = directoryFrom(directory);
+  if (d == nullptr) {
+    setLastError(kErrorInvalidHandle);
+    return kInvalidHandle;
+  }
+  if (name == nullptr) {
+    setLastError(kErrorInvalidParameter);
+    return kInvalidHandle;
+  }
+  std::string systemName;
+  if (!posix::systemPath(name, systemName)) return kInvalidHandle;
+  return openFile(d->fd, systemName, access, share, disposition);
+}
+
+bool closeDirectory(Handle directory) {
+  DirectoryObject* d = directoryFrom(directory);
+  if (d == nullptr) return failWith(kErrorInvalidHandle);
+  const int rc = posix::calls().close(d->fd);
+  const int err = errno;
+  d->magic = 0;
+  delete d;
+  if (rc != 0 && err != EINTR) return failWithErrno(err);
+  setLastError(0);
+  return true;
 }
 
 bool readFile(Handle h, void* buffer, std::uint32_t count, std::uint32_t* done) {
@@ -298,7 +413,7 @@ bool readFile(Handle h, void* buffer, std::uint32_t count, std::uint32_t* done) 
   }
   if (buffer == nullptr) return failWith(kErrorInvalidParameter);
   const std::int64_t n =
-      f->window == nullptr
+      !f->buffered
           ? preadFully(f->fd, buffer, count, f->position)
           : readBuffered(*f, static_cast<std::uint8_t*>(buffer), count);
   if (n < 0) return failWithErrno(errno);
@@ -350,6 +465,10 @@ std::uint32_t setFilePointer(Handle h, std::int32_t low, std::int32_t* high,
       base = f->position;
       break;
     case kFileEnd: {
+      if (f->knownSize >= 0) {
+        base = f->knownSize;
+        break;
+      }
       struct stat st;
       if (posix::calls().fstat(f->fd, &st) != 0) {
         posix::setLastErrorFromErrno(errno);
@@ -386,12 +505,16 @@ std::uint32_t getFileSize(Handle h, std::uint32_t* high) {
     setLastError(kErrorInvalidHandle);
     return kInvalidFileSize;
   }
-  struct stat st;
-  if (posix::calls().fstat(f->fd, &st) != 0) {
-    posix::setLastErrorFromErrno(errno);
-    return kInvalidFileSize;
+  std::int64_t known = f->knownSize;
+  if (known < 0) {
+    struct stat st;
+    if (posix::calls().fstat(f->fd, &st) != 0) {
+      posix::setLastErrorFromErrno(errno);
+      return kInvalidFileSize;
+    }
+    known = st.st_size;
   }
-  const auto size = static_cast<std::uint64_t>(st.st_size);
+  const auto size = static_cast<std::uint64_t>(known);
   if (high != nullptr) *high = static_cast<std::uint32_t>(size >> 32);
   setLastError(0);
   return static_cast<std::uint32_t>(size);

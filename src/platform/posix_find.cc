@@ -109,11 +109,22 @@ bool collect(std::u16string_view pattern, std::vector<ListedItem>& items) {
     if (std::strcmp(raw, ".") == 0 || std::strcmp(raw, "..") == 0) continue;
     WString name = fileNameToUtf16(raw);
     if (!matchesNamePattern(namePattern, name)) continue;
-    // stat follows symbolic links: a link to a directory is a directory,
-    // a dangling link is listed as a plain file.
-    struct stat st;
-    const bool isDirectory =
-        posix::calls().fstatat(dirFd, raw, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    // The entry's type, where the listing tells it, decides without a
+    // system call; a symbolic link (or a type the listing leaves open) is
+    // asked with stat, which follows links: a link to a directory is a
+    // directory, a dangling link is listed as a plain file.
+    bool isDirectory;
+#ifdef DT_DIR
+    if (entry->d_type == DT_DIR) {
+      isDirectory = true;
+    } else if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
+      isDirectory = false;
+    } else
+#endif
+    {
+      struct stat st;
+      isDirectory = posix::calls().fstatat(dirFd, raw, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    }
     items.push_back(ListedItem{std::move(name), isDirectory});
   }
   std::sort(items.begin(), items.end(),

@@ -9,6 +9,7 @@ const SystemCalls kReal = {
     ::SetFilePointer, ::GetFileSize,   ::SetEndOfFile,   ::FlushFileBuffers,
     ::CloseHandle,    ::DeleteFileW,   ::MoveFileExW,    ::FindFirstFileW,
     ::FindNextFileW,  ::FindFirstFileA, ::FindNextFileA, ::FindClose,
+    ::GetFileAttributesW,
 };
 
 }  // namespace

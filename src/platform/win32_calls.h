@@ -38,6 +38,7 @@ struct SystemCalls {
   HANDLE(WINAPI* FindFirstFileA)(LPCSTR, LPWIN32_FIND_DATAA);
   BOOL(WINAPI* FindNextFileA)(HANDLE, LPWIN32_FIND_DATAA);
   BOOL(WINAPI* FindClose)(HANDLE);
+  DWORD(WINAPI* GetFileAttributesW)(LPCWSTR);
 };
 
 namespace detail {

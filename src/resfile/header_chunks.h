@@ -24,18 +24,42 @@
 #include "stream/chunk_container.h"
 #include "stream/chunk_stream.h"
 #include "stream/ref.h"
+#include "stream/span_stream.h"
 #include "tags/lang_tag.h"
 
 namespace kiv {
 
+// Header payloads up to this size are read with one call and parsed from
+// memory.
+inline constexpr std::int64_t kSmallPayloadSize = 512;
+
 // Reads the payload of the container's current chunk as consecutive counted
 // strings, one into each of `values` in order (WBuffer::readCounted). The
 // payload stream is released on every path; after a failure the values
-// before the one that failed hold what was read.
+// before the one that failed hold what was read. A small payload is read
+// whole first and parsed from memory, with the same results; when that
+// read fails, the strings are read one by one from the payload, so that a
+// failure leaves the values exactly as reading them one by one does.
 // REQUIRES: the cursor stands on a chunk.
 template <class... Values>
 void readChunkStrings(ChunkContainer& container, Values&... values) {
   Ref<ChunkStream> payload = container.openChunk();
+  const std::int64_t size = payload->size();
+  if (size > 0 && size <= kSmallPayloadSize) {
+    std::uint8_t bytes[kSmallPayloadSize];
+    bool whole = true;
+    try {
+      payload->read(bytes, static_cast<std::int32_t>(size));
+    } catch (...) {
+      whole = false;
+    }
+    if (whole) {
+      SpanStream span(bytes, size);
+      (values.readCounted(span), ...);
+      return;
+    }
+    payload->seek(0);
+  }
   (values.readCounted(*payload), ...);
 }
 

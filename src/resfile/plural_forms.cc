@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kiv {
 namespace {
 
@@ -56,6 +60,40 @@ const WChar* indexForms(const WChar* text, std::uint32_t length,
   }
   *indexed = true;
   return placed;
+}
+
+// Whether [p, p + length) holds a zero unit: eight units at a time where
+// SSE2 is there (every load asks this of every local string).
+bool hasZero(const WChar* p, std::uint32_t length) {
+  std::uint32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= length; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)) != 0) return true;
+  }
+#endif
+  for (; i < length; ++i) {
+    if (p[i] == 0) return true;
+  }
+  return false;
+}
+
+bool appendFormIndex(const WChar* text, std::uint32_t length,
+                     std::vector<std::uint32_t>& out) {
+  if (text == nullptr || !hasZero(text, length)) return false;
+  const std::uint32_t zeros = countZeros(text, length);
+  if (zeros == 0) return false;
+  const std::uint32_t forms = zeros + 1;
+  out.push_back(forms);
+  std::uint32_t placed = 1;
+  for (std::uint32_t i = 0; i < length && placed < forms; ++i) {
+    if (text[i] == 0) {
+      out.push_back(i + 1);
+      ++placed;
+    }
+  }
+  return true;
 }
 
 }  // namespace kiv

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/text.h"
 #include "resfile/string_arena.h"
@@ -35,6 +36,16 @@ inline const std::uint32_t* formsAfter(const WChar* text,
 // out. REQUIRES: text is null (absent, nothing done) or as above.
 const WChar* indexForms(const WChar* text, std::uint32_t length,
                         StringArena& arena, bool* indexed);
+
+// Appends the form index of `text` (length units before its terminator) to
+// `out` when the text has a zero unit inside: the number of forms, then
+// where each form after the first starts, in units from the text's start.
+// False, with nothing appended, for a text without one (or null). The
+// string table keeps the indices of a load this way, beside the payload
+// whose texts stay where they were read. Raises std::bad_alloc when memory
+// runs out.
+bool appendFormIndex(const WChar* text, std::uint32_t length,
+                     std::vector<std::uint32_t>& out);
 
 // Form `index` of a local string with the form index `forms` (null: one
 // form); null when the text has no such form.

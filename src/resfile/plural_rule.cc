@@ -398,7 +398,10 @@ void PluralRule::reset() {
   // n != 1 is periodic: every count from 2 on answers as 2 does.
   period_ = 1;
   threshold_ = 2;
-  fillTable();
+  // The table of n != 1 without running the program 1,024 times: every
+  // catalog file's header read makes a default rule.
+  table_.fill(1);
+  table_[1] = 0;
 }
 
 void PluralRule::fillTable() {

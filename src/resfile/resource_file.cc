@@ -14,7 +14,13 @@
 namespace kiv {
 
 Ref<RootContainer> openLangFile(const WChar* path) {
-  Ref<RootContainer> root = openContainerFile(path);
+  FileLocation file;
+  file.path = path;
+  return openLangFile(file);
+}
+
+Ref<RootContainer> openLangFile(const FileLocation& file) {
+  Ref<RootContainer> root = openContainerFile(file);
   if (std::memcmp(root->signature(), "URESFILE", 9) != 0) raiseFailure();
   return root;
 }
@@ -51,6 +57,10 @@ void ResourceFile::readHeader(ChunkContainer& container) {
 
 void ResourceFile::openHeader(const WChar* path) {
   readHeader(*openLangFile(path));
+}
+
+void ResourceFile::openHeader(const FileLocation& file) {
+  readHeader(*openLangFile(file));
 }
 
 void ResourceFile::load(const WChar* path) {

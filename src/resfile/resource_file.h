@@ -32,6 +32,8 @@ class ResourceFile {
   // be opened, the signature differs (the header is then untouched) or a
   // read fails (the header then holds what was read before it).
   void openHeader(const WChar* path);
+  // The same for a file location (see FileLocation).
+  void openHeader(const FileLocation& file);
 
   // openHeader's steps, then the string tables: for each top-level "STMP"
   // chunk in file order, its first "data" sub-chunk, if any, is loaded into
@@ -104,5 +106,6 @@ void readPluralRule(ChunkContainer& container, PluralRule& rule);
 // handle stays open then.
 // REQUIRES: path is not null and zero-terminated.
 Ref<RootContainer> openLangFile(const WChar* path);
+Ref<RootContainer> openLangFile(const FileLocation& file);
 
 }  // namespace kiv

@@ -1,74 +1,74 @@
 // SPDX-License-Identifier: MIT
 // StringEntry: one record of a "data" payload, as the string table keeps it.
 //
-// Entries live in their table's arena: each one is followed directly by its
-// id text, and the stored hash and id length are the entry's last fields,
-// so that walking a chain reads the hash, the length and the first units of
-// the id from the same place. The other texts live in a second arena of the
-// table, so that the memory a chain walk reads holds entries and ids only.
-// An entry is created and destroyed only by its StringTable; callers see it
-// through const pointers.
+// A string table keeps the payload it loaded as one block and reads every
+// record where it lies: an entry is the first byte of its record in that
+// block, and its accessors decode the record's fields in place:
+//
+//   value (32-bit), then four counted strings: id, local, default, extra
+//
+// each counted string a 32-bit count N (0 = absent) and N UTF-16 units, the
+// last of which the table has overwritten with a zero when it loaded the
+// payload. Nothing is copied out of the block. An entry is created and
+// destroyed only by its StringTable; callers see it through const pointers,
+// valid until the table is cleared, loaded again or destroyed.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/text.h"
-#include "resfile/plural_forms.h"
+#include "resfile/string_hash.h"
 
 namespace kiv {
 
 class StringEntry {
  public:
+  StringEntry() = delete;
   StringEntry(const StringEntry&) = delete;
   StringEntry& operator=(const StringEntry&) = delete;
 
   // The hash of id() (hashString); 0 for an absent or empty id.
-  std::uint32_t hash() const { return hash_; }
+  std::uint32_t hash() const { return hashString(id()); }
   // The texts of the record, each zero-terminated, or null when the file
-  // holds the string as absent (count 0). Valid until the table is cleared,
-  // loaded again or destroyed.
-  const WChar* id() const {
-    return idLength_ == kAbsent ? nullptr
-                                : reinterpret_cast<const WChar*>(this + 1);
+  // holds the string as absent (count 0).
+  const WChar* id() const { return textAt(idField()); }
+  const WChar* localString() const { return textAt(localField()); }
+  const WChar* defaultString() const { return textAt(defaultField()); }
+  const WChar* extraString() const { return textAt(extraField()); }
+  // The units stored for the local string before its final terminator,
+  // zero units inside it included; 0 when it is absent or empty.
+  std::uint32_t localLength() const {
+    const std::uint32_t n = countAt(localField());
+    return n == 0 ? 0 : n - 1;
   }
-  const WChar* localString() const { return localString_; }
-  // The units stored for the local string up to, not including, its final
-  // terminator, zero units inside included (a plural message keeps its
-  // forms there, each ended by a zero unit); 0 when absent or empty.
-  std::uint32_t localLength() const { return localLength_ & ~kIndexed; }
-  // The local string's form index (plural_forms.h): null unless the local
-  // string has a zero unit inside.
-  const std::uint32_t* localForms() const {
-    return (localLength_ & kIndexed) != 0
-               ? formsAfter(localString_, localLength())
-               : nullptr;
-  }
-  const WChar* defaultString() const { return defaultString_; }
-  const WChar* extraString() const { return extraString_; }
   // The record's value, stored as read; nothing in the library reads it.
-  std::uint32_t recordValue() const { return recordValue_; }
+  std::uint32_t recordValue() const { return countAt(bytes()); }
 
  private:
   friend class StringTable;
-  static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
-  // Set in localLength_ when a form index follows the local string (counts
-  // stay below 2^31, so the bit is free).
-  static constexpr std::uint32_t kIndexed = 0x80000000u;
 
-  StringEntry() = default;
-  ~StringEntry() = default;
-
-  StringEntry* next_ = nullptr;
-  const WChar* localString_ = nullptr;
-  const WChar* defaultString_ = nullptr;
-  const WChar* extraString_ = nullptr;
-  std::uint32_t recordValue_ = 0;
-  std::uint32_t localLength_ = 0;
-  // Units of the id before its first zero unit (what lookups compare), or
-  // kAbsent.
-  std::uint32_t idLength_ = kAbsent;
-  std::uint32_t hash_ = 0;
-  // The id's units, when present, follow the entry (after its padding).
+  const std::uint8_t* bytes() const {
+    return reinterpret_cast<const std::uint8_t*>(this);
+  }
+  // The little-endian 32-bit value at p (a count or the record's value).
+  static std::uint32_t countAt(const std::uint8_t* p) {
+    std::uint8_t b[4];
+    std::memcpy(b, p, 4);
+    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 |
+           std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
+  }
+  // The counted string after the one whose count stands at p.
+  static const std::uint8_t* after(const std::uint8_t* p) {
+    return p + 4 + 2 * static_cast<std::size_t>(countAt(p));
+  }
+  static const WChar* textAt(const std::uint8_t* p) {
+    return countAt(p) == 0 ? nullptr : reinterpret_cast<const WChar*>(p + 4);
+  }
+  const std::uint8_t* idField() const { return bytes() + 4; }
+  const std::uint8_t* localField() const { return after(idField()); }
+  const std::uint8_t* defaultField() const { return after(localField()); }
+  const std::uint8_t* extraField() const { return after(defaultField()); }
 };
 
 }  // namespace kiv

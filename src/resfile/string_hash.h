@@ -20,15 +20,17 @@ static_assert((-8 >> 1) == -4, "the hash needs an arithmetic right shift");
 // with wrapping additions and h taken as signed for the right shift. The
 // exact function is part of the file format's behaviour: it fixes the chain
 // of every id and so which of two equal ids a lookup returns.
+inline std::uint32_t hashStep(std::uint32_t h, WChar c) {
+  const auto shifted =
+      static_cast<std::uint32_t>(static_cast<std::int32_t>(h) >> 2);
+  return h ^ ((h << 5) + shifted + static_cast<std::uint32_t>(c));
+}
+
 inline std::uint32_t hashStringLength(const WChar* text, std::size_t* length) {
   std::uint32_t h = 0;
   std::size_t n = 0;
   if (text) {
-    for (; text[n] != 0; ++n) {
-      const auto shifted =
-          static_cast<std::uint32_t>(static_cast<std::int32_t>(h) >> 2);
-      h ^= (h << 5) + shifted + static_cast<std::uint32_t>(text[n]);
-    }
+    for (; text[n] != 0; ++n) h = hashStep(h, text[n]);
   }
   *length = n;
   return h;
@@ -39,5 +41,15 @@ inline std::uint32_t hashString(const WChar* text) {
   std::size_t length;
   return hashStringLength(text, &length);
 }
+
+// Hashes `count` texts at once: texts[i] holds units[i] units and then a
+// zero unit (units[i] may be 0: the empty text). Answers in hashes[i] and
+// lengths[i] exactly what hashStringLength(texts[i], ...) answers, a zero
+// unit inside a text ending it there. The hash is sequential within one
+// text but independent across texts, so several texts advance side by side
+// and the processor overlaps their dependency chains.
+void hashStringBatch(const WChar* const* texts, const std::uint32_t* units,
+                     std::size_t count, std::uint32_t* hashes,
+                     std::uint32_t* lengths);
 
 }  // namespace kiv

@@ -7,19 +7,73 @@
 
 #include "resfile/counted_string.h"
 #include "resfile/plural_forms.h"
+#include "stream/coding.h"
 
 namespace kiv {
 namespace {
 
 // The smallest record: a 32-bit value and four absent strings.
 constexpr std::int64_t kMinRecordSize = 4 + 4 * 4;
+// The smallest record with a present id: its one unit adds six bytes.
+constexpr std::int64_t kMinRecordWithId = kMinRecordSize + 2;
 
-// extra + 2 * units bytes, refused where a size_t cannot hold it (a 32-bit
-// process facing a count near 2^31).
-std::size_t blockSize(std::size_t extra, std::uint32_t units) {
-  const std::uint64_t bytes = extra + 2 * std::uint64_t{units};
-  if (bytes > SIZE_MAX / 2) raiseFailure();
-  return static_cast<std::size_t>(bytes);
+// A payload is read in pieces of this size, each parsed right after its
+// read while it is still in the caches. A piece of a whole window or more
+// goes from the file straight into the payload block.
+constexpr std::uint64_t kPieceSize = 1u << 20;
+
+// Payloads larger than this are probed for their last byte before their
+// block is allocated, so that a chunk length that lies costs nothing.
+constexpr std::int64_t kProbeThreshold = 64 * 1024;
+
+// Records whose ids are hashed together.
+constexpr std::size_t kBatchSize = 32;
+
+// Record offsets are kept in 2-byte units, 32 bits of them per segment.
+constexpr unsigned kSegmentShift = 33;
+
+constexpr std::uint32_t kAbsentId = 0xFFFFFFFFu;
+
+// Whether the byte at `at` can be read; the position is left anywhere.
+bool byteHeld(Stream& stream, std::int64_t at) {
+  try {
+    std::uint8_t b;
+    stream.seek(at);
+    stream.read(&b, 1);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// How many of the `want` bytes from `start` on the stream really holds,
+// `known` of them being held already: the largest n whose last byte can
+// be read, found by bisection.
+std::int64_t bytesHeld(Stream& stream, std::int64_t start, std::int64_t known,
+                       std::int64_t want) {
+  if (want <= known || byteHeld(stream, start + want - 1)) return want;
+  std::int64_t lo = known, hi = want;  // lo bytes held, hi not
+  while (hi - lo > 1) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    if (byteHeld(stream, start + mid - 1)) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+// Units are stored little-endian; on a big-endian host each one is turned.
+void fromLittleEndian(WChar* units, std::uint32_t n) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  for (std::uint32_t i = 0; i < n; ++i) {
+    units[i] = static_cast<WChar>((units[i] >> 8) | (units[i] << 8));
+  }
+#else
+  (void)units;
+  (void)n;
+#endif
 }
 
 }  // namespace
@@ -33,70 +87,190 @@ std::uint32_t readRecordCount(Stream& stream) {
   return records;
 }
 
-StringTable::StringTable()
-    : buckets_(kInitialBucketCount, nullptr),
-      bucketCount_(kInitialBucketCount) {}
+// Reads one payload into the table's block piece by piece and parses its
+// records where they lie, a batch at a time.
+class StringTable::Loader {
+ public:
+  Loader(StringTable& table, Stream& stream, std::uint32_t records)
+      : table_(table), stream_(stream), records_(records) {}
+
+  void run() {
+    start_ = stream_.tell();
+    const std::int64_t want = stream_.size() - start_;
+    std::int64_t held = want;
+    if (want > kProbeThreshold) held = bytesHeld(stream_, start_, 0, want);
+    if (static_cast<std::uint64_t>(held) > SIZE_MAX / 2) raiseFailure();
+    held_ = static_cast<std::uint64_t>(held);
+    table_.payload_.reset(new std::uint8_t[held_ == 0 ? 1 : held_]);
+    table_.payloadSize_ = held_;
+    block_ = table_.payload_.get();
+    const std::uint64_t mostWithId =
+        held_ / static_cast<std::uint64_t>(kMinRecordWithId);
+    table_.slots_.reserve(
+        static_cast<std::size_t>(std::min<std::uint64_t>(records_, mostWithId)));
+    try {
+      std::uint64_t at = 0;
+      for (std::uint32_t i = 0; i < records_; ++i) {
+        at = parseRecord(at);
+        if (batched_ == kBatchSize) flush();
+      }
+    } catch (...) {
+      // The record that failed is not in the batch; the complete ones are.
+      flush();
+      throw;
+    }
+    flush();
+    std::vector<Slot>& slots = table_.slots_;
+    if (slots.capacity() - slots.size() > slots.size() / 8) {
+      slots.shrink_to_fit();
+    }
+  }
+
+ private:
+  // Parses the record at `at` (checking every count), writes each string's
+  // terminator in place and queues the record; answers where the next one
+  // starts.
+  std::uint64_t parseRecord(std::uint64_t at) {
+    std::uint64_t p = at + 4;  // the value is read by the entry
+    const std::uint32_t idCount = countAt(p);
+    p = string(p, idCount);
+    const std::uint64_t local = p;
+    const std::uint32_t localCount = countAt(p);
+    p = string(p, localCount);
+    if (localCount > 1) {
+      // A local string with zero units inside (a plural message's forms)
+      // gets its form index.
+      const std::size_t index = table_.forms_.size();
+      if (appendFormIndex(reinterpret_cast<const WChar*>(block_ + local + 4),
+                          localCount - 1, table_.forms_)) {
+        table_.formsOf_.push_back(FormsOf{at, index});
+      }
+    }
+    for (int k = 0; k < 2; ++k) p = string(p, countAt(p));
+    offsets_[batched_] = at;
+    units_[batched_] = idCount == 0 ? kAbsentId : idCount - 1;
+    ++batched_;
+    return p;
+  }
+
+  // The count at p, once its bytes are there.
+  std::uint32_t countAt(std::uint64_t p) {
+    need(p + 4);
+    return decodeU32(block_ + p);
+  }
+
+  // Checks the string whose count n stands at p, terminates it in place and
+  // answers where the next field starts.
+  std::uint64_t string(std::uint64_t p, std::uint32_t n) {
+    p += 4;
+    if (n == 0) return p;
+    // 2*n must fit in 32 bits.
+    if (n >= 0x80000000u) raiseFailure();
+    const std::uint64_t end = p + 2 * std::uint64_t{n};
+    need(end);
+    WChar* units = reinterpret_cast<WChar*>(block_ + p);
+    fromLittleEndian(units, n);
+    units[n - 1] = 0;  // the stored terminator is never trusted
+    return end;
+  }
+
+  // Makes the block's bytes before `end` present, reading on as needed.
+  void need(std::uint64_t end) {
+    for (;;) {
+      if (end > held_) raiseFailure();
+      if (read_ >= end) return;
+      readPiece();  // reads on, or finds that the stream ends sooner
+    }
+  }
+
+  void readPiece() {
+    const std::uint64_t piece = std::min(kPieceSize, held_ - read_);
+    try {
+      stream_.seek(start_ + static_cast<std::int64_t>(read_));
+      stream_.read(block_ + read_, static_cast<std::int32_t>(piece));
+      read_ += piece;
+      return;
+    } catch (...) {
+    }
+    // The stream ends sooner than it claimed: keep the bytes it holds,
+    // so that the records complete before its end are kept.
+    const auto from = static_cast<std::int64_t>(read_);
+    const std::int64_t held =
+        bytesHeld(stream_, start_ + from, 0, static_cast<std::int64_t>(piece));
+    if (held > 0) {
+      stream_.seek(start_ + from);
+      stream_.read(block_ + read_, static_cast<std::int32_t>(held));
+    }
+    read_ += static_cast<std::uint64_t>(held);
+    held_ = read_;
+  }
+
+  // Hashes the queued ids together and inserts the queued records in file
+  // order.
+  void flush() {
+    const WChar* texts[kBatchSize];
+    std::uint32_t units[kBatchSize];
+    std::uint32_t hashes[kBatchSize];
+    std::uint32_t lengths[kBatchSize];
+    std::size_t present = 0;
+    for (std::size_t k = 0; k < batched_; ++k) {
+      if (units_[k] == kAbsentId) continue;
+      texts[present] = reinterpret_cast<const WChar*>(block_ + offsets_[k] + 8);
+      units[present] = units_[k];
+      ++present;
+    }
+    hashStringBatch(texts, units, present, hashes, lengths);
+    const std::size_t queued = batched_;
+    batched_ = 0;
+    std::size_t j = 0;
+    for (std::size_t k = 0; k < queued; ++k) {
+      if (units_[k] == kAbsentId) {
+        table_.countRecord();
+      } else {
+        table_.insertPresent(hashes[j++], offsets_[k]);
+      }
+    }
+  }
+
+  StringTable& table_;
+  Stream& stream_;
+  const std::uint32_t records_;
+  std::int64_t start_ = 0;
+  std::uint8_t* block_ = nullptr;
+  std::uint64_t held_ = 0;  // bytes of the block the stream holds
+  std::uint64_t read_ = 0;  // bytes of the block read so far
+  std::uint64_t offsets_[kBatchSize];
+  std::uint32_t units_[kBatchSize];  // id units before the terminator
+  std::size_t batched_ = 0;
+};
+
+StringTable::StringTable() : bucketCount_(kInitialBucketCount) {}
 
 void StringTable::loadData(Stream& stream) {
   clear();
   const std::uint32_t records = readRecordCount(stream);
-  for (std::uint32_t i = 0; i < records; ++i) {
-    const StringArena::Mark mark = arena_.mark();
-    const StringArena::Mark textMark = textArena_.mark();
-    StringEntry* entry;
-    try {
-      entry = readRecord(stream);
-    } catch (...) {
-      // The half-read record goes; the complete ones stay.
-      arena_.rollback(mark);
-      textArena_.rollback(textMark);
-      throw;
-    }
-    insert(entry);
+  if (records == 0) return;
+  Loader(*this, stream, records).run();
+}
+
+void StringTable::insertPresent(std::uint32_t hash, std::size_t recordOffset) {
+  const auto index = static_cast<std::uint32_t>(slots_.size());
+  const std::uint64_t offset = recordOffset;
+  while ((offset >> kSegmentShift) > segmentStarts_.size()) {
+    segmentStarts_.push_back(index);
   }
-}
-
-StringEntry* StringTable::readRecord(Stream& stream) {
-  const std::uint32_t value = readU32InWindow(stream);
-  const std::uint32_t idUnits = readCountedLength(stream);
-  // The entry and its id in one piece: the id follows the entry's hash and
-  // length.
-  void* memory = arena_.allocate(blockSize(sizeof(StringEntry), idUnits),
-                                 alignof(StringEntry));
-  StringEntry* entry = new (memory) StringEntry();
-  entry->recordValue_ = value;
-  std::size_t idLength = 0;
-  if (idUnits > 0) {
-    WChar* id = reinterpret_cast<WChar*>(entry + 1);
-    readCountedUnits(stream, id, idUnits);
-    entry->hash_ = hashStringLength(id, &idLength);
-    entry->idLength_ = static_cast<std::uint32_t>(idLength);
+  if (buckets_.empty()) {
+    buckets_.assign(static_cast<std::uint32_t>(bucketCount_), 0);
   }
-  entry->localString_ = readText(stream, &entry->localLength_);
-  bool indexed;
-  entry->localString_ = indexForms(entry->localString_, entry->localLength_,
-                                   textArena_, &indexed);
-  if (indexed) entry->localLength_ |= StringEntry::kIndexed;
-  entry->defaultString_ = readText(stream);
-  entry->extraString_ = readText(stream);
-  return entry;
+  std::uint32_t& head = buckets_[hash % static_cast<std::uint32_t>(bucketCount_)];
+  const auto record = static_cast<std::uint32_t>(
+      (offset & ((std::uint64_t{1} << kSegmentShift) - 1)) >> 1);
+  slots_.push_back(Slot{hash, head, record});
+  head = index + 1;
+  countRecord();
 }
 
-const WChar* StringTable::readText(Stream& stream, std::uint32_t* length) {
-  const std::uint32_t n = readCountedLength(stream);
-  if (length) *length = n == 0 ? 0 : n - 1;
-  if (n == 0) return nullptr;
-  WChar* units =
-      static_cast<WChar*>(textArena_.allocate(blockSize(0, n), alignof(WChar)));
-  readCountedUnits(stream, units, n);
-  return units;
-}
-
-void StringTable::insert(StringEntry* entry) {
-  StringEntry*& head =
-      buckets_[entry->hash_ % static_cast<std::uint32_t>(bucketCount_)];
-  entry->next_ = head;
-  head = entry;
+void StringTable::countRecord() {
   ++count_;
   // count > 0.8 * bucketCount, in integers.
   if (static_cast<std::int64_t>(count_) * 5 >
@@ -107,49 +281,109 @@ void StringTable::insert(StringEntry* entry) {
 
 void StringTable::grow() {
   const std::uint32_t newCount = 2 * static_cast<std::uint32_t>(bucketCount_);
-  std::vector<StringEntry*> grown(newCount, nullptr);
-  for (StringEntry* chain : buckets_) {
-    while (chain) {
-      StringEntry* next = chain->next_;
-      StringEntry*& head = grown[chain->hash_ % newCount];
-      chain->next_ = head;
-      head = chain;
-      chain = next;
+  if (!buckets_.empty()) {
+    std::vector<std::uint32_t> grown(newCount, 0);
+    for (std::uint32_t chain : buckets_) {
+      while (chain != 0) {
+        Slot& slot = slots_[chain - 1];
+        const std::uint32_t next = slot.next;
+        std::uint32_t& head = grown[slot.hash % newCount];
+        slot.next = head;
+        head = chain;
+        chain = next;
+      }
     }
+    buckets_.swap(grown);
   }
-  buckets_.swap(grown);
   bucketCount_ = static_cast<std::int32_t>(newCount);
 }
 
-const StringEntry* StringTable::find(const WChar* id) const {
-  if (!id) return nullptr;
+const StringEntry* StringTable::entryOf(std::uint32_t slotIndex) const {
+  std::uint64_t offset = std::uint64_t{slots_[slotIndex].record} << 1;
+  if (!segmentStarts_.empty()) {
+    const auto segment = static_cast<std::uint64_t>(
+        std::upper_bound(segmentStarts_.begin(), segmentStarts_.end(),
+                         slotIndex) -
+        segmentStarts_.begin());
+    offset += segment << kSegmentShift;
+  }
+  return reinterpret_cast<const StringEntry*>(payload_.get() +
+                                              static_cast<std::size_t>(offset));
+}
+
+const StringEntry* StringTable::walk(const WChar* id,
+                                     std::size_t* probes) const {
+  *probes = 0;
+  if (!id || buckets_.empty()) return nullptr;
   std::size_t length;
   const std::uint32_t h = hashStringLength(id, &length);
   // No stored id is that long (counts stay below 2^31).
-  if (length >= StringEntry::kAbsent) return nullptr;
-  for (const StringEntry* e =
-           buckets_[h % static_cast<std::uint32_t>(bucketCount_)];
-       e; e = e->next_) {
-    // Hash first, then the length (an absent id never equals a length),
-    // then the units.
-    if (e->hash_ == h && e->idLength_ == length &&
-        std::equal(id, id + length, e->id())) {
-      return e;
+  if (length >= 0x7FFFFFFFu) return nullptr;
+  for (std::uint32_t i = buckets_[h % static_cast<std::uint32_t>(bucketCount_)];
+       i != 0;) {
+    const Slot& slot = slots_[i - 1];
+    ++*probes;
+    if (slot.hash == h) {
+      // The hash first, then the stored id: at least `length` units before
+      // its terminator, equal to id's, and a zero unit right after them.
+      const StringEntry* e = entryOf(i - 1);
+      const std::uint32_t count = StringEntry::countAt(e->idField());
+      const WChar* text = reinterpret_cast<const WChar*>(e->idField() + 4);
+      if (count - 1 >= length && std::equal(id, id + length, text) &&
+          text[length] == 0) {
+        return e;
+      }
     }
+    i = slot.next;
   }
   return nullptr;
 }
 
+const StringEntry* StringTable::find(const WChar* id) const {
+  std::size_t probes;
+  return walk(id, &probes);
+}
+
+const std::uint32_t* StringTable::localForms(const StringEntry* entry) const {
+  if (entry == nullptr || formsOf_.empty()) return nullptr;
+  const auto record = static_cast<std::uint64_t>(
+      reinterpret_cast<const std::uint8_t*>(entry) - payload_.get());
+  // A search without branches on the comparisons (the offsets are in file
+  // order): the lookup of a plural message pays a few steps, no mispredicts.
+  const FormsOf* base = formsOf_.data();
+  std::size_t n = formsOf_.size();
+  while (n > 1) {
+    const std::size_t half = n / 2;
+    base = base[half].record <= record ? base + half : base;
+    n -= half;
+  }
+  if (base->record != record) return nullptr;
+  return forms_.data() + base->index;
+}
+
+std::size_t StringTable::probeCount(const WChar* id) const {
+  std::size_t probes;
+  walk(id, &probes);
+  return probes;
+}
+
 void StringTable::clear() noexcept {
-  std::fill(buckets_.begin(), buckets_.end(), nullptr);
-  arena_.release();
-  textArena_.release();
+  std::fill(buckets_.begin(), buckets_.end(), 0);
+  std::vector<Slot>().swap(slots_);
+  segmentStarts_.clear();
+  std::vector<FormsOf>().swap(formsOf_);
+  std::vector<std::uint32_t>().swap(forms_);
+  payload_.reset();
+  payloadSize_ = 0;
   count_ = 0;
 }
 
 std::size_t StringTable::memoryUsage() const {
-  return buckets_.capacity() * sizeof(StringEntry*) + arena_.bytesReserved() +
-         textArena_.bytesReserved();
+  return buckets_.capacity() * sizeof(std::uint32_t) +
+         slots_.capacity() * sizeof(Slot) +
+         segmentStarts_.capacity() * sizeof(std::uint32_t) +
+         formsOf_.capacity() * sizeof(FormsOf) +
+         forms_.capacity() * sizeof(std::uint32_t) + payloadSize_;
 }
 
 }  // namespace kiv

@@ -11,17 +11,23 @@
 // number.
 //
 // The table keeps the records of one "data" payload: loadData replaces the
-// contents. Entries with their ids live in one arena, the other texts of a
-// load in a second one, both freed at once by clear(); a lookup hashes
-// once, walks one chain and allocates nothing.
+// contents. The payload is read as one block, in a few large reads, and
+// parsed where it lies: each string's last unit is overwritten with a zero
+// in place, and an entry is its record's first byte in the block (see
+// StringEntry). The chains are an array of slots of their own, one per
+// record whose id is present (its hash, its successor and where its record
+// lies), dense so that a chain walk touches little memory. A record whose
+// id is absent can never be found: it stands in no chain, but it counts for
+// the growth rule like every other. A lookup hashes once, walks one chain
+// and allocates nothing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/text.h"
-#include "resfile/string_arena.h"
 #include "resfile/string_entry.h"
 #include "resfile/string_hash.h"
 #include "stream/stream.h"
@@ -39,7 +45,8 @@ class StringTable {
  public:
   static constexpr std::int32_t kInitialBucketCount = 1000;
 
-  // An empty table of 1000 chains.
+  // An empty table of 1000 chains. Nothing is allocated until a load
+  // inserts the first entry with an id.
   StringTable();
   StringTable(const StringTable&) = delete;
   StringTable& operator=(const StringTable&) = delete;
@@ -48,12 +55,13 @@ class StringTable {
   // Replaces the contents with the records of the "data" payload at the
   // stream's position: clear(), the record count (readRecordCount), then
   // each record (32-bit value, then id, local, default and extra counted
-  // strings) read and inserted in file order. Bytes after the last record
+  // strings) checked and inserted in file order. Bytes after the last record
   // are not read. A record count that the rest of the stream cannot hold
-  // fails before any record is read; a record
-  // that fails to read is dropped and the failure propagates, the complete
-  // records before it staying in the table. Raises the generic failure on
-  // a short read or a count that breaks a limit.
+  // fails before any record is read; a record that fails to read is dropped
+  // and the failure propagates, the complete records before it staying in
+  // the table. Memory follows the bytes the file really holds, whatever the
+  // stream's size claims. Raises the generic failure on a short read or a
+  // count that breaks a limit, std::bad_alloc when memory runs out.
   void loadData(Stream& stream);
 
   // The first entry of the id's chain whose stored hash equals the id's hash
@@ -67,27 +75,54 @@ class StringTable {
   std::int32_t bucketCount() const { return bucketCount_; }
   std::int32_t count() const { return count_; }
 
-  // Heap bytes the table holds: chain heads and arena blocks.
+  // Heap bytes the table holds: chain heads, slots and the payload block.
   std::size_t memoryUsage() const;
 
- private:
-  // Reads one record into the arena and returns its entry, not yet linked.
-  StringEntry* readRecord(Stream& stream);
-  // Reads one counted string into the arena; null for an absent one. With
-  // `length`, stores there the units before the final terminator.
-  const WChar* readText(Stream& stream, std::uint32_t* length = nullptr);
-  void insert(StringEntry* entry);
-  void grow();
+  // The form index (plural_forms.h) of the local string of `entry`, an
+  // entry of this table: null unless that string has a zero unit inside.
+  // Found at load, so that a lookup reaches any form without scanning.
+  const std::uint32_t* localForms(const StringEntry* entry) const;
 
-  std::vector<StringEntry*> buckets_;
+  // The number of slots find(id) looks at before it answers: the chain
+  // walk's length, for tests and benchmarks of the chain layout.
+  std::size_t probeCount(const WChar* id) const;
+
+ private:
+  // One entry with a present id. `next` and the chain heads hold a slot's
+  // index plus one, 0 ending a chain. `record` is the record's offset in the
+  // payload block in 2-byte units (records start at even offsets); a payload
+  // above 8 GiB continues counting in segments (segmentStarts_).
+  struct Slot {
+    std::uint32_t hash;
+    std::uint32_t next;
+    std::uint32_t record;
+  };
+  class Loader;
+
+  void insertPresent(std::uint32_t hash, std::size_t recordOffset);
+  void countRecord();
+  void grow();
+  const StringEntry* entryOf(std::uint32_t slotIndex) const;
+  // find()'s walk; *probes counts the slots looked at.
+  const StringEntry* walk(const WChar* id, std::size_t* probes) const;
+
+  std::vector<std::uint32_t> buckets_;  // empty until the first slot
+  std::vector<Slot> slots_;
+  // Slot indices at which the record offset passes another 8 GiB.
+  std::vector<std::uint32_t> segmentStarts_;
+  // The form indices of the local strings with zero units inside, one
+  // after the other, and for each such record (in file order) its offset in
+  // the block and where its index starts.
+  struct FormsOf {
+    std::uint64_t record;
+    std::size_t index;
+  };
+  std::vector<FormsOf> formsOf_;
+  std::vector<std::uint32_t> forms_;
+  std::unique_ptr<std::uint8_t[]> payload_;
+  std::size_t payloadSize_ = 0;
   std::int32_t bucketCount_;
   std::int32_t count_ = 0;
-  // Entries with their ids, which lookups walk, apart from the other texts,
-  // which only the caller of a lookup reads: the memory that a lookup
-  // touches stays dense (a large load's entries and ids take well under
-  // half of it), so fewer lookups miss the caches.
-  StringArena arena_;
-  StringArena textArena_;
 };
 
 }  // namespace kiv

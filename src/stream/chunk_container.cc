@@ -39,9 +39,11 @@ bool ChunkContainer::nextChunk() {
     return false;
   }
   curOffset_ = p;
-  // Two reads, as the header is laid out; the position ends at the payload.
-  const FourCC id = readU32(*this);
-  std::int64_t chunkLength = readI64(*this);
+  // The whole header in one read; the position ends at the payload.
+  std::uint8_t header[kHeaderSize];
+  read(header, static_cast<std::int32_t>(kHeaderSize));
+  const FourCC id = decodeU32(header);
+  std::int64_t chunkLength = decodeI64(header + 4);
   const std::int64_t payloadStart =
       addOrFail(windowStart(), addOrFail(p, kHeaderSize));
 

@@ -136,4 +136,26 @@ sys::Handle openFileHandle(const WChar* path, std::uint32_t access,
                           flags, templateFile);
 }
 
+DirectoryHandle::DirectoryHandle(const WChar* path) {
+  if (isWindowsNT()) handle_ = sys::openDirectoryW(path);
+}
+
+DirectoryHandle::~DirectoryHandle() {
+  if (handle_ != sys::kInvalidHandle) sys::closeDirectory(handle_);
+}
+
+sys::Handle openFileHandle(const FileLocation& file, std::uint32_t access,
+                           std::uint32_t share, void* security,
+                           std::uint32_t disposition, std::uint32_t flags,
+                           sys::Handle templateFile) {
+  if (file.directory != nullptr && file.directory->isOpen() &&
+      file.name != nullptr) {
+    return sys::createFileInDirectoryW(file.directory->get(), file.name,
+                                       access, share, security, disposition,
+                                       flags, templateFile);
+  }
+  return openFileHandle(file.path, access, share, security, disposition, flags,
+                        templateFile);
+}
+
 }  // namespace kiv

@@ -81,4 +81,37 @@ sys::Handle openFileHandle(const WChar* path, std::uint32_t access,
                            std::uint32_t disposition, std::uint32_t flags,
                            sys::Handle templateFile);
 
+// A directory opened so that files in it open by name (sys::openDirectoryW),
+// closed when the object goes. On a system that is not of the NT family,
+// or when the directory cannot be opened, nothing is held (isOpen() false)
+// and files open by their full paths.
+class DirectoryHandle {
+ public:
+  explicit DirectoryHandle(const WChar* path);
+  ~DirectoryHandle();
+  DirectoryHandle(const DirectoryHandle&) = delete;
+  DirectoryHandle& operator=(const DirectoryHandle&) = delete;
+
+  bool isOpen() const { return handle_ != sys::kInvalidHandle; }
+  sys::Handle get() const { return handle_; }
+
+ private:
+  sys::Handle handle_ = sys::kInvalidHandle;
+};
+
+// Where a file is: its full path and, when the caller has its directory
+// open, that directory and the file's name in it.
+struct FileLocation {
+  const WChar* path = nullptr;
+  const DirectoryHandle* directory = nullptr;
+  const WChar* name = nullptr;
+};
+
+// openFileHandle for a location: by name in its open directory when there
+// is one, else by its path.
+sys::Handle openFileHandle(const FileLocation& file, std::uint32_t access,
+                           std::uint32_t share, void* security,
+                           std::uint32_t disposition, std::uint32_t flags,
+                           sys::Handle templateFile);
+
 }  // namespace kiv

@@ -40,15 +40,21 @@ Ref<RootContainer> RootContainer::create(Stream& stream,
 }
 
 Ref<RootContainer> openContainerFile(const WChar* path) {
+  FileLocation file;
+  file.path = path;
+  return openContainerFile(file);
+}
+
+Ref<RootContainer> openContainerFile(const FileLocation& file) {
   const sys::Handle handle =
-      openFileHandle(path, sys::kGenericRead, sys::kFileShareRead, nullptr,
+      openFileHandle(file, sys::kGenericRead, sys::kFileShareRead, nullptr,
                      sys::kOpenExisting, sys::kFileAttributeNormal,
                      sys::kInvalidHandle);
   if (handle == sys::kInvalidHandle) raiseFailure();
   // The Ref releases the file stream (closing the file) when open raises;
   // on success the container holds the only other reference.
-  const Ref<FileStream> file = FileStream::create(handle);
-  return RootContainer::open(*file);
+  const Ref<FileStream> stream = FileStream::create(handle);
+  return RootContainer::open(*stream);
 }
 
 }  // namespace kiv

@@ -10,6 +10,7 @@
 
 #include "platform/text.h"
 #include "stream/chunk_container.h"
+#include "stream/file_stream.h"
 #include "stream/ref.h"
 #include "stream/stream.h"
 
@@ -48,5 +49,7 @@ class RootContainer : public ChunkContainer {
 // its header cannot be read; no handle stays open then. The signature is
 // not compared.
 Ref<RootContainer> openContainerFile(const WChar* path);
+// The same for a file location (see FileLocation).
+Ref<RootContainer> openContainerFile(const FileLocation& file);
 
 }  // namespace kiv

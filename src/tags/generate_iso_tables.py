@@ -379,6 +379,23 @@ def render(languages, countries):
         "};",
         "static_assert(std::size(kIsoLanguageRows) == kIsoLanguageRowCount);",
         "",
+    ]
+    for field, label in ((1, "Alpha2"), (0, "Alpha3")):
+        first = {}
+        for index, row in enumerate(languages):
+            for code in row[field].split("/"):
+                if code:
+                    first.setdefault(code, index)
+        lines.append("extern constexpr IsoCodeIndex kIso%sIndex[] = {" % label)
+        for code in sorted(first, key=lambda c: c.encode("latin-1")):
+            lines.append("    {%s, %d}," % (c_string(code), first[code]))
+        lines += [
+            "};",
+            "extern constexpr std::int32_t kIso%sCount =" % label,
+            "    static_cast<std::int32_t>(std::size(kIso%sIndex));" % label,
+            "",
+        ]
+    lines += [
         "extern constexpr IsoCountryRow kIsoCountryRows[] = {",
     ]
     for index, (code, name) in enumerate(countries):

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tags/iso_tables.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kiv {
@@ -17,31 +18,24 @@ bool equalsIgnoringAsciiCase(const char* a, const char* b, std::size_t n) {
   return true;
 }
 
-// True when one of the "/"-separated alternatives of field is exactly the n
-// bytes of code. An empty field holds no alternative.
-bool fieldHolds(const char* field, const char* code, std::size_t n) {
-  const char* piece = field;
-  while (*piece != '\0') {
-    const char* end = std::strchr(piece, '/');
-    const std::size_t length =
-        end ? static_cast<std::size_t>(end - piece) : std::strlen(piece);
-    if (length == n && equalsIgnoringAsciiCase(piece, code, n)) return true;
-    if (end == nullptr) break;
-    piece = end + 1;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::int32_t findIsoLanguage(const char* code) {
   const std::size_t n = std::strlen(code);
   if (n != 2 && n != 3) return -1;
-  for (std::int32_t i = 0; i < kIsoLanguageRowCount; ++i) {
-    const IsoLanguageRow& row = kIsoLanguageRows[i];
-    if (fieldHolds(n == 2 ? row.alpha2 : row.alpha3, code, n)) return i;
-  }
-  return -1;
+  // The index holds lower-case codes; only ASCII letters are folded.
+  char lowered[4] = {};
+  for (std::size_t i = 0; i < n; ++i) lowered[i] = asciiLower(code[i]);
+  const IsoCodeIndex* first = n == 2 ? kIsoAlpha2Index : kIsoAlpha3Index;
+  const IsoCodeIndex* last = first + (n == 2 ? kIsoAlpha2Count : kIsoAlpha3Count);
+  const auto byBytes = [](const char* a, const char* b) {
+    return std::strcmp(a, b) < 0;  // byte order, as the index is sorted
+  };
+  const IsoCodeIndex* at = std::lower_bound(
+      first, last, lowered,
+      [&](const IsoCodeIndex& e, const char* key) { return byBytes(e.code, key); });
+  if (at == last || std::strcmp(at->code, lowered) != 0) return -1;
+  return at->row;
 }
 
 const char* isoLanguageName(std::int32_t index) {

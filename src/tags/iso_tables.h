@@ -40,6 +40,18 @@ inline constexpr std::int32_t kIsoCountryRowCount = 245;
 extern const IsoLanguageRow kIsoLanguageRows[kIsoLanguageRowCount];
 extern const IsoCountryRow kIsoCountryRows[kIsoCountryRowCount];
 
+// Every alpha-2 (alpha-3) code of the language rows once, in byte order,
+// with the first row that carries it: generated with the rows, so that a
+// lookup is a binary search.
+struct IsoCodeIndex {
+  char code[4];  // lower case, zero-terminated
+  std::int32_t row;
+};
+extern const IsoCodeIndex kIsoAlpha2Index[];
+extern const std::int32_t kIsoAlpha2Count;
+extern const IsoCodeIndex kIsoAlpha3Index[];
+extern const std::int32_t kIsoAlpha3Count;
+
 // The index of the first language row that carries code, or -1. A code of 2
 // bytes is sought among the alpha-2 fields, one of 3 bytes among the alpha-3
 // fields, each alternative of a field on its own; ASCII letters compare

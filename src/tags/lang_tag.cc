@@ -17,6 +17,15 @@ LangTag::LangTag(const WChar* text) { parse(text); }
 LangTag::LangTag(const LangTag& other) { assign(other); }
 
 void LangTag::parse(const WChar* text) {
+  if (text[0] == 0) {
+    // The empty text: one empty subtag, in the blocks the tag holds already
+    // where it has them (every header read starts from the empty tag). The
+    // resize is the only step that can fail, and it changes nothing then.
+    subtags_.resize(1);
+    subtags_[0].clear();
+    text_.clear();
+    return;
+  }
   WString whole(text);
   const std::size_t length = whole.size();
   // A first piece "x" or "X" followed by a dash is a private-use marker: that

@@ -153,6 +153,74 @@ TEST_F(FileTest, FailedOpensSayWhy) {
   EXPECT_NE(getLastError(), 0u);
 }
 
+// Files open by name in a directory opened once, with the answers of an
+// open by the joined path.
+TEST_F(FileTest, FilesOpenByNameInAnOpenDirectory) {
+  dir_.makeDirectory(u"sub");
+  dir_.writeFile(u"sub/a.bin", "alpha");
+  dir_.makeDirectory(u"sub/inner");
+  const Handle directory = openDirectoryW(dir_.wide(u"sub").c_str());
+  ASSERT_NE(directory, kInvalidHandle);
+  struct Case {
+    const char16_t* name;
+    std::uint32_t access;
+    std::uint32_t disposition;
+    bool opens;
+    std::uint32_t lastError;  // checked when not 0
+  };
+  const Case cases[] = {
+      {u"a.bin", kGenericRead, kOpenExisting, true, 0},
+      {u"missing.bin", kGenericRead, kOpenExisting, false, kErrorFileNotFound},
+      {u"inner", kGenericRead, kOpenExisting, false, 0},  // a directory
+      {u"new.bin", kReadWrite, kCreateNew, true, 0},
+      {u"new.bin", kReadWrite, kCreateNew, false, kErrorFileExists},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+    setLastError(12345);
+    FileHandle h(createFileInDirectoryW(directory, c.name, c.access, kFileShareRead,
+                                        nullptr, c.disposition, kFileAttributeNormal, 0));
+    EXPECT_EQ(h.valid(), c.opens);
+    if (c.opens) {
+      EXPECT_EQ(getLastError(), 0u);
+    } else {
+      EXPECT_NE(getLastError(), 0u);
+    }
+    if (c.lastError != 0) {
+      EXPECT_EQ(getLastError(), c.lastError);
+    }
+  }
+  {
+    FileHandle a(createFileInDirectoryW(directory, u"a.bin", kGenericRead, kFileShareRead,
+                                        nullptr, kOpenExisting, kFileAttributeNormal, 0));
+    ASSERT_TRUE(a.valid());
+    EXPECT_EQ(sizeOf(a.get()), 5);
+    EXPECT_EQ(readAt(a.get(), 0, 16), "alpha");
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "sub" / "new.bin"));
+  EXPECT_TRUE(closeDirectory(directory));
+
+  // Refusals: a missing directory, a file where a directory should be, a
+  // handle that is no directory handle, a null name.
+  setLastError(0);
+  EXPECT_EQ(openDirectoryW(dir_.wide(u"nowhere").c_str()), kInvalidHandle);
+  EXPECT_EQ(getLastError(), kErrorPathNotFound);
+  setLastError(0);
+  EXPECT_EQ(openDirectoryW(dir_.wide(u"sub/a.bin").c_str()), kInvalidHandle);
+  EXPECT_NE(getLastError(), 0u);
+  EXPECT_EQ(openDirectoryW(nullptr), kInvalidHandle);
+  const Handle again = openDirectoryW(dir_.wide(u"sub").c_str());
+  ASSERT_NE(again, kInvalidHandle);
+  EXPECT_EQ(createFileInDirectoryW(again, nullptr, kGenericRead, 0, nullptr, kOpenExisting,
+                                   kFileAttributeNormal, 0),
+            kInvalidHandle);
+  EXPECT_TRUE(closeDirectory(again));
+  EXPECT_EQ(createFileInDirectoryW(kInvalidHandle, u"a.bin", kGenericRead, 0, nullptr,
+                                   kOpenExisting, kFileAttributeNormal, 0),
+            kInvalidHandle);
+  EXPECT_FALSE(closeDirectory(kInvalidHandle));
+}
+
 #ifndef _WIN32
 // A FIFO among the language files must neither block the open nor be read
 // as a file.

@@ -123,9 +123,9 @@ TEST(PluralForms, TheTableIndexesEveryLocalStringWithSeveralForms) {
     const int count = 1 + i % 6;
     EXPECT_EQ(e->localLength(), formsText(i, count).size());
     EXPECT_EQ(std::u16string(e->localString(), e->localLength()), formsText(i, count));
-    EXPECT_EQ(e->localForms() != nullptr, count > 1);
+    EXPECT_EQ(table.localForms(e) != nullptr, count > 1);
     for (int k = 0; k <= count; ++k) {
-      const WChar* form = formAt(e->localString(), e->localForms(), static_cast<std::uint64_t>(k));
+      const WChar* form = formAt(e->localString(), table.localForms(e), static_cast<std::uint64_t>(k));
       if (k == count) {
         EXPECT_EQ(form, nullptr);
       } else {
@@ -137,14 +137,14 @@ TEST(PluralForms, TheTableIndexesEveryLocalStringWithSeveralForms) {
   const StringEntry* e = table.find(u"empty forms");
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->localLength(), 2u);
-  ASSERT_NE(e->localForms(), nullptr);
-  EXPECT_EQ(e->localForms()[0], 3u);
-  EXPECT_EQ(std::u16string(formAt(e->localString(), e->localForms(), 2)), u"");
+  ASSERT_NE(table.localForms(e), nullptr);
+  EXPECT_EQ(table.localForms(e)[0], 3u);
+  EXPECT_EQ(std::u16string(formAt(e->localString(), table.localForms(e), 2)), u"");
   for (const char16_t* id : {u"absent", u"empty"}) {
     e = table.find(id);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->localLength(), 0u);
-    EXPECT_EQ(e->localForms(), nullptr);
+    EXPECT_EQ(table.localForms(e), nullptr);
   }
 }
 

@@ -49,6 +49,31 @@ Bytes numberedPayload(int n, int dupAs = 0, int dupOf = 0) {
   return test::stringTable(records);
 }
 
+// A stream over another that claims a larger size than the other holds,
+// as a chunk whose length lies about the file: reads past the real end fail.
+class LyingStream : public Stream {
+ public:
+  LyingStream(Stream& source, std::int64_t claimed)
+      : source_(source), claimed_(claimed) {}
+  ~LyingStream() override = default;
+  void addRef() override {}
+  void release() override {}
+  std::int64_t tell() override { return source_.tell(); }
+  std::int64_t size() override { return claimed_; }
+  void seek(std::int64_t position) override { source_.seek(position); }
+  void write(const void*, std::int32_t) override { raiseFailure(); }
+  void read(void* buffer, std::int32_t count) override {
+    if (source_.size() - source_.tell() < count) raiseFailure();
+    source_.read(buffer, count);
+  }
+  void insertBytes(std::int64_t) override { raiseFailure(); }
+  void removeBytes(std::int64_t) override { raiseFailure(); }
+
+ private:
+  Stream& source_;
+  std::int64_t claimed_;
+};
+
 void load(StringTable& table, const Bytes& bytes) {
   auto stream = MemoryStream::create(bytes);
   table.loadData(*stream);
@@ -308,6 +333,105 @@ TEST(StringTableTest, HeapStaysUnderTwicePayloadSize) {
   load(table, payload);
   ASSERT_EQ(table.count(), n);
   EXPECT_LT(table.memoryUsage(), 2 * payload.size());
+}
+
+// A record whose id is absent can never be found, so no lookup walks over
+// it: with thousands of them in the payload a lookup still looks at the
+// few entries of its own chain. They still count for growth.
+TEST(StringTableTest, AbsentIdsStandInNoChain) {
+  const int absent = 5000;
+  std::vector<Bytes> parts = {u32le(static_cast<std::uint32_t>(absent + 2))};
+  parts.push_back(record(1, u"first", u"eins"));
+  for (int i = 0; i < absent; ++i) {
+    parts.push_back(record(static_cast<std::uint32_t>(i + 10), std::nullopt,
+                           u"orphan", std::nullopt));
+  }
+  parts.push_back(record(2, u"last", u"zwei"));
+  StringTable table;
+  load(table, concat(parts));
+  EXPECT_EQ(table.count(), absent + 2);
+  // 5002 entries: growths past 800, 1600 and 3200 entries.
+  EXPECT_EQ(table.bucketCount(), 8000);
+  struct Case {
+    const char16_t* id;
+    std::uint32_t value;  // 0: not found
+  };
+  const Case cases[] = {{u"first", 1}, {u"last", 2}, {u"missing", 0},
+                        {u"", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id, c.id + std::char_traits<char16_t>::length(c.id)));
+    const StringEntry* e = table.find(c.id);
+    if (c.value == 0) {
+      EXPECT_EQ(e, nullptr);
+    } else {
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(e->recordValue(), c.value);
+    }
+    // Only the two present ids can stand in any chain.
+    EXPECT_LE(table.probeCount(c.id), 2u);
+  }
+}
+
+TEST(StringTableTest, LocalLengthCountsInnerZeroes) {
+  struct Case {
+    const char* name;
+    Bytes local;
+    std::uint32_t length;
+  };
+  const Case cases[] = {
+      {"absent", absentString(), 0},
+      {"empty", countedString(u""), 0},
+      {"plain", countedString(u"Datei"), 5},
+      {"inner zero", countedString(std::u16string(u"a\0b", 3)), 3},
+      {"stored terminator not zero", rawCountedString(3, u"xyz"), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StringTable table;
+    load(table, concat({u32le(1), u32le(4), countedString(u"id"), c.local,
+                        absentString(), absentString()}));
+    const StringEntry* e = table.find(u"id");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->localLength(), c.length);
+    EXPECT_EQ(e->recordValue(), 4u);
+    if (c.length > 0) {
+      EXPECT_EQ(e->localString()[c.length], 0);
+    }
+  }
+}
+
+// A payload stream that claims more bytes than its source holds (a chunk
+// length that lies): the complete records before the real end stay, the
+// cut one fails, and the block follows the real size.
+TEST(StringTableTest, StreamShorterThanItsSizeKeepsCompleteRecords) {
+  std::vector<test::StringRecord> records;
+  for (int i = 0; i < 4000; ++i) {
+    records.push_back({static_cast<std::uint32_t>(i), idOf(i),
+                       u"local text " + idOf(i), u"", std::nullopt});
+  }
+  const Bytes whole = test::stringTable(records);
+  struct Case {
+    const char* name;
+    std::size_t keep;  // bytes of the payload the source holds
+  };
+  const Case cases[] = {{"cut early", 1000}, {"cut in the middle", whole.size() / 2},
+                        {"last byte missing", whole.size() - 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.keep));
+    // A window over the cut bytes that claims the whole payload.
+    auto source = MemoryStream::create(cut);
+    LyingStream stream(*source, static_cast<std::int64_t>(whole.size()));
+    StringTable table;
+    EXPECT_THROW(table.loadData(stream), std::exception);
+    EXPECT_GT(table.count(), 0);
+    EXPECT_LT(table.count(), 4000);
+    for (int i = 0; i < table.count(); ++i) {
+      ASSERT_NE(table.find(idOf(i).c_str()), nullptr) << i;
+    }
+    EXPECT_EQ(table.find(idOf(table.count()).c_str()), nullptr);
+    EXPECT_LT(table.memoryUsage(), 2 * c.keep + 64 * 1024);
+  }
 }
 
 }  // namespace

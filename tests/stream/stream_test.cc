@@ -12,6 +12,7 @@
 #include "stream/file_stream.h"
 #include "stream/memory_stream.h"
 #include "stream/ref.h"
+#include "stream/span_stream.h"
 #include "stream/stream_base.h"
 #include "support/fixture_builder.h"
 #include "support/temp_dir.h"
@@ -238,6 +239,43 @@ TEST(StreamBaseTest, DefaultExtendFillsWithZerosOneBufferAtATime) {
   s->seek(15);
   s->read(tail.data(), static_cast<std::int32_t>(tail.size()));
   EXPECT_EQ(tail, Bytes(tail.size(), 0));
+}
+
+// The stream over caller-held bytes reads exactly what lies inside them and
+// refuses everything else, without moving on a refused read.
+TEST(SpanStreamTest, ReadsInsideTheBytesOnly) {
+  const std::uint8_t bytes[] = {1, 2, 3, 4, 5, 6};
+  struct Case {
+    const char* name;
+    std::int64_t at;
+    std::int32_t count;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"all", 0, 6, true},     {"tail", 4, 2, true},
+      {"nothing at end", 6, 0, true},
+      {"one past the end", 4, 3, false}, {"beyond", 7, 0, false},
+      {"before the start", -1, 1, false}, {"negative count", 0, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpanStream span(bytes, 6);
+    span.seek(c.at);
+    std::uint8_t out[8] = {};
+    if (c.reads) {
+      span.read(out, c.count);
+      EXPECT_EQ(span.tell(), c.at + c.count);
+      EXPECT_EQ(std::memcmp(out, bytes + c.at, static_cast<std::size_t>(c.count)), 0);
+    } else {
+      EXPECT_THROW(span.read(out, c.count), std::exception);
+      EXPECT_EQ(span.tell(), c.at);
+    }
+  }
+  SpanStream span(bytes, 6);
+  EXPECT_EQ(span.size(), 6);
+  EXPECT_THROW(span.write(bytes, 1), std::exception);
+  EXPECT_THROW(span.insertBytes(1), std::exception);
+  EXPECT_THROW(span.removeBytes(1), std::exception);
 }
 
 }  // namespace

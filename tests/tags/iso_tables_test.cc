@@ -187,6 +187,53 @@ TEST(IsoTables, EveryLanguageCodeLeadsToARowThatHoldsIt) {
   EXPECT_EQ(shadowed, 3);
 }
 
+// The first row whose field (alpha-2 for two bytes, alpha-3 for three) has
+// `code` as one of its "/"-separated alternatives, ASCII case folded: the
+// lookup's rule, spelled out as a scan of the rows.
+std::int32_t firstRowHolding(const std::string& code) {
+  std::string lowered = code;
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (std::int32_t i = 0; i < kIsoLanguageRowCount; ++i) {
+    const std::string field =
+        code.size() == 2 ? kIsoLanguageRows[i].alpha2 : kIsoLanguageRows[i].alpha3;
+    std::size_t start = 0;
+    while (start < field.size()) {
+      std::size_t end = field.find('/', start);
+      if (end == std::string::npos) end = field.size();
+      if (field.compare(start, end - start, lowered) == 0) return i;
+      start = end + 1;
+    }
+  }
+  return -1;
+}
+
+// Every code of two and of three letters, in lower and in upper case (and
+// a few with other bytes), answers what the scan of the rows answers.
+TEST(IsoTables, LookupAgreesWithAScanOfTheRowsForEveryLetterCode) {
+  int found = 0;
+  for (int length = 2; length <= 3; ++length) {
+    const int total = length == 2 ? 26 * 26 : 26 * 26 * 26;
+    for (int n = 0; n < total; ++n) {
+      std::string code;
+      for (int k = 0, v = n; k < length; ++k, v /= 26) {
+        code.insert(code.begin(), static_cast<char>('a' + v % 26));
+      }
+      const std::int32_t expected = firstRowHolding(code);
+      ASSERT_EQ(findIsoLanguage(code.c_str()), expected) << code;
+      std::string upper = code;
+      upper[0] = static_cast<char>(upper[0] - 'a' + 'A');
+      ASSERT_EQ(findIsoLanguage(upper.c_str()), expected) << upper;
+      found += expected >= 0;
+    }
+  }
+  EXPECT_GT(found, 500);
+  for (const char* odd : {"d\xE9", "de/", "/", "e1", "\xC4\xC4", "jv/jw"}) {
+    EXPECT_EQ(findIsoLanguage(odd), firstRowHolding(odd)) << odd;
+  }
+}
+
 TEST(IsoTables, LatinOneNamesAndSpacesAtAnEnd) {
   EXPECT_STREQ(isoCountryName(41), "C\xF4te D'ivoire (Ivory Coast)");
   EXPECT_STREQ(isoCountryName(181), "R\xE9union");

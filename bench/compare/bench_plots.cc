@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: MIT
+// The series behind the plots of docs/performance.md, for tables of 1,000 to
+// 1,000,000 records (the generated strings of lang_file_generator.h):
+//   Plot/load/<contender>/<records>: kivLangMan_setCurrentLang of the file;
+//     the floor (floorLoad: one read, every id hashed in place); gettext's
+//     open of a .mo of the same strings and its first dgettext (a domain
+//     gettext has not seen yet each time: one hard link of the catalog per
+//     iteration);
+//   Plot/lookup/<contender>/<records>: one hit per iteration, ids in one
+//     shuffled order, through kivLangMan_getLocalString, dgettext and
+//     std::unordered_map.
+// bench/plot_figures.py turns the JSON output into the SVG plots:
+//   kiv_bench_plots --benchmark_format=json --benchmark_out=plots.json
+#include <benchmark/benchmark.h>
+#include <libintl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "baseline_load.h"
+#include "gettext_catalog.h"
+#include "kiv_lang.h"
+#include "lang_file_generator.h"
+#include "resfile/lang_file_writer.h"
+#include "utf8.h"
+
+namespace kiv::bench {
+namespace {
+
+constexpr int kSizes[] = {1000, 10000, 100000, 1000000};
+// gettext never forgets a domain: each load iteration takes a new one.
+constexpr int kGettextLoads = 40;
+
+struct SizeInputs {
+  int records = 0;
+  std::filesystem::path dir;  // the language file alone
+  std::string file;
+  std::filesystem::path localeRoot;
+  std::string domain;
+  std::string problem;  // empty when the gettext contenders can run
+  std::vector<std::u16string> wide;  // ids, shuffled
+  std::vector<std::string> narrow;   // the same ids, UTF-8
+  std::unordered_map<std::u16string, std::u16string> map;
+};
+
+std::unique_ptr<SizeInputs> prepare(const std::filesystem::path& root, int records) {
+  auto in = std::make_unique<SizeInputs>();
+  in->records = records;
+  const std::string tag = std::to_string(records);
+  in->dir = root / ("kiv_" + tag);
+  std::filesystem::create_directories(in->dir);
+  in->file = (in->dir / "kivbench_de-de.kivLang").string();
+  std::fprintf(stderr, "%d records: language file, catalog\n", records);
+  {
+    LangFileContent content = makeBenchContent(records);
+    writeLangFile(std::filesystem::path(in->file).u16string().c_str(), content);
+  }
+  const std::vector<BenchText> texts = makeBenchTexts(records);
+  std::vector<PoMessage> messages;
+  std::vector<std::size_t> order(texts.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::mt19937 rng(static_cast<unsigned>(records));
+  std::shuffle(order.begin(), order.end(), rng);
+  for (const BenchText& t : texts) {
+    messages.push_back({toUtf8(t.id), toUtf8(t.local)});
+    in->map.emplace(t.id, t.local);
+  }
+  for (std::size_t i : order) {
+    in->wide.push_back(texts[i].id);
+    in->narrow.push_back(toUtf8(texts[i].id));
+  }
+  in->localeRoot = root / ("locale_" + tag);
+  in->domain = "kivplot" + tag;
+  in->problem = buildMoCatalog(in->localeRoot, in->domain, messages);
+  if (in->problem.empty()) {
+    // One name per load iteration, all the same catalog.
+    const std::filesystem::path dir = in->localeRoot / "de" / "LC_MESSAGES";
+    for (int k = 0; k < kGettextLoads; ++k) {
+      const std::string name = in->domain + "_" + std::to_string(k);
+      std::filesystem::create_hard_link(dir / (in->domain + ".mo"), dir / (name + ".mo"));
+      bindtextdomain(name.c_str(), in->localeRoot.string().c_str());
+    }
+  }
+  return in;
+}
+
+class Manager {
+ public:
+  explicit Manager(const std::filesystem::path& dir) {
+    const std::u16string d = dir.u16string();
+    handle_ = kivLangMan_create(d.c_str(), u"kivbench_", nullptr);
+    ok_ = handle_ != nullptr && kivLangMan_getLangCount(handle_) == 1 &&
+          kivLangMan_setCurrentLang(handle_, 0) == 1;
+  }
+  ~Manager() { kivLangMan_destroy(handle_); }
+  Manager(const Manager&) = delete;
+  Manager& operator=(const Manager&) = delete;
+  kivLangManHandle get() const { return handle_; }
+  bool ok() const { return ok_; }
+
+ private:
+  kivLangManHandle handle_ = nullptr;
+  bool ok_ = false;
+};
+
+void kivLoad(benchmark::State& state, const SizeInputs& in) {
+  Manager man(in.dir);
+  if (!man.ok()) return state.SkipWithError("the language file did not load");
+  for (auto _ : state) {
+    if (kivLangMan_setCurrentLang(man.get(), 0) != 1) {
+      return state.SkipWithError("setCurrentLang failed");
+    }
+  }
+}
+
+void floorLoadBench(benchmark::State& state, const SizeInputs& in) {
+  for (auto _ : state) {
+    std::uint32_t ids = 0, sum = 0;
+    if (!floorLoad(in.file, &ids, &sum) || ids != static_cast<std::uint32_t>(in.records)) {
+      return state.SkipWithError("the floor could not read the file");
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void gettextLoad(benchmark::State& state, const SizeInputs& in) {
+  if (!in.problem.empty()) return state.SkipWithError(in.problem.c_str());
+  int k = 0;
+  for (auto _ : state) {
+    const std::string name = in.domain + "_" + std::to_string(k++);
+    const char* id = in.narrow[0].c_str();
+    const char* s = dgettext(name.c_str(), id);
+    if (s == id) return state.SkipWithError("dgettext found nothing");
+    benchmark::DoNotOptimize(s);
+  }
+}
+
+void kivLookup(benchmark::State& state, const SizeInputs& in) {
+  Manager man(in.dir);
+  if (!man.ok()) return state.SkipWithError("the language file did not load");
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const kivChar* s = kivLangMan_getLocalString(man.get(), in.wide[i].c_str(), nullptr);
+    benchmark::DoNotOptimize(s);
+    if (++i == in.wide.size()) i = 0;
+  }
+}
+
+void gettextLookup(benchmark::State& state, const SizeInputs& in) {
+  if (!in.problem.empty()) return state.SkipWithError(in.problem.c_str());
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const char* s = dgettext(in.domain.c_str(), in.narrow[i].c_str());
+    benchmark::DoNotOptimize(s);
+    if (++i == in.narrow.size()) i = 0;
+  }
+}
+
+void mapLookup(benchmark::State& state, const SizeInputs& in) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto it = in.map.find(in.wide[i]);
+    const char16_t* s = it == in.map.end() ? nullptr : it->second.c_str();
+    benchmark::DoNotOptimize(s);
+    if (++i == in.wide.size()) i = 0;
+  }
+}
+
+}  // namespace
+}  // namespace kiv::bench
+
+int main(int argc, char** argv) {
+  using namespace kiv::bench;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  BenchTempDir temp;
+  const std::string localeProblem = selectGermanLocale();
+  std::vector<std::unique_ptr<SizeInputs>> inputs;
+  for (int records : kSizes) {
+    inputs.push_back(prepare(temp.path(), records));
+    if (!localeProblem.empty()) inputs.back()->problem = localeProblem;
+  }
+  for (const auto& p : inputs) {
+    const SizeInputs& in = *p;
+    const std::string n = "/" + std::to_string(in.records);
+    benchmark::RegisterBenchmark(("Plot/load/kiv_lang" + n).c_str(),
+                                 [&in](benchmark::State& s) { kivLoad(s, in); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("Plot/load/floor" + n).c_str(),
+                                 [&in](benchmark::State& s) { floorLoadBench(s, in); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("Plot/load/gettext" + n).c_str(),
+                                 [&in](benchmark::State& s) { gettextLoad(s, in); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(kGettextLoads);
+    benchmark::RegisterBenchmark(("Plot/lookup/kiv_lang" + n).c_str(),
+                                 [&in](benchmark::State& s) { kivLookup(s, in); });
+    benchmark::RegisterBenchmark(("Plot/lookup/dgettext" + n).c_str(),
+                                 [&in](benchmark::State& s) { gettextLookup(s, in); });
+    benchmark::RegisterBenchmark(("Plot/lookup/unordered_map" + n).c_str(),
+                                 [&in](benchmark::State& s) { mapLookup(s, in); });
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
