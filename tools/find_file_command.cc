@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "lang_man_session.h"
+#include "locale_name.h"
 #include "resfile/lang_file_writer.h"
 #include "tool_error.h"
 #include "utf_text.h"
@@ -60,7 +61,12 @@ class TemporaryCatalog {
 
 }  // namespace
 
-int runFindFile(const FindFileOptions& options) {
+int runFindFile(const FindFileOptions& given) {
+  // Tags as a person types them ("de_CH.UTF-8", "DE-CH") in the form the
+  // library's tags take, as for get.
+  FindFileOptions options = given;
+  if (options.lang) options.lang = localeNameToTag(*options.lang);
+  if (options.fallback) options.fallback = localeNameToTag(*options.fallback);
   std::error_code ec;
   if (!options.directory.empty() &&
       !fs::is_directory(fs::u8path(options.directory), ec)) {

@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "lang_man_session.h"
+#include "locale_name.h"
 #include "tool_error.h"
 #include "utf_text.h"
 
@@ -35,7 +36,10 @@ int runGet(const GetOptions& options) {
   LangManSession session(c.directory, c.prefix,
                          c.appId ? &*c.appId : nullptr);
   kivLangManHandle h = session.handle();
-  const WString tag = argumentToWide(options.tag);
+  // A person types a tag as a locale name or in any case ("de_CH.UTF-8",
+  // "DE-CH"); the library compares tags as written, so the tool asks for
+  // the form its files' tags take.
+  const WString tag = argumentToWide(localeNameToTag(options.tag));
   const int32_t index = kivLangMan_findLangWithMatchingID(h, toLib(tag));
   if (index < 0) {
     throw ToolError(c.directory,

@@ -97,6 +97,10 @@ TEST_F(KivlangCommandTest, CommandTable) {
       {{"get", "lang", "de-ch", "menu\x04" "Close", "File", "%d file"}, 0,
        "language 0: de-ch\nmenu\\x04Close\tSchliessen\nFile\tDatei\n%d file\t%d Datei\n",
        false, ""},
+      // A tag as a person types it: a locale name, or another case.
+      {{"get", "lang", "de_CH.UTF-8", "File"}, 0, "language 0: de-ch\nFile\tDatei\n", false, ""},
+      {{"get", "lang", "DE-CH", "File"}, 0, "language 0: de-ch\nFile\tDatei\n", false, ""},
+      {{"get", "lang", "en_US", "Save"}, 0, "language 2: en-us\nSave\tSave\n", false, ""},
       // The library's choice among equal scores: the listing puts
       // notes_de-ch before notes_de, both score 1 for "de", and the first
       // one stands.
@@ -129,6 +133,10 @@ TEST_F(KivlangCommandTest, CommandTable) {
       // find-file: current language first, then the user's locale (C: none),
       // the fallback, "en-us".
       {{"find-file", "manuals", "manual_", ".txt", "--lang", "de-ch"}, 0,
+       "manuals/manual_de.txt\n", false, ""},
+      {{"find-file", "manuals", "manual_", ".txt", "--lang", "FR_ca.UTF-8"}, 0,
+       "manuals/manual_fr-ca.txt\n", false, ""},
+      {{"find-file", "manuals", "manual_", ".txt", "--fallback", "DE"}, 0,
        "manuals/manual_de.txt\n", false, ""},
       {{"find-file", "manuals/", "manual_", ".TXT", "--lang", "fr"}, 0,
        "manuals/manual_fr-ca.txt\n", false, ""},
