@@ -12,16 +12,6 @@
 namespace kiv::tool {
 namespace {
 
-std::vector<WString> splitAtZeros(const WString& text) {
-  std::vector<WString> parts;
-  for (std::size_t start = 0;;) {
-    const auto end = text.find(u'\0', start);
-    parts.push_back(text.substr(start, end - start));
-    if (end == WString::npos) return parts;
-    start = end + 1;
-  }
-}
-
 std::string quoted(const WString& id) {
   try {
     std::string text = wideToUtf8(id);
@@ -58,6 +48,16 @@ bool PluralPlaceholders::fits(std::size_t k, const std::vector<std::string>& own
   const bool oneCount = k < uses_.size() && uses_[k] == 1;
   return oneCount &&
          std::includes(expected.begin(), expected.end(), own.begin(), own.end());
+}
+
+std::vector<WString> splitAtZeros(const WString& text) {
+  std::vector<WString> parts;
+  for (std::size_t start = 0;;) {
+    const auto end = text.find(u'\0', start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == WString::npos) return parts;
+    start = end + 1;
+  }
 }
 
 bool isPluralDefault(const WString& defaultString) {

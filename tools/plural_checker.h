@@ -13,6 +13,10 @@
 
 namespace kiv::tool {
 
+// The texts of a stored string split at its zero units: one for an
+// ordinary text, a plural message's forms, or its msgid and msgid_plural.
+std::vector<WString> splitAtZeros(const WString& text);
+
 // True when a default string holds a zero unit: a plural message's msgids.
 bool isPluralDefault(const WString& defaultString);
 

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "lang_merge.h"
+#include "plural_checker.h"
 #include "pseudo_text.h"
 #include "resfile/lang_file_writer.h"
 #include "resfile/plural_rule.h"
@@ -14,20 +15,9 @@
 namespace kiv::tool {
 namespace {
 
-// The units of a stored string split at its zero units: one part for an
-// ordinary text, msgid and msgid_plural for the default string of a
-// plural message.
+// The texts of a stored string, split at its zero units.
 std::vector<WString> partsOf(const WBuffer& buffer) {
-  std::vector<WString> parts(1);
-  const WChar* units = buffer.text();
-  for (std::uint32_t i = 0; i < buffer.length(); ++i) {
-    if (units[i] == 0) {
-      parts.emplace_back();
-    } else {
-      parts.back() += units[i];
-    }
-  }
-  return parts;
+  return splitAtZeros(WString(buffer.text(), buffer.length()));
 }
 
 // The text a pseudo string is made from: the default string, which holds

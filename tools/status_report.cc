@@ -13,19 +13,9 @@
 namespace kiv::tool {
 namespace {
 
-// The texts of a stored string, split at its zero units (a plural
-// message's forms, or its msgid and msgid_plural).
+// The texts of a stored string, split at its zero units.
 std::vector<WString> partsOf(const WBuffer& buffer) {
-  std::vector<WString> parts(1);
-  const WChar* units = buffer.text();
-  for (std::uint32_t i = 0; i < buffer.length(); ++i) {
-    if (units[i] == 0) {
-      parts.emplace_back();
-    } else {
-      parts.back() += units[i];
-    }
-  }
-  return parts;
+  return splitAtZeros(WString(buffer.text(), buffer.length()));
 }
 
 // True when the local string's placeholders do not fit the source text's:
