@@ -6,6 +6,8 @@
 # tests every configuration in turn, stopping at the first failure:
 #
 #   deps          the packages of the whole project (scripts/install-deps.sh)
+#   format        every tracked C and C++ source formatted as .clang-format
+#                 says (scripts/check-format.sh)
 #   release       gcc release build with -Werror, all tests
 #   release-host  the installed library used by host programs
 #   consumers     an application outside the tree taking the library from an
@@ -51,7 +53,7 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   wine wine64 wine32:i386
   dpkg-dev llvm lld unzip bsdutils
-  man-db groff-base bash-completion file
+  man-db groff-base bash-completion file clang-format-14
 )
 
 # ---------------------------------------------------------------------------
@@ -171,6 +173,8 @@ stage_deps() {
   # The Windows builds cross-build libgettextpo from Debian's source.
   bash scripts/enable-deb-src.sh
 }
+
+stage_format() { bash scripts/check-format.sh; }
 
 stage_release() {
   configure release -DKIV_WERROR=ON
@@ -292,6 +296,7 @@ stage_fuzz() {
 
 all_stages=(
   "deps stage_deps"
+  "format stage_format"
   "release stage_release"
   "release-host stage_release_host"
   "consumers stage_consumers"
