@@ -78,11 +78,13 @@ void lookupMissing(benchmark::State& state, std::vector<std::uint8_t> payload,
     const StringEntry* e = table.find(missing.c_str());
     benchmark::DoNotOptimize(e);
   }
-  state.counters["walked"] = static_cast<double>(table.probeCount(missing.c_str()));
+  state.counters["walked"] =
+      static_cast<double>(table.probeCount(missing.c_str()));
 }
 
 void colliding(benchmark::State& state) {
-  const std::vector<std::u16string> ids = collidingIds(static_cast<int>(state.range(0)));
+  const std::vector<std::u16string> ids =
+      collidingIds(static_cast<int>(state.range(0)));
   // Every id but the last in the table; the last is the one looked up.
   const std::size_t n = ids.size() - 1;
   std::vector<std::uint8_t> payload;

@@ -47,8 +47,11 @@ void BM_JsonDump(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_JsonDump)->RangeMultiplier(10)->Range(10000, 1000000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_JsonDump)
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_JsonParse(benchmark::State& state) {
   const std::string json = tool::formatJsonContent(contentOf(state.range(0)));
@@ -58,8 +61,11 @@ void BM_JsonParse(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_JsonParse)->RangeMultiplier(10)->Range(10000, 1000000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_JsonParse)
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 }  // namespace kiv::bench

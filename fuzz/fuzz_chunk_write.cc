@@ -8,10 +8,10 @@
 // of seeks, writes, insertions, removals (among them cuts into a chunk's
 // header, in whole or in part, made through its container), reads, second
 // views of a chunk (a stream or a container opened again through its
-// container's walk) and appended chunks, each on a stream the input picks. A byte-vector model
-// applies the same change and the window rule to every open window; it
-// walks a container itself to know where an append goes. After every step
-// each open stream must report the model's length and position, and a read
+// container's walk) and appended chunks, each on a stream the input picks. A
+// byte-vector model applies the same change and the window rule to every open
+// window; it walks a container itself to know where an append goes. After every
+// step each open stream must report the model's length and position, and a read
 // must return the model's bytes; after all streams are released the file
 // must equal the model with every changed length written back into its
 // chunk header.
@@ -58,7 +58,8 @@ struct Window {
   bool removed = false;
   bool container = false;
   kiv::Ref<kiv::ChunkStream> stream;
-  kiv::ChunkContainer* asContainer = nullptr;  // the same object, for containers
+  kiv::ChunkContainer* asContainer =
+      nullptr;  // the same object, for containers
   std::int64_t end() const { return start + length; }
 };
 
@@ -94,7 +95,8 @@ class Model {
   }
   std::int64_t i64At(std::int64_t at) const {
     std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = v << 8 | bytes[static_cast<std::size_t>(at + i)];
+    for (int i = 7; i >= 0; --i)
+      v = v << 8 | bytes[static_cast<std::size_t>(at + i)];
     return static_cast<std::int64_t>(v);
   }
 
@@ -158,7 +160,8 @@ class Model {
 
 void putI64(Bytes& b, std::size_t off, std::int64_t v) {
   for (int i = 0; i < 8; ++i)
-    b[off + i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i));
+    b[off + i] =
+        static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i));
 }
 
 void appendHeader(Bytes& b, const char* id, std::int64_t len) {
@@ -177,9 +180,12 @@ void checkWindows(const Model& m) {
     if (w.stream->headerRemoved() != w.removed)
       finding("removed chunk differs from the model");
     if (w.removed) continue;
-    if (w.stream->size() != w.length) finding("stream length differs from the model");
-    if (w.stream->tell() != w.pos) finding("stream position differs from the model");
-    if (w.stream->windowStart() != w.start) finding("window start differs from the model");
+    if (w.stream->size() != w.length)
+      finding("stream length differs from the model");
+    if (w.stream->tell() != w.pos)
+      finding("stream position differs from the model");
+    if (w.stream->windowStart() != w.start)
+      finding("window start differs from the model");
   }
 }
 
@@ -197,7 +203,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   root.start = 16;
   root.container = true;
   m.windows.push_back(root);
-  struct Planned { int window; std::vector<int> subs; };
+  struct Planned {
+    int window;
+    std::vector<int> subs;
+  };
   std::vector<Planned> tops;
   const int nTop = in.ConsumeIntegralInRange<int>(1, 3);
   for (int t = 0; t < nTop; ++t) {
@@ -222,7 +231,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         p.subs.push_back(static_cast<int>(m.windows.size()));
         m.windows.push_back(s);
       }
-      appendPayload(b, in.ConsumeIntegralInRange<std::int64_t>(0, 11));  // spare bytes
+      appendPayload(
+          b, in.ConsumeIntegralInRange<std::int64_t>(0, 11));  // spare bytes
     } else {
       appendPayload(b, in.ConsumeIntegralInRange<std::int64_t>(0, 20));
     }
@@ -231,7 +241,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     putI64(b, header + 4, tw.length);
     tops.push_back(p);
   }
-  appendPayload(b, in.ConsumeIntegralInRange<std::int64_t>(0, 11));  // spare bytes
+  appendPayload(b,
+                in.ConsumeIntegralInRange<std::int64_t>(0, 11));  // spare bytes
   m.windows[0].length = m.windows[0].stored =
       static_cast<std::int64_t>(b.size()) - 16;
   putI64(b, 8, m.windows[0].length);
@@ -312,7 +323,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
           } catch (const std::exception&) {
             failed = true;
           }
-          if (!failed && n > 0) finding("an insertion beyond the payload was accepted");
+          if (!failed && n > 0)
+            finding("an insertion beyond the payload was accepted");
           break;
         }
         m.inserted(s.start + s.pos, n, s.start);
@@ -360,13 +372,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
           failed = true;
         }
         const bool fits = at + n <= static_cast<std::int64_t>(m.bytes.size());
-        if (failed != !fits) finding("a read failed where it should not, or the reverse");
+        if (failed != !fits)
+          finding("a read failed where it should not, or the reverse");
         if (failed) {
           cs.seek(s.pos);  // the position after a failed read is not defined
           break;
         }
         for (std::int64_t i = 0; i < n; ++i) {
-          if (m.known[at + i] && got[static_cast<std::size_t>(i)] != m.bytes[at + i])
+          if (m.known[at + i] &&
+              got[static_cast<std::size_t>(i)] != m.bytes[at + i])
             finding("a read returned other bytes than the model");
         }
         s.pos = s.pos + n < s.length ? s.pos + n : s.length;
@@ -380,8 +394,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         m.adoptUnknown(file->bytes());
         const WalkOut walk = m.walk(m.windows[pi]);
         std::size_t k = 0;
-        while (k < walk.payloadStarts.size() && walk.payloadStarts[k] != s.start) ++k;
-        if (k == walk.payloadStarts.size()) break;  // the walk does not reach it
+        while (k < walk.payloadStarts.size() &&
+               walk.payloadStarts[k] != s.start)
+          ++k;
+        if (k == walk.payloadStarts.size())
+          break;  // the walk does not reach it
         Window view;
         view.parent = pi;
         view.start = s.start;
@@ -400,7 +417,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
           if (!got) finding("a walk ended before the chunk the model finds");
         }
         m.windows[pi].pos = walk.payloadStarts[k] - m.windows[pi].start;
-        if (pc.chunkLength() != view.length) finding("the walk's length differs from the model");
+        if (pc.chunkLength() != view.length)
+          finding("the walk's length differs from the model");
         if (asContainer) {
           kiv::Ref<kiv::ChunkContainer> c = pc.openChunkContainer();
           view.asContainer = c.get();
@@ -424,7 +442,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         bool failed = false;
         try {
           if (nested) {
-            kiv::Ref<kiv::ChunkContainer> a = c.appendChunkContainer(0x21776E6Eu);
+            kiv::Ref<kiv::ChunkContainer> a =
+                c.appendChunkContainer(0x21776E6Eu);
             addedContainer = a.get();
             added = a;
           } else {
@@ -433,7 +452,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         } catch (const std::exception&) {
           failed = true;
         }
-        if (failed != refused) finding("an append failed where it should not, or the reverse");
+        if (failed != refused)
+          finding("an append failed where it should not, or the reverse");
         if (failed) {
           s.pos = 0;
           c.seek(0);
@@ -442,7 +462,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         const std::int64_t at = s.start + walk.end;
         const std::int64_t start = s.start;
         m.inserted(at, 12, start);
-        const std::uint8_t header[12] = {'n', 'n', 'w', '!', 0, 0, 0, 0, 0, 0, 0, 0};
+        const std::uint8_t header[12] = {'n', 'n', 'w', '!', 0, 0,
+                                         0,   0,   0,   0,   0, 0};
         for (int i = 0; i < 12; ++i) {
           m.bytes[at + i] = header[i];
           m.known[at + i] = true;
@@ -465,7 +486,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         if (p.removed) break;
         const std::int64_t at = s.start - 12 + first;
         const std::int64_t n = last - first;
-        if (at < p.start || at + n > p.end()) break;  // not inside the container
+        if (at < p.start || at + n > p.end())
+          break;  // not inside the container
         m.erase(at, n);
         for (Window& w : m.windows) Model::windowRemoved(w, at, n);
         p.pos = at - p.start;
@@ -502,8 +524,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     w.stream.reset();
   }
   const Bytes& out = file->bytes();
-  if (out.size() != m.bytes.size()) finding("final size differs from the model");
+  if (out.size() != m.bytes.size())
+    finding("final size differs from the model");
   for (std::size_t i = 0; i < out.size(); ++i)
-    if (m.known[i] && out[i] != m.bytes[i]) finding("final bytes differ from the model");
+    if (m.known[i] && out[i] != m.bytes[i])
+      finding("final bytes differ from the model");
   return 0;
 }

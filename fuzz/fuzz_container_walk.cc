@@ -36,8 +36,7 @@ void readAll(kiv::ChunkStream& s, std::int64_t fileSize) {
   std::vector<std::uint8_t> buf(4096);
   std::int64_t left = len < fileSize ? len : fileSize;
   while (left > 0) {
-    const std::int32_t n =
-        static_cast<std::int32_t>(left < 4096 ? left : 4096);
+    const std::int32_t n = static_cast<std::int32_t>(left < 4096 ? left : 4096);
     s.read(buf.data(), n);
     left -= n;
   }

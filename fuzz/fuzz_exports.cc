@@ -10,6 +10,9 @@
 // searched, and the manager is destroyed. The exports must answer within
 // their contract: non-null getters, 0 or 1 from setCurrentLang, an index
 // or -1 from the match, and nothing may crash, leak or hang.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,9 +20,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
-#include <unistd.h>
 
 #include "kiv_lang.h"
 #include "lang_file_layout.h"
@@ -70,12 +70,14 @@ void exercise(kivLangManHandle h, const std::vector<std::u16string>& ids,
               const std::vector<std::u16string>& tags) {
   const int32_t count = kivLangMan_getLangCount(h);
   if (count < 0 || count > 1) finding("count outside [0, 1] for one file");
-  if (kivLangMan_getCurrentLang(h) != -1) finding("a new manager has a language");
+  if (kivLangMan_getCurrentLang(h) != -1)
+    finding("a new manager has a language");
   std::vector<std::u16string> fileTags;
   for (int32_t i = 0; i < count; ++i) {
-    for (auto g : {kivLangMan_getEnglishLangName, kivLangMan_getEnglishSubLangName,
-                   kivLangMan_getNativeLangName, kivLangMan_getNativeSubLangName,
-                   kivLangMan_getLangComment, kivLangMan_getLangID}) {
+    for (auto g :
+         {kivLangMan_getEnglishLangName, kivLangMan_getEnglishSubLangName,
+          kivLangMan_getNativeLangName, kivLangMan_getNativeSubLangName,
+          kivLangMan_getLangComment, kivLangMan_getLangID}) {
       const kivChar* s = g(h, i);
       if (!s) finding("a getter answered null");
       (void)length(s);
@@ -86,7 +88,8 @@ void exercise(kivLangManHandle h, const std::vector<std::u16string>& ids,
   for (int32_t i = 0; i < count; ++i) {
     const int32_t r = kivLangMan_setCurrentLang(h, i);
     if (r != 0 && r != 1) finding("setCurrentLang answered neither 0 nor 1");
-    if (kivLangMan_getCurrentLang(h) != i) finding("current language not stored");
+    if (kivLangMan_getCurrentLang(h) != i)
+      finding("current language not stored");
     for (const std::u16string& id : ids) {
       const kivChar* s = kivLangMan_getLocalString(h, id.c_str(), fallback);
       if (!s) finding("getLocalString answered null for a non-null fallback");
@@ -94,17 +97,18 @@ void exercise(kivLangManHandle h, const std::vector<std::u16string>& ids,
       if (const kivChar* d = kivLangMan_getDefaultString(h, id.c_str()))
         (void)length(d);
       const char16_t plural[] = u"plural";
-      for (std::uint64_t n : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2},
-                              std::uint64_t{5}, std::uint64_t{111},
-                              (std::uint64_t{1} << 63) + 5}) {
+      for (std::uint64_t n :
+           {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2},
+            std::uint64_t{5}, std::uint64_t{111},
+            (std::uint64_t{1} << 63) + 5}) {
         const kivChar* p =
             kivLangMan_getPluralString(h, id.c_str(), n, fallback, plural);
         if (!p) finding("getPluralString answered null for non-null fallbacks");
         (void)length(p);
       }
     }
-    if (r == 1 && kivLangMan_getLocalString(h, u"\xFFFF-no-such-id", fallback) !=
-                      fallback)
+    if (r == 1 && kivLangMan_getLocalString(h, u"\xFFFF-no-such-id",
+                                            fallback) != fallback)
       finding("an unknown id did not give the fallback");
   }
   const std::vector<std::u16string>* lists[] = {&fileTags, &tags};
@@ -115,10 +119,12 @@ void exercise(kivLangManHandle h, const std::vector<std::u16string>& ids,
     }
   }
   const std::u16string dir = widen(gDir);
-  const kivChar* path = kivLangMan_findLocalFile(
-      h, dir.c_str(), u"f", u".kivLang", tags.empty() ? nullptr : tags[0].c_str());
+  const kivChar* path =
+      kivLangMan_findLocalFile(h, dir.c_str(), u"f", u".kivLang",
+                               tags.empty() ? nullptr : tags[0].c_str());
   if (path) (void)length(path);
-  if (kivLangMan_setCurrentLang(h, -1) != 1) finding("setCurrentLang(-1) failed");
+  if (kivLangMan_setCurrentLang(h, -1) != 1)
+    finding("setCurrentLang(-1) failed");
   if (kivLangMan_getDefaultString(h, ids.empty() ? u"x" : ids[0].c_str()))
     finding("a string after selecting no language");
 }
@@ -141,8 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (size && std::fwrite(data, 1, size, f) != size) finding("short write");
   std::fclose(f);
 
-  const kiv::reliability::Layout layout = kiv::reliability::findLayout(
-      kiv::reliability::Bytes(data, data + size));
+  const kiv::reliability::Layout layout =
+      kiv::reliability::findLayout(kiv::reliability::Bytes(data, data + size));
   std::vector<std::u16string> ids = layout.stringIds;
   if (ids.size() > 16) ids.resize(16);
   std::vector<std::u16string> tags = rawStrings(data, size);

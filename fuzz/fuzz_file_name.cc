@@ -49,8 +49,10 @@ void bytesFirst(std::string_view bytes) {
     }
   }
   std::string back;
-  if (!kiv::sys::fileNameFromUtf16(units, back)) finding("a listed name is refused");
-  if (back != bytes) finding("a listed name does not convert back to its bytes");
+  if (!kiv::sys::fileNameFromUtf16(units, back))
+    finding("a listed name is refused");
+  if (back != bytes)
+    finding("a listed name does not convert back to its bytes");
 }
 
 void unitsFirst(std::u16string_view units) {
@@ -67,16 +69,19 @@ void unitsFirst(std::u16string_view units) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   if (size == 0) return 0;
-  const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::string_view rest(reinterpret_cast<const char*>(data + 1),
+                              size - 1);
   if ((data[0] & 1) == 0) {
     bytesFirst(rest);
   } else {
     std::u16string units;
     for (std::size_t i = 0; i + 1 < rest.size(); i += 2) {
-      units.push_back(static_cast<char16_t>(
-          static_cast<std::uint8_t>(rest[i]) | static_cast<std::uint8_t>(rest[i + 1]) << 8));
+      units.push_back(
+          static_cast<char16_t>(static_cast<std::uint8_t>(rest[i]) |
+                                static_cast<std::uint8_t>(rest[i + 1]) << 8));
     }
     unitsFirst(units);
   }

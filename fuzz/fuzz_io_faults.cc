@@ -42,8 +42,8 @@ using kiv::sys::faults::FaultInjector;
 }
 
 struct Place {
-  fs::path dir;     // the language file and the companion files
-  fs::path out;     // the writer's target, alone in its directory
+  fs::path dir;  // the language file and the companion files
+  fs::path out;  // the writer's target, alone in its directory
   fs::path target;
   std::u16string dirText, targetText;
 };
@@ -53,8 +53,8 @@ const Place& place() {
   static const Place& p = *new Place([] {
     Place q;
     std::random_device device;
-    const fs::path base = fs::temp_directory_path() /
-                          ("kiv-fuzz-io-" + std::to_string(device()));
+    const fs::path base =
+        fs::temp_directory_path() / ("kiv-fuzz-io-" + std::to_string(device()));
     q.dir = base / "lang";
     q.out = base / "out";
     fs::create_directories(q.dir);
@@ -64,7 +64,10 @@ const Place& place() {
     q.target = q.out / "t.kivLang";
     q.dirText = q.dir.generic_u16string();
     q.targetText = q.target.generic_u16string();
-    std::atexit([] { std::error_code ec; fs::remove_all(place().dir.parent_path(), ec); });
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(place().dir.parent_path(), ec);
+    });
     return q;
   }());
   return p;
@@ -80,7 +83,9 @@ std::optional<std::u16string> maybe(const kivChar* s) {
   return std::u16string(reinterpret_cast<const char16_t*>(s));
 }
 
-const kivChar* k(const std::u16string& s) { return reinterpret_cast<const kivChar*>(s.c_str()); }
+const kivChar* k(const std::u16string& s) {
+  return reinterpret_cast<const kivChar*>(s.c_str());
+}
 
 // A manager over the directory: every language selected, one id looked up.
 // Answers the catalog's size and the sum of the selection results.
@@ -103,7 +108,8 @@ std::pair<int, int> useManager() {
 }
 
 std::optional<std::u16string> findFile() {
-  kivLangManHandle h = kivLangMan_create(k(place().dirText), k(u"nothing_"), nullptr);
+  kivLangManHandle h =
+      kivLangMan_create(k(place().dirText), k(u"nothing_"), nullptr);
   if (h == nullptr) finding("create gave null");
   const std::optional<std::u16string> got = maybe(kivLangMan_findLocalFile(
       h, k(place().dirText), k(u"help_"), k(u".txt"), k(u"de")));
@@ -113,17 +119,26 @@ std::optional<std::u16string> findFile() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   if (size < 5) return 0;
-  const Call call = kiv::sys::faults::kAllCalls[data[0] % std::size(kiv::sys::faults::kAllCalls)];
-  const Fault fault = kiv::sys::faults::kAllFaults[data[1] % std::size(kiv::sys::faults::kAllFaults)];
+  const Call call =
+      kiv::sys::faults::kAllCalls[data[0] %
+                                  std::size(kiv::sys::faults::kAllCalls)];
+  const Fault fault =
+      kiv::sys::faults::kAllFaults[data[1] %
+                                   std::size(kiv::sys::faults::kAllFaults)];
   if (!kiv::sys::faults::fits(call, fault)) return 0;
-  const std::uint64_t kth = 1 + (static_cast<std::uint64_t>(data[2]) | data[3] << 8) % 512;
+  const std::uint64_t kth =
+      1 + (static_cast<std::uint64_t>(data[2]) | data[3] << 8) % 512;
   const int operation = data[4] % 3;
-  const bool transparent = fault == Fault::interrupted || fault == Fault::shortTransfer;
+  const bool transparent =
+      fault == Fault::interrupted || fault == Fault::shortTransfer;
   {
-    std::ofstream file(place().dir / "f_0.kivLang", std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(data + 5), static_cast<std::streamsize>(size - 5));
+    std::ofstream file(place().dir / "f_0.kivLang",
+                       std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data + 5),
+               static_cast<std::streamsize>(size - 5));
   }
   static FaultInjector injector;
 
@@ -133,8 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto got = useManager();
     const bool hit = injector.fired();
     injector.disarm();
-    if ((!hit || transparent) && got != clean) finding("a fault that struck nowhere changed the answers");
-    if (got.first > clean.first || got.second > clean.second) finding("a fault added a language");
+    if ((!hit || transparent) && got != clean)
+      finding("a fault that struck nowhere changed the answers");
+    if (got.first > clean.first || got.second > clean.second)
+      finding("a fault added a language");
   } else if (operation == 1) {
     const auto clean = findFile();
     injector.arm(call, kth, fault);
@@ -142,12 +159,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool hit = injector.fired();
     injector.disarm();
     if (got && got != clean) finding("findLocalFile answered another file");
-    if ((!hit || transparent) && got != clean) finding("a delayed call changed findLocalFile");
+    if ((!hit || transparent) && got != clean)
+      finding("a delayed call changed findLocalFile");
   } else {
     kiv::LangFileContent content;
     try {
-      content = kiv::readLangFileContent(
-          reinterpret_cast<const kiv::WChar*>((place().dir / "f_0.kivLang").generic_u16string().c_str()));
+      content = kiv::readLangFileContent(reinterpret_cast<const kiv::WChar*>(
+          (place().dir / "f_0.kivLang").generic_u16string().c_str()));
       kiv::writeLangFile(place().targetText.c_str(), content);
     } catch (...) {
       return 0;  // damaged input: nothing to write
@@ -166,8 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     injector.disarm();
     const std::string now = readAll(place().target);
     if (written && now != next) finding("the target is not the new file");
-    if (!written && now != previous) finding("a failed write changed the target");
-    if ((!hit || transparent) && !written) finding("a delayed call failed the write");
+    if (!written && now != previous)
+      finding("a failed write changed the target");
+    if ((!hit || transparent) && !written)
+      finding("a delayed call failed the write");
     int names = 0;
     for (const auto& e : fs::directory_iterator(place().out)) {
       (void)e;

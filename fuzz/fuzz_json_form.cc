@@ -23,7 +23,8 @@ namespace {
 // Hands out the input's bytes; zeros once it runs out.
 class Bytes {
  public:
-  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  Bytes(const std::uint8_t* data, std::size_t size)
+      : data_(data), size_(size) {}
   std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
   bool empty() const { return at_ >= size_; }
 
@@ -100,7 +101,8 @@ bool same(const kiv::WBuffer& a, const kiv::WBuffer& b) {
 }
 
 bool sameLang(const kiv::LangHeader& a, const kiv::LangHeader& b) {
-  return same(a.tagText, b.tagText) && same(a.nativeLangName, b.nativeLangName) &&
+  return same(a.tagText, b.tagText) &&
+         same(a.nativeLangName, b.nativeLangName) &&
          same(a.nativeSubLangName, b.nativeSubLangName);
 }
 
@@ -129,7 +131,8 @@ void requireSame(const kiv::LangFileContent& a, const kiv::LangFileContent& b) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   if (size > 0 && data[0] == 0) {
     Bytes in(data + 1, size - 1);
     const kiv::LangFileContent content = contentOf(in);
@@ -146,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string dump = kiv::tool::formatJsonContent(content);
   // A dump is always read back, and says the same again.
-  const kiv::LangFileContent again = kiv::tool::parseJsonContent(dump, "dump.json");
+  const kiv::LangFileContent again =
+      kiv::tool::parseJsonContent(dump, "dump.json");
   requireSame(again, content);
   require(kiv::tool::formatJsonContent(again) == dump);
   return 0;

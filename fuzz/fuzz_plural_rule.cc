@@ -23,14 +23,25 @@ namespace {
   std::abort();
 }
 
-const std::uint64_t kCounts[] = {0, 1, 2, 3, 5, 11, 21, 101, 111, 1000000,
+const std::uint64_t kCounts[] = {0,
+                                 1,
+                                 2,
+                                 3,
+                                 5,
+                                 11,
+                                 21,
+                                 101,
+                                 111,
+                                 1000000,
                                  std::uint64_t{1} << 31,
                                  (std::uint64_t{1} << 32) + 1,
-                                 (std::uint64_t{1} << 63) + 5, UINT64_MAX};
+                                 (std::uint64_t{1} << 63) + 5,
+                                 UINT64_MAX};
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   const char* text = reinterpret_cast<const char*>(data);
   kiv::PluralRule bytes;
   const bool ok = bytes.parse(text, size);
@@ -55,19 +66,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ascii && wideOk != ok) finding("byte and unit parses disagree");
     if (ascii && ok) {
       for (std::uint64_t n : kCounts) {
-        if (units.evaluate(n) != bytes.evaluate(n)) finding("parses evaluate apart");
+        if (units.evaluate(n) != bytes.evaluate(n))
+          finding("parses evaluate apart");
       }
     }
   }
   for (std::uint64_t n : kCounts) {
-    if (bytes.evaluate(n) != bytes.evaluate(n)) finding("evaluation keeps state");
-    if (bytes.evaluate(n) != bytes.runProgram(n)) finding("a shortcut differs from the program");
+    if (bytes.evaluate(n) != bytes.evaluate(n))
+      finding("evaluation keeps state");
+    if (bytes.evaluate(n) != bytes.runProgram(n))
+      finding("a shortcut differs from the program");
   }
   // Counts taken from the input's last bytes, beyond the table.
   std::uint64_t n = 0;
-  for (std::size_t i = 0; i < size && i < 8; ++i) n = n << 8 | data[size - 1 - i];
+  for (std::size_t i = 0; i < size && i < 8; ++i)
+    n = n << 8 | data[size - 1 - i];
   for (std::uint64_t m : {n, n | (std::uint64_t{1} << 40), n + 1024}) {
-    if (bytes.evaluate(m) != bytes.runProgram(m)) finding("a shortcut differs from the program");
+    if (bytes.evaluate(m) != bytes.runProgram(m))
+      finding("a shortcut differs from the program");
   }
   return 0;
 }

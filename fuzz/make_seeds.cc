@@ -61,25 +61,31 @@ int main(int argc, char** argv) {
       for (int op = 0; op < 3; ++op) {
         for (const int fault : {0, 3}) {
           for (const int k : {0, 2}) {
-            Bytes seed = {static_cast<std::uint8_t>(call), static_cast<std::uint8_t>(fault),
-                          static_cast<std::uint8_t>(k), 0, static_cast<std::uint8_t>(op)};
+            Bytes seed = {static_cast<std::uint8_t>(call),
+                          static_cast<std::uint8_t>(fault),
+                          static_cast<std::uint8_t>(k), 0,
+                          static_cast<std::uint8_t>(op)};
             seed.insert(seed.end(), file.begin(), file.end());
             writeSeed(out / "io_faults",
-                      name + "-" + std::to_string(call) + "-" + std::to_string(op) + "-" +
-                          std::to_string(fault) + "-" + std::to_string(k),
+                      name + "-" + std::to_string(call) + "-" +
+                          std::to_string(op) + "-" + std::to_string(fault) +
+                          "-" + std::to_string(k),
                       seed);
           }
         }
       }
     }
   }
-  const struct { std::u16string a, b; } tags[] = {
-      {u"en-us", u"en"},     {u"x-abc-de", u"X-abc"}, {u"en-x-abc", u"en"},
-      {u"a--b", u"en-"},     {u"de-de", u"DE-de"},    {u"", u"x-"},
-      {u"fr-ca", u"fra"},    {u"jw", u"ine-us"},      {u"zz-ZZ", u"eng-gb"},
+  const struct {
+    std::u16string a, b;
+  } tags[] = {
+      {u"en-us", u"en"},  {u"x-abc-de", u"X-abc"}, {u"en-x-abc", u"en"},
+      {u"a--b", u"en-"},  {u"de-de", u"DE-de"},    {u"", u"x-"},
+      {u"fr-ca", u"fra"}, {u"jw", u"ine-us"},      {u"zz-ZZ", u"eng-gb"},
   };
   for (const auto& t : tags)
-    writeSeed(out / "lang_tag", "tag" + std::to_string(i++), utf16Pair(t.a, t.b));
+    writeSeed(out / "lang_tag", "tag" + std::to_string(i++),
+              utf16Pair(t.a, t.b));
   std::uint32_t x = 12345;
   for (int k = 0; k < 8; ++k) {
     Bytes b;
@@ -98,20 +104,23 @@ int main(int argc, char** argv) {
   };
   for (const char* d : documents) {
     const std::string text = d;
-    writeSeed(out / "json_form", "doc" + std::to_string(i++), Bytes(text.begin(), text.end()));
+    writeSeed(out / "json_form", "doc" + std::to_string(i++),
+              Bytes(text.begin(), text.end()));
   }
   // Content seeds (a zero byte first): every header, two tables, strings
   // with lone surrogates, the noncharacter U+FDD0 and zero units.
   writeSeed(out / "json_form", "content" + std::to_string(i++),
-            Bytes{0, 0x17, 1, 0x00, 0xD8, 0xFF, 0, 1, 0xD0, 0xFD, 0, 2, 0x61, 0, 0x00, 0xDC,
-                  3, 0x11, 1, 0xFF, 0xDB, 2, 2, 0x62, 0, 0, 0, 0xFF, 0xFF, 0xFF,
-                  0, 2, 0, 1, 0x00, 0xE0, 1, 0xD0, 0xFD, 0xFF, 0xFF});
+            Bytes{0, 0x17, 1,    0x00, 0xD8, 0xFF, 0,    1,    0xD0, 0xFD, 0,
+                  2, 0x61, 0,    0x00, 0xDC, 3,    0x11, 1,    0xFF, 0xDB, 2,
+                  2, 0x62, 0,    0,    0,    0xFF, 0xFF, 0xFF, 0,    2,    0,
+                  1, 0x00, 0xE0, 1,    0xD0, 0xFD, 0xFF, 0xFF});
   // File names: bytes (first byte even) and UTF-16LE units (odd).
   using namespace std::string_literals;
-  const std::string names[] = {
-      "\0a_\xFC.kivLang"s, "\0m_de-\xC3\xBC.txt"s,
-      "\0\xED\xA0\x80\xE2\x82\xF0\x9F\x98\x80\xFF"s,
-      "\x01" "a\0\xFC\xDC\x00\xD8"s, "\x01\xC3\xDC\xBC\xDC=\xD8\x00\xDE"s};
+  const std::string names[] = {"\0a_\xFC.kivLang"s, "\0m_de-\xC3\xBC.txt"s,
+                               "\0\xED\xA0\x80\xE2\x82\xF0\x9F\x98\x80\xFF"s,
+                               "\x01"
+                               "a\0\xFC\xDC\x00\xD8"s,
+                               "\x01\xC3\xDC\xBC\xDC=\xD8\x00\xDE"s};
   for (const std::string& n : names)
     writeSeed(out / "file_name", "name" + std::to_string(i++),
               Bytes(n.begin(), n.end()));

@@ -96,12 +96,12 @@ typedef struct kivLangManOpaque* kivLangManHandle;
  * ".kivLang". With a non-null `applicationId` only files carrying exactly
  * that application identifier (case counts) are listed. Unreadable or
  * damaged files are left out; a directory that cannot be listed to its end
- * gives the languages listed before the error. Returns null only when the manager cannot be
- * made (or `directory` or `namePrefix` is null); a directory without
- * language files gives a manager with no languages. */
-KIV_LANG_API kivLangManHandle KIV_LANG_CALL kivLangMan_create(
-    const kivChar* directory, const kivChar* namePrefix,
-    const kivChar* applicationId);
+ * gives the languages listed before the error. Returns null only when the
+ * manager cannot be made (or `directory` or `namePrefix` is null); a directory
+ * without language files gives a manager with no languages. */
+KIV_LANG_API kivLangManHandle KIV_LANG_CALL
+kivLangMan_create(const kivChar* directory, const kivChar* namePrefix,
+                  const kivChar* applicationId);
 
 /* Frees the manager and everything it owns; every pointer obtained from it
  * becomes invalid. A null handle is ignored. */
@@ -119,69 +119,70 @@ KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_findLangWithMatchingID(
  * locale (on POSIX systems taken from LC_ALL, LC_MESSAGES or LANG),
  * `fallbackTag` (may be null) and "en-us". Null when no file is
  * found, and when the directory cannot be listed (an I/O error, memory
- * running out) rather than a worse candidate's file. The result stays valid until the next call of this function on
- * the same manager that finds a file, or until the manager is destroyed;
- * a call that finds nothing leaves an earlier result valid. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_findLocalFile(
-    kivLangManHandle handle, const kivChar* directory,
-    const kivChar* namePrefix, const kivChar* nameSuffix,
-    const kivChar* fallbackTag);
+ * running out) rather than a worse candidate's file. The result stays valid
+ * until the next call of this function on the same manager that finds a file,
+ * or until the manager is destroyed; a call that finds nothing leaves an
+ * earlier result valid. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_findLocalFile(kivLangManHandle handle, const kivChar* directory,
+                         const kivChar* namePrefix, const kivChar* nameSuffix,
+                         const kivChar* fallbackTag);
 
 /* The index most recently passed to a kivLangMan_setCurrentLang that was
  * accepted (even if loading its file failed), or -1 for none. */
-KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_getCurrentLang(
-    kivLangManHandle handle);
+KIV_LANG_API int32_t KIV_LANG_CALL
+kivLangMan_getCurrentLang(kivLangManHandle handle);
 
 /* The current language's default string for `stringId`, or null when the
  * identifier is unknown or has no default string. Valid until the next
  * kivLangMan_setCurrentLang on the same manager or its destruction. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getDefaultString(
-    kivLangManHandle handle, const kivChar* stringId);
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getDefaultString(kivLangManHandle handle, const kivChar* stringId);
 
 /* Catalog entry `index` (0 to count - 1): English language name (from the
  * built-in ISO 639 table). Never null; valid until the manager is
  * destroyed. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getEnglishLangName(
-    kivLangManHandle handle, int32_t index);
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getEnglishLangName(kivLangManHandle handle, int32_t index);
 
 /* Catalog entry `index`: English country name (from the built-in ISO 3166
  * table; empty for a one-subtag tag). Never null; valid until the manager
  * is destroyed. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getEnglishSubLangName(
-    kivLangManHandle handle, int32_t index);
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getEnglishSubLangName(kivLangManHandle handle, int32_t index);
 
 /* Catalog entry `index`: the file's comment. Never null; valid until the
  * manager is destroyed. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getLangComment(
-    kivLangManHandle handle, int32_t index);
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getLangComment(kivLangManHandle handle, int32_t index);
 
 /* The number of languages in the catalog, fixed at creation. */
-KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_getLangCount(
-    kivLangManHandle handle);
+KIV_LANG_API int32_t KIV_LANG_CALL
+kivLangMan_getLangCount(kivLangManHandle handle);
 
 /* Catalog entry `index`: the language tag as the file stores it. Never
  * null; valid until the manager is destroyed. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getLangID(
-    kivLangManHandle handle, int32_t index);
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getLangID(kivLangManHandle handle, int32_t index);
 
 /* The current language's local string for `stringId` (compared unit for
  * unit), or `fallbackString` itself, the very pointer passed (null
  * included), when there is none. A string from the language file stays
  * valid until the next kivLangMan_setCurrentLang on the same manager or its
  * destruction. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getLocalString(
-    kivLangManHandle handle, const kivChar* stringId,
-    const kivChar* fallbackString);
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getLocalString(kivLangManHandle handle, const kivChar* stringId,
+                          const kivChar* fallbackString);
 
 /* Catalog entry `index`: the native language name from the file. Never
  * null; valid until the manager is destroyed. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getNativeLangName(
-    kivLangManHandle handle, int32_t index);
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getNativeLangName(kivLangManHandle handle, int32_t index);
 
 /* Catalog entry `index`: the native country name from the file. Never
  * null; valid until the manager is destroyed. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getNativeSubLangName(
-    kivLangManHandle handle, int32_t index);
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getNativeSubLangName(kivLangManHandle handle, int32_t index);
 
 /* Selects catalog entry `index` as the current language and loads its
  * strings, or selects no language for -1. The strings of the previous
@@ -190,8 +191,8 @@ KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getNativeSubLangName(
  * lookups answer from whatever was read before the failure, usually
  * nothing), or when `index` lies outside -1 to count - 1 (then nothing
  * changes). */
-KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_setCurrentLang(
-    kivLangManHandle handle, int32_t index);
+KIV_LANG_API int32_t KIV_LANG_CALL
+kivLangMan_setCurrentLang(kivLangManHandle handle, int32_t index);
 
 /* ---- Extensions (exported from ordinal 16 on) ---------------------------
  * A library that lacks an extension lacks its export: a host that must run

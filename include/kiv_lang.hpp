@@ -38,8 +38,6 @@
 #ifndef KIV_LANG_HPP
 #define KIV_LANG_HPP
 
-#include "kiv_lang.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +50,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "kiv_lang.h"
 
 #if defined(_WIN32)
 // The Win32 call that gives the user's preferred UI languages, declared as
@@ -332,9 +332,9 @@ inline std::vector<std::string> userLanguagePreferences() {
   std::size_t start = 0;
   while (start < buffer.size() && buffer[start] != L'\0') {
     const std::size_t end = buffer.find(L'\0', start);
-    const std::wstring_view name(buffer.data() + start,
-                                 (end == std::wstring::npos ? buffer.size()
-                                                            : end) - start);
+    const std::wstring_view name(
+        buffer.data() + start,
+        (end == std::wstring::npos ? buffer.size() : end) - start);
     try {
       prefs.push_back(toUtf8(TextView(name.data(), name.size())));
     } catch (const EncodingError&) {
@@ -369,8 +369,8 @@ class LangMan {
     const Text pre = checkedText(prefix);
     std::optional<Text> id;
     if (app) id = checkedText(*app);
-    handle_ = kivLangMan_create(dir.c_str(), pre.c_str(),
-                                id ? id->c_str() : nullptr);
+    handle_ =
+        kivLangMan_create(dir.c_str(), pre.c_str(), id ? id->c_str() : nullptr);
     if (handle_ == nullptr) {
       throw Error("kiv::LangMan: the manager cannot be made");
     }
@@ -472,7 +472,8 @@ class LangMan {
   std::optional<std::int32_t> findLanguage(std::string_view tag) const {
     const Text t = fromUtf8(tag);
     if (t.find(Char(0)) != Text::npos) return std::nullopt;
-    const std::int32_t i = kivLangMan_findLangWithMatchingID(handle_, t.c_str());
+    const std::int32_t i =
+        kivLangMan_findLangWithMatchingID(handle_, t.c_str());
     return i < 0 ? std::nullopt : std::optional<std::int32_t>(i);
   }
 
@@ -558,10 +559,10 @@ class LangMan {
   // plural export), else `singular` for n == 1 and `plural` otherwise, as
   // the library decides.
   TextView plural(Id id, std::uint64_t n, Id singular, Id plural) const& {
-    const Char* s = kivLangMan_getPluralString(handle_, id.c_str(), n,
-                                               singular.c_str(), plural.c_str());
-    return s != nullptr ? TextView(s) : TextView(n == 1 ? singular.c_str()
-                                                        : plural.c_str());
+    const Char* s = kivLangMan_getPluralString(
+        handle_, id.c_str(), n, singular.c_str(), plural.c_str());
+    return s != nullptr ? TextView(s)
+                        : TextView(n == 1 ? singular.c_str() : plural.c_str());
   }
   std::string plural(std::string_view id, std::uint64_t n,
                      std::string_view singular,

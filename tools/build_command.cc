@@ -69,8 +69,8 @@ LoadedSource loadStandardInput() {
   const std::vector<std::uint8_t> bytes = readStandardInput();
   std::size_t first = 0;
   while (first < bytes.size() &&
-         (bytes[first] == ' ' || bytes[first] == '\t' ||
-          bytes[first] == '\n' || bytes[first] == '\r')) {
+         (bytes[first] == ' ' || bytes[first] == '\t' || bytes[first] == '\n' ||
+          bytes[first] == '\r')) {
     ++first;
   }
   if (first < bytes.size() && bytes[first] == '{') {
@@ -109,7 +109,8 @@ LoadedSource loadSource(const std::string& path) {
   } catch (const std::bad_alloc&) {
     throw ToolError(subject, "out of memory reading the source");
   } catch (const std::exception& e) {
-    throw ToolError(subject, std::string("cannot read the source: ") + e.what());
+    throw ToolError(subject,
+                    std::string("cannot read the source: ") + e.what());
   }
 }
 
@@ -197,7 +198,8 @@ int runBuild(const BuildOptions& options) {
   if (!options.quiet) {
     for (const LoadedSource& s : mainSources) {
       for (const PoProblem& p : s.warnings) {
-        std::cerr << "kivlang: " << p.where << ": warning: " << p.message << '\n';
+        std::cerr << "kivlang: " << p.where << ": warning: " << p.message
+                  << '\n';
       }
     }
   }

@@ -12,7 +12,8 @@ std::string counted(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-BuildSummary summarize(const LangFileContent& content, const BuildCounts& counts) {
+BuildSummary summarize(const LangFileContent& content,
+                       const BuildCounts& counts) {
   BuildSummary summary;
   const StringTablePart* table = loadedTable(content);
   if (table == nullptr) return summary;
@@ -35,9 +36,8 @@ BuildSummary summarize(const LangFileContent& content, const BuildCounts& counts
 std::string summaryLine(const BuildSummary& s) {
   return counted(s.messages, "message", "messages") + ", " +
          std::to_string(s.translated) + " translated, " +
-         std::to_string(s.fuzzy) + " fuzzy, " +
-         std::to_string(s.untranslated) + " untranslated, " +
-         std::to_string(s.plural) + " plural";
+         std::to_string(s.fuzzy) + " fuzzy, " + std::to_string(s.untranslated) +
+         " untranslated, " + std::to_string(s.plural) + " plural";
 }
 
 std::string statisticsLine(const BuildSummary& s) {

@@ -29,7 +29,8 @@ struct BuildSummary {
 // `content`: a record with a local string is translated; one without is
 // fuzzy when its id is in counts.fuzzyIds, untranslated otherwise. The
 // record with the empty id (the PO header) is no message.
-BuildSummary summarize(const LangFileContent& content, const BuildCounts& counts);
+BuildSummary summarize(const LangFileContent& content,
+                       const BuildCounts& counts);
 
 // "N messages, T translated, F fuzzy, U untranslated, P plural".
 std::string summaryLine(const BuildSummary& summary);

@@ -8,9 +8,8 @@
 #include <utility>
 
 #if defined(_WIN32)
-#include <windows.h>
-
 #include <utf8.h>
+#include <windows.h>
 #else
 #include <iconv.h>
 #endif
@@ -72,9 +71,8 @@ constexpr std::size_t kOutPiece = 4096;
 
 CharsetConverter::CharsetConverter(const std::string& charset)
     : charset_(charset),
-      descriptor_(isCharsetName(charset)
-                      ? iconv_open("UTF-8", charset.c_str())
-                      : reinterpret_cast<iconv_t>(-1)) {
+      descriptor_(isCharsetName(charset) ? iconv_open("UTF-8", charset.c_str())
+                                         : reinterpret_cast<iconv_t>(-1)) {
   if (handleOf(descriptor_) == reinterpret_cast<iconv_t>(-1)) {
     descriptor_ = nullptr;
     std::string shown;
@@ -185,11 +183,13 @@ CharsetConverter::CharsetConverter(CharsetConverter&& other) noexcept
 
 std::string CharsetConverter::toUtf8(const std::string& text) {
   if (text.empty()) return {};
-  if (text.size() > 0x7fffffff) throw std::invalid_argument("text too long to convert");
+  if (text.size() > 0x7fffffff)
+    throw std::invalid_argument("text too long to convert");
   const int inLength = static_cast<int>(text.size());
   const int wideLength = MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS,
                                              text.data(), inLength, nullptr, 0);
-  if (wideLength <= 0) throw std::invalid_argument("text that is not valid " + charset_);
+  if (wideLength <= 0)
+    throw std::invalid_argument("text that is not valid " + charset_);
   std::u16string wide(static_cast<std::size_t>(wideLength), u'\0');
   MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, text.data(), inLength,
                       reinterpret_cast<wchar_t*>(&wide[0]), wideLength);

@@ -38,7 +38,7 @@ class CharsetConverter {
 
  private:
   std::string charset_;
-  void* descriptor_;  // an iconv_t, kept opaque so no system header leaks
+  void* descriptor_;       // an iconv_t, kept opaque so no system header leaks
   unsigned codePage_ = 0;  // Windows: the code page
 };
 

@@ -29,7 +29,9 @@ std::string where(std::int64_t offset) {
   return text;
 }
 
-std::string quotedId(const WString& id) { return "\"" + displayText(id) + "\""; }
+std::string quotedId(const WString& id) {
+  return "\"" + displayText(id) + "\"";
+}
 
 bool endsWith(const std::string& s, const char* tail) {
   const std::size_t n = std::strlen(tail);
@@ -74,8 +76,8 @@ Checked checkLanguageFile(const std::string& path, const std::string& shown,
       readLangFileOrFail(path);
     } catch (const ToolError&) {
       result.sound = false;
-      result.findings.push_back({Finding::Kind::kError, -1,
-                                 "the library's reader rejects the file"});
+      result.findings.push_back(
+          {Finding::Kind::kError, -1, "the library's reader rejects the file"});
     }
   }
   bool errors = false;
@@ -89,10 +91,12 @@ Checked checkLanguageFile(const std::string& path, const std::string& shown,
               << where(f.offset) << ": " << f.message << '\n';
   }
   if (!errors) {
-    closeWithoutErrors(shown, warnings, options,
-                       std::to_string(result.loadedRecords.size()) + " strings");
+    closeWithoutErrors(
+        shown, warnings, options,
+        std::to_string(result.loadedRecords.size()) + " strings");
   }
-  status = errors || (warnings != 0 && options.strict) ? kExitFindings : kExitClean;
+  status =
+      errors || (warnings != 0 && options.strict) ? kExitFindings : kExitClean;
   return {result.sound, std::move(result.loadedRecords)};
 }
 
@@ -121,10 +125,12 @@ Checked checkPo(const std::string& path, const std::string& shown,
     for (const CheckedRecord& r : result.records) {
       if (r.hasId && !r.id.empty()) ++messages;
     }
-    closeWithoutErrors(shown, warnings, options,
-                       std::to_string(messages) + (messages == 1 ? " message" : " messages"));
+    closeWithoutErrors(
+        shown, warnings, options,
+        std::to_string(messages) + (messages == 1 ? " message" : " messages"));
   }
-  status = errors || (warnings != 0 && options.strict) ? kExitFindings : kExitClean;
+  status =
+      errors || (warnings != 0 && options.strict) ? kExitFindings : kExitClean;
   return {!errors, std::move(result.records)};
 }
 
@@ -138,10 +144,11 @@ Checked checkAny(const std::string& path, const CheckOptions& options,
   }
   const std::vector<std::uint8_t> bytes = readStandardInput();
   static constexpr char kSignature[] = "URESFILE";
-  const bool langFile =
-      bytes.size() >= 8 && std::equal(kSignature, kSignature + 8, bytes.begin());
+  const bool langFile = bytes.size() >= 8 &&
+                        std::equal(kSignature, kSignature + 8, bytes.begin());
   ScratchDir scratch;
-  const std::string copy = scratch.pathOf(langFile ? "stdin.kivLang" : "stdin.po");
+  const std::string copy =
+      scratch.pathOf(langFile ? "stdin.kivLang" : "stdin.po");
   writeNewFile(copy, bytes, kStdinName);
   return langFile ? checkLanguageFile(copy, kStdinName, options, status)
                   : checkPo(copy, kStdinName, options, status);
@@ -214,9 +221,9 @@ int runCheck(const CheckOptions& options) {
     try {
       Checked result = checkAny(path, options, status);
       if (options.against && result.sound) {
-        status = std::max(status, compareWithReference(
-                                      path == "-" ? kStdinName : path, result,
-                                      reference));
+        status = std::max(status,
+                          compareWithReference(path == "-" ? kStdinName : path,
+                                               result, reference));
       }
     } catch (const ToolError& e) {
       // An unreadable file ends its own check only; the others go on.

@@ -5,8 +5,8 @@
 
 #include "commands.h"
 #include "json_format.h"
-#include "po_writer.h"
 #include "lang_file_input.h"
+#include "po_writer.h"
 #include "scratch_dir.h"
 #include "tool_error.h"
 #include "utf_text.h"

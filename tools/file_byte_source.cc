@@ -44,8 +44,8 @@ void FileByteSource::read(std::int64_t offset, std::uint8_t* out,
   try {
     file_->seek(offset);
     while (count > 0) {
-      const std::size_t piece =
-          std::min<std::size_t>(count, std::numeric_limits<std::int32_t>::max());
+      const std::size_t piece = std::min<std::size_t>(
+          count, std::numeric_limits<std::int32_t>::max());
       file_->read(out, static_cast<std::int32_t>(piece));
       out += piece;
       count -= piece;

@@ -29,7 +29,8 @@ struct Fault {
 
 std::string hex(std::int64_t value) {
   char text[32];
-  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+  std::snprintf(text, sizeof text, "0x%llx",
+                static_cast<unsigned long long>(value));
   return text;
 }
 
@@ -48,7 +49,9 @@ std::string fourCCName(FourCC id) {
   return name + "\"";
 }
 
-std::string quoted(const WString& text) { return "\"" + displayText(text) + "\""; }
+std::string quoted(const WString& text) {
+  return "\"" + displayText(text) + "\"";
+}
 
 // One chunk header as found in a window.
 struct ChunkAt {
@@ -126,11 +129,10 @@ class Walker {
       ChunkAt c{decodeU32(header), p, p + kChunkHeaderSize,
                 decodeI64(header + 4)};
       if (c.payloadLength < 0 || c.payloadLength > end - c.payloadStart) {
-        throw Fault{p + 4, "the payload length " +
-                               std::to_string(c.payloadLength) + " of the " +
-                               fourCCName(c.id) + " chunk at " + hex(p) +
-                               " does not fit its window, which ends at " +
-                               hex(end)};
+        throw Fault{p + 4,
+                    "the payload length " + std::to_string(c.payloadLength) +
+                        " of the " + fourCCName(c.id) + " chunk at " + hex(p) +
+                        " does not fit its window, which ends at " + hex(end)};
       }
       visit(c);
       p = c.payloadStart + c.payloadLength;
@@ -150,7 +152,8 @@ class Walker {
     if (end - p < 4) {
       throw Fault{p, std::string("the ") + what +
                          " string's count does not fit its payload, which "
-                         "ends at " + hex(end)};
+                         "ends at " +
+                         hex(end)};
     }
     std::uint32_t count = decodeU32(bytes_.at(p, 4));
     std::int64_t room = (end - p - 4) / 2;
@@ -177,7 +180,8 @@ class Walker {
   }
 
   // Warns when a string a PO dump writes holds a lone surrogate.
-  void poFit(std::int64_t offset, const std::string& what, const WString& text) {
+  void poFit(std::int64_t offset, const std::string& what,
+             const WString& text) {
     if (findLoneSurrogate(text) != WString::npos) {
       warn(offset, loneSurrogateInPo(what, text));
     }
@@ -216,7 +220,8 @@ class Walker {
     for (std::uint32_t i = 0; i < count; ++i) {
       CheckedRecord r;
       r.offset = p;
-      if (end - p < 4) throw Fault{p, "record " + std::to_string(i + 1) + " is cut short"};
+      if (end - p < 4)
+        throw Fault{p, "record " + std::to_string(i + 1) + " is cut short"};
       p += 4;
       countedString(p, end, "id", &r.hasId, loaded ? &r.id : nullptr);
       // Every unit: a plural message keeps its parts apart by zero units.
@@ -238,18 +243,18 @@ class Walker {
     bool found = false;
     forEachChunk(c.payloadStart, c.payloadStart + c.payloadLength,
                  [&](const ChunkAt& sub) {
-      if (sub.id == kLangId) {
-        langPayload(sub, false);
-      } else if (sub.id == kRsidId) {
-        std::int64_t p = sub.payloadStart;
-        countedString(p, p + sub.payloadLength, "RSID");
-      } else if (sub.id == kDataId) {
-        // Only the first "data" sub-chunk of an "STMP" chunk is loaded,
-        // and each loaded payload replaces the one before.
-        dataPayload(sub, !found);
-        found = true;
-      }
-    });
+                   if (sub.id == kLangId) {
+                     langPayload(sub, false);
+                   } else if (sub.id == kRsidId) {
+                     std::int64_t p = sub.payloadStart;
+                     countedString(p, p + sub.payloadLength, "RSID");
+                   } else if (sub.id == kDataId) {
+                     // Only the first "data" sub-chunk of an "STMP" chunk is
+                     // loaded, and each loaded payload replaces the one before.
+                     dataPayload(sub, !found);
+                     found = true;
+                   }
+                 });
     return found;
   }
 
@@ -269,7 +274,8 @@ class Walker {
         std::int64_t p = c.payloadStart, e = p + c.payloadLength;
         WString app;
         bool present = false;
-        countedString(p, e, "application id", &present, appIdSeen ? nullptr : &app);
+        countedString(p, e, "application id", &present,
+                      appIdSeen ? nullptr : &app);
         countedString(p, e, "second application");
         // The first "apid" chunk is the one a PO dump names in its header.
         if (!appIdSeen && present) poFit(c.payloadStart, "application id", app);
@@ -315,7 +321,9 @@ class Walker {
                ", where the header scan stops: the file has no language");
     }
     if (!lastStmpWithData) {
-      warn(-1, "there is no string table (no \"STMP\" chunk with a \"data\" chunk)");
+      warn(
+          -1,
+          "there is no string table (no \"STMP\" chunk with a \"data\" chunk)");
       return;
     }
     if (stmpWithData > 1) {
@@ -326,7 +334,8 @@ class Walker {
   }
 
   void warn(std::int64_t offset, std::string message) {
-    result_.findings.push_back({Finding::Kind::kWarning, offset, std::move(message)});
+    result_.findings.push_back(
+        {Finding::Kind::kWarning, offset, std::move(message)});
   }
 
   WindowedBytes bytes_;
@@ -336,9 +345,13 @@ class Walker {
 // A ByteSource over bytes in memory.
 class MemorySource : public ByteSource {
  public:
-  explicit MemorySource(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-  std::int64_t size() override { return static_cast<std::int64_t>(bytes_.size()); }
-  void read(std::int64_t offset, std::uint8_t* out, std::size_t count) override {
+  explicit MemorySource(const std::vector<std::uint8_t>& bytes)
+      : bytes_(bytes) {}
+  std::int64_t size() override {
+    return static_cast<std::int64_t>(bytes_.size());
+  }
+  void read(std::int64_t offset, std::uint8_t* out,
+            std::size_t count) override {
     std::copy_n(bytes_.begin() + offset, count, out);
   }
 
@@ -354,7 +367,8 @@ void checkRecords(CheckResult& result) {
       result.findings.push_back({Finding::Kind::kWarning, r.offset, message});
     };
     if (!r.hasId) {
-      warn("record " + std::to_string(i + 1) + " has no id: no lookup finds it");
+      warn("record " + std::to_string(i + 1) +
+           " has no id: no lookup finds it");
       continue;
     }
     if (findLoneSurrogate(r.id) != WString::npos) {
@@ -394,10 +408,11 @@ void checkRecords(CheckResult& result) {
         for (std::size_t i = 0; i < a.size(); ++i) {
           const std::string& x = a[i];
           const std::string& y = b[i];
-          const bool same = x[0] == '%'
-                                ? x.substr(0, x.size() - 1) == y.substr(0, y.size() - 1) &&
-                                      argumentTypeOf(x) == argumentTypeOf(y)
-                                : x == y;
+          const bool same =
+              x[0] == '%'
+                  ? x.substr(0, x.size() - 1) == y.substr(0, y.size() - 1) &&
+                        argumentTypeOf(x) == argumentTypeOf(y)
+                  : x == y;
           if (!same) return false;
         }
         return true;
@@ -459,7 +474,8 @@ std::size_t scanConversion(const WString& text, std::size_t i,
   for (std::size_t f = flagsStart; f < widthStart; ++f) {
     if (inSet(text[f], "- 0") && widthStart == j) padOnly = true;
   }
-  while (j < n && inSet(text[j], "hlLqjzt")) length += static_cast<char>(text[j++]);
+  while (j < n && inSet(text[j], "hlLqjzt"))
+    length += static_cast<char>(text[j++]);
   if (j < n && inSet(text[j], "diouxXeEfFgGaAcspnm")) return j;
   return WString::npos;
 }
@@ -469,11 +485,25 @@ std::size_t scanConversion(const WString& text, std::size_t i,
 char argumentTypeOf(const std::string& placeholder) {
   if (placeholder.empty() || placeholder[0] != '%') return 0;
   switch (placeholder.back()) {
-    case 'd': case 'i': return 'd';
-    case 'o': case 'u': case 'x': case 'X': return 'u';
-    case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a':
-    case 'A': return 'f';
-    default: return placeholder.back();
+    case 'd':
+    case 'i':
+      return 'd';
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
+      return 'u';
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
+      return 'f';
+    default:
+      return placeholder.back();
   }
 }
 
@@ -532,7 +562,8 @@ std::vector<std::string> placeholdersOf(const WString& text) {
       while (j < n && isAsciiAlnum(text[j])) ++j;
       if (j > i + 1 && j < n && text[j] == '}') {
         std::string name = "{";
-        for (std::size_t m = i + 1; m < j; ++m) name += static_cast<char>(text[m]);
+        for (std::size_t m = i + 1; m < j; ++m)
+          name += static_cast<char>(text[m]);
         out.push_back(name + "}");
         i = j;
       }
@@ -555,7 +586,8 @@ CheckResult checkLangFile(ByteSource& source) {
     result.sound = false;
     result.loadedRecords.clear();
     result.hasStringTable = false;
-    result.findings.push_back({Finding::Kind::kError, fault.offset, fault.message});
+    result.findings.push_back(
+        {Finding::Kind::kError, fault.offset, fault.message});
     return result;
   }
   checkRecords(result);

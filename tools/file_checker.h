@@ -62,7 +62,8 @@ class ByteSource {
   // Reads the `count` bytes at `offset` into `out`. Raises (ToolError for a
   // file) when they cannot be read.
   // REQUIRES: offset + count <= size().
-  virtual void read(std::int64_t offset, std::uint8_t* out, std::size_t count) = 0;
+  virtual void read(std::int64_t offset, std::uint8_t* out,
+                    std::size_t count) = 0;
 };
 
 // Checks the file `source` reads. The walk reads only the headers and

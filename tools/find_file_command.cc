@@ -27,8 +27,8 @@ class TemporaryCatalog {
     std::random_device random;
     std::error_code ec;
     for (int attempt = 0; attempt < 16 && dir_.empty(); ++attempt) {
-      fs::path candidate = fs::temp_directory_path(ec) /
-                           ("kivlang-" + std::to_string(random()));
+      fs::path candidate =
+          fs::temp_directory_path(ec) / ("kivlang-" + std::to_string(random()));
       if (!ec && fs::create_directory(candidate, ec) && !ec) dir_ = candidate;
     }
     if (dir_.empty()) {
@@ -43,7 +43,8 @@ class TemporaryCatalog {
     try {
       writeLangFile(path.c_str(), content);
     } catch (const std::exception&) {
-      throw ToolError(dir_.u8string(), "cannot write a temporary language file");
+      throw ToolError(dir_.u8string(),
+                      "cannot write a temporary language file");
     }
   }
   ~TemporaryCatalog() {
@@ -82,18 +83,20 @@ int runFindFile(const FindFileOptions& given) {
       WString tag = argumentToWide(*options.lang);
       int32_t index =
           kivLangMan_findLangWithMatchingID(session->handle(), toLib(tag));
-      if (index >= 0 && kivLangMan_setCurrentLang(session->handle(), index) != 1) {
-        throw ToolError(*options.catalogDirectory,
-                        "the library could not load language " +
-                            fromLib(kivLangMan_getLangID(session->handle(), index)));
+      if (index >= 0 &&
+          kivLangMan_setCurrentLang(session->handle(), index) != 1) {
+        throw ToolError(
+            *options.catalogDirectory,
+            "the library could not load language " +
+                fromLib(kivLangMan_getLangID(session->handle(), index)));
       }
     }
   } else {
     if (options.lang) argumentToWide(*options.lang);
-    temporary = std::make_unique<TemporaryCatalog>(
-        options.lang ? &*options.lang : nullptr);
-    session = std::make_unique<LangManSession>(temporary->directory(), "",
-                                               nullptr);
+    temporary = std::make_unique<TemporaryCatalog>(options.lang ? &*options.lang
+                                                                : nullptr);
+    session =
+        std::make_unique<LangManSession>(temporary->directory(), "", nullptr);
     if (options.lang && kivLangMan_setCurrentLang(session->handle(), 0) != 1) {
       throw ToolError(*options.lang, "the library could not select this tag");
     }

@@ -33,8 +33,7 @@ std::string printableId(const std::string& id) {
 
 int runGet(const GetOptions& options) {
   const CatalogOptions& c = options.catalog;
-  LangManSession session(c.directory, c.prefix,
-                         c.appId ? &*c.appId : nullptr);
+  LangManSession session(c.directory, c.prefix, c.appId ? &*c.appId : nullptr);
   kivLangManHandle h = session.handle();
   // A person types a tag as a locale name or in any case ("de_CH.UTF-8",
   // "DE-CH"); the library compares tags as written, so the tool asks for
@@ -42,8 +41,7 @@ int runGet(const GetOptions& options) {
   const WString tag = argumentToWide(localeNameToTag(options.tag));
   const int32_t index = kivLangMan_findLangWithMatchingID(h, toLib(tag));
   if (index < 0) {
-    throw ToolError(c.directory,
-                    "no language matches \"" + options.tag + "\"",
+    throw ToolError(c.directory, "no language matches \"" + options.tag + "\"",
                     kExitFindings);
   }
   if (kivLangMan_setCurrentLang(h, index) != 1) {
@@ -57,10 +55,9 @@ int runGet(const GetOptions& options) {
     const WString wide = argumentToWide(id);
     // Null fallbacks: a miss answers null, whatever the count.
     const kivChar* text =
-        options.count
-            ? kivLangMan_getPluralString(h, toLib(wide), *options.count,
-                                         nullptr, nullptr)
-            : kivLangMan_getLocalString(h, toLib(wide), nullptr);
+        options.count ? kivLangMan_getPluralString(
+                            h, toLib(wide), *options.count, nullptr, nullptr)
+                      : kivLangMan_getLocalString(h, toLib(wide), nullptr);
     if (text == nullptr) {
       std::cout << printableId(id) << "\t(missing)\n";
       status = kExitFindings;

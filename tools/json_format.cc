@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_set>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tool_error.h"
 #include "utf_text.h"
@@ -141,7 +140,8 @@ WBuffer textOf(const std::string& parsed) {
 
 WBuffer readString(const Json& value, const std::string& where) {
   if (value.is_null()) return WBuffer();
-  if (!value.is_string()) throw ShapeError(where + ": expected a string or null");
+  if (!value.is_string())
+    throw ShapeError(where + ": expected a string or null");
   try {
     return textOf(value.get<std::string>());
   } catch (const std::invalid_argument& e) {
@@ -158,7 +158,8 @@ WBuffer readText(const Json& value, const std::string& where) {
   std::string joined;
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (!value[i].is_string()) {
-      throw ShapeError(where + "[" + std::to_string(i) + "]: expected a string");
+      throw ShapeError(where + "[" + std::to_string(i) +
+                       "]: expected a string");
     }
     if (i > 0) joined += '\0';
     joined += value[i].get<std::string>();
@@ -170,9 +171,8 @@ WBuffer readText(const Json& value, const std::string& where) {
 // msgid_plural.
 bool isPluralRecord(const StringRecord& record) {
   const WBuffer& d = record.defaultString;
-  return !d.isAbsent() &&
-         std::find(d.text(), d.text() + d.length(), WChar{0}) !=
-             d.text() + d.length();
+  return !d.isAbsent() && std::find(d.text(), d.text() + d.length(),
+                                    WChar{0}) != d.text() + d.length();
 }
 
 std::string jsonText(const WBuffer& buffer);
@@ -228,17 +228,26 @@ void readRecordFields(const Json& value, StringRecord& record,
     if (!value.contains("id")) throw ShapeError(where + ": missing \"id\"");
     record.id = readString(value["id"], where + ".id");
   }
-  if (value.contains("local")) record.localString = readText(value["local"], where + ".local");
-  if (value.contains("default")) record.defaultString = readText(value["default"], where + ".default");
-  if (value.contains("extra")) record.extraString = readString(value["extra"], where + ".extra");
-  if (value.contains("value")) record.recordValue = readValue(value["value"], where + ".value");
+  if (value.contains("local"))
+    record.localString = readText(value["local"], where + ".local");
+  if (value.contains("default"))
+    record.defaultString = readText(value["default"], where + ".default");
+  if (value.contains("extra"))
+    record.extraString = readString(value["extra"], where + ".extra");
+  if (value.contains("value"))
+    record.recordValue = readValue(value["value"], where + ".value");
 }
 
 void readLangFields(const Json& object, LangHeader& lang,
                     const std::string& where) {
-  if (object.contains("tag")) lang.tagText = readString(object["tag"], where + "tag");
-  if (object.contains("nativeLang")) lang.nativeLangName = readString(object["nativeLang"], where + "nativeLang");
-  if (object.contains("nativeSubLang")) lang.nativeSubLangName = readString(object["nativeSubLang"], where + "nativeSubLang");
+  if (object.contains("tag"))
+    lang.tagText = readString(object["tag"], where + "tag");
+  if (object.contains("nativeLang"))
+    lang.nativeLangName =
+        readString(object["nativeLang"], where + "nativeLang");
+  if (object.contains("nativeSubLang"))
+    lang.nativeSubLangName =
+        readString(object["nativeSubLang"], where + "nativeSubLang");
 }
 
 StringTablePart readTable(const Json& value, const std::string& where) {
@@ -250,7 +259,8 @@ StringTablePart readTable(const Json& value, const std::string& where) {
   }
   if (value.contains("lang")) {
     table.hasLang = true;
-    checkKeys(value["lang"], {"tag", "nativeLang", "nativeSubLang"}, where + ".lang");
+    checkKeys(value["lang"], {"tag", "nativeLang", "nativeSubLang"},
+              where + ".lang");
     readLangFields(value["lang"], table.lang, where + ".lang.");
   }
   // "records": null (or no "records" key) stands for a table without a
@@ -258,7 +268,8 @@ StringTablePart readTable(const Json& value, const std::string& where) {
   table.hasData = value.contains("records") && !value["records"].is_null();
   if (table.hasData) {
     const Json& records = value["records"];
-    if (!records.is_array()) throw ShapeError(where + ".records: expected a list");
+    if (!records.is_array())
+      throw ShapeError(where + ".records: expected a list");
     for (std::size_t i = 0; i < records.size(); ++i) {
       StringRecord record;
       readRecordFields(records[i], record,
@@ -271,8 +282,8 @@ StringTablePart readTable(const Json& value, const std::string& where) {
 
 LangFileContent readDocument(const Json& doc) {
   checkKeys(doc,
-            {"tag", "nativeLang", "nativeSubLang", "app", "appExtra",
-             "comment", "pluralForms", "strings", "tables"},
+            {"tag", "nativeLang", "nativeSubLang", "app", "appExtra", "comment",
+             "pluralForms", "strings", "tables"},
             "top level");
   LangFileContent content;
   content.hasLang = doc.contains("tag") || doc.contains("nativeLang") ||
@@ -280,11 +291,14 @@ LangFileContent readDocument(const Json& doc) {
   readLangFields(doc, content.lang, "");
   content.hasAppId = doc.contains("app") || doc.contains("appExtra");
   if (doc.contains("app")) content.appId.appId = readString(doc["app"], "app");
-  if (doc.contains("appExtra")) content.appId.appExtra = readString(doc["appExtra"], "appExtra");
+  if (doc.contains("appExtra"))
+    content.appId.appExtra = readString(doc["appExtra"], "appExtra");
   content.hasComment = doc.contains("comment");
-  if (content.hasComment) content.comment = readString(doc["comment"], "comment");
+  if (content.hasComment)
+    content.comment = readString(doc["comment"], "comment");
   content.hasPluralForms = doc.contains("pluralForms");
-  if (content.hasPluralForms) content.pluralForms = readString(doc["pluralForms"], "pluralForms");
+  if (content.hasPluralForms)
+    content.pluralForms = readString(doc["pluralForms"], "pluralForms");
   if (doc.contains("strings") && doc.contains("tables")) {
     throw ShapeError("give either \"strings\" or \"tables\", not both");
   }
@@ -301,7 +315,8 @@ LangFileContent readDocument(const Json& doc) {
       }
       // The id as it was written, lone surrogates as their escapes.
       readRecordFields(item.value(), record,
-                       "strings." + displayText(WString(record.id.text(), record.id.length())),
+                       "strings." + displayText(WString(record.id.text(),
+                                                        record.id.length())),
                        false);
       table.records.push_back(std::move(record));
     }
@@ -357,14 +372,29 @@ void writeQuoted(const std::string& text, std::string& out) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\b': out += "\\b"; continue;
-      case '\f': out += "\\f"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\t': out += "\\t"; continue;
-      default: break;
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\b':
+        out += "\\b";
+        continue;
+      case '\f':
+        out += "\\f";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      default:
+        break;
     }
     if (c < 0x20) {
       appendEscape(out, c);
@@ -372,8 +402,8 @@ void writeQuoted(const std::string& text, std::string& out) {
                (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0xA0) {
       // The three-byte form of a surrogate: only a lone one is held so.
       const unsigned unit = 0xD000 |
-          (static_cast<unsigned>(text[i + 1] & 0x3F) << 6) |
-          static_cast<unsigned>(text[i + 2] & 0x3F);
+                            (static_cast<unsigned>(text[i + 1] & 0x3F) << 6) |
+                            static_cast<unsigned>(text[i + 2] & 0x3F);
       appendEscape(out, unit);
       i += 2;
     } else {
@@ -431,8 +461,10 @@ Json recordObject(const StringRecord& record) {
   Json object = Json::object();
   object["id"] = stringValue(record.id);
   const bool plural = isPluralRecord(record);
-  object["local"] = plural ? partsValue(record.localString) : stringValue(record.localString);
-  object["default"] = plural ? partsValue(record.defaultString) : stringValue(record.defaultString);
+  object["local"] =
+      plural ? partsValue(record.localString) : stringValue(record.localString);
+  object["default"] = plural ? partsValue(record.defaultString)
+                             : stringValue(record.defaultString);
   object["extra"] = stringValue(record.extraString);
   object["value"] = record.recordValue;
   return object;
@@ -468,7 +500,9 @@ class DocumentBuilder {
   bool null() { return put(Json(nullptr)); }
   bool boolean(bool value) { return put(Json(value)); }
   bool number_integer(Json::number_integer_t value) { return put(Json(value)); }
-  bool number_unsigned(Json::number_unsigned_t value) { return put(Json(value)); }
+  bool number_unsigned(Json::number_unsigned_t value) {
+    return put(Json(value));
+  }
   bool number_float(Json::number_float_t value, const std::string&) {
     return put(Json(value));
   }
@@ -555,7 +589,8 @@ LangFileContent parseJsonContent(const std::string& text,
     for (char& c : shown) {
       if (static_cast<unsigned char>(c) < 0x20) c = '?';
     }
-    throw ToolError(subject, "the key \"" + shown + "\" is given twice in one object");
+    throw ToolError(subject,
+                    "the key \"" + shown + "\" is given twice in one object");
   }
   if (!parsed) {
     std::string message = builder.error();
@@ -571,7 +606,8 @@ LangFileContent parseJsonContent(const std::string& text,
     // The shape checks come first, so this is not expected; should a value
     // still not be what the reader takes, it is a fault of the source all
     // the same.
-    throw ToolError(subject, std::string("not a language file's JSON form: ") + e.what());
+    throw ToolError(
+        subject, std::string("not a language file's JSON form: ") + e.what());
   }
 }
 
@@ -596,7 +632,8 @@ std::string formatJsonContent(const LangFileContent& content) {
     doc["appExtra"] = stringValue(content.appId.appExtra);
   }
   if (content.hasComment) doc["comment"] = stringValue(content.comment);
-  if (content.hasPluralForms) doc["pluralForms"] = stringValue(content.pluralForms);
+  if (content.hasPluralForms)
+    doc["pluralForms"] = stringValue(content.pluralForms);
   if (fitsShortForm(content)) {
     Json strings = Json::object();
     // The ids are distinct (fitsShortForm), so each member is appended
@@ -619,7 +656,8 @@ std::string formatJsonContent(const LangFileContent& content) {
       } else if (!r.defaultString.isAbsent()) {
         object["default"] = stringValue(r.defaultString);
       }
-      if (!r.extraString.isAbsent()) object["extra"] = stringValue(r.extraString);
+      if (!r.extraString.isAbsent())
+        object["extra"] = stringValue(r.extraString);
       if (r.recordValue != 0) object["value"] = r.recordValue;
       members.emplace_back(jsonText(r.id), std::move(object));
     }
@@ -630,14 +668,16 @@ std::string formatJsonContent(const LangFileContent& content) {
       Json table = Json::object();
       if (t.hasRsid) table["rsid"] = stringValue(t.rsid);
       if (t.hasLang) {
-        table["lang"] = {{"tag", stringValue(t.lang.tagText)},
-                         {"nativeLang", stringValue(t.lang.nativeLangName)},
-                         {"nativeSubLang", stringValue(t.lang.nativeSubLangName)}};
+        table["lang"] = {
+            {"tag", stringValue(t.lang.tagText)},
+            {"nativeLang", stringValue(t.lang.nativeLangName)},
+            {"nativeSubLang", stringValue(t.lang.nativeSubLangName)}};
       }
       Json records = nullptr;
       if (t.hasData) {
         records = Json::array();
-        for (const StringRecord& r : t.records) records.push_back(recordObject(r));
+        for (const StringRecord& r : t.records)
+          records.push_back(recordObject(r));
       }
       table["records"] = std::move(records);
       tables.push_back(std::move(table));

@@ -6,12 +6,11 @@
 // std::optional members of the options, which CLI11 sets whenever the
 // option is given, with an empty value too. Every failure ends as one line
 // on stderr, "kivlang: SUBJECT: what went wrong".
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 #include <new>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "commands.h"
 #include "kivlang_entry.h"
@@ -26,10 +25,10 @@
 // of po_file_check_all keep (the parsed plural expression and its
 // evaluation tables). Only those allocations are suppressed, matched by the
 // library functions that make them; the allocation stacks are unwound in
-// full for the match, since the library has no frame pointers. Everything else the library hands out
-// (the header text, for one) is freed here and stays checked. The report of
-// the suppressions used is kept off so that a failure stays one line on
-// stderr.
+// full for the match, since the library has no frame pointers. Everything else
+// the library hands out (the header text, for one) is freed here and stays
+// checked. The report of the suppressions used is kept off so that a failure
+// stays one line on stderr.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libgettextpo_lex_start\n"
          "leak:libgettextpo_string_list_append\n"
@@ -65,16 +64,19 @@ int kiv::tool::kivlangMain(int argc, char** argv) {
   kiv::tool::BuildOptions build;
   CLI::App* buildCmd = app.add_subcommand(
       "build", "Write one language file from PO and JSON sources.");
-  buildCmd->add_option("SOURCE", build.sources,
-                       "PO (.po, .pot) or JSON (.json) sources, merged by id; "
-                       "- reads one from standard input")
+  buildCmd
+      ->add_option("SOURCE", build.sources,
+                   "PO (.po, .pot) or JSON (.json) sources, merged by id; "
+                   "- reads one from standard input")
       ->required();
-  buildCmd->add_option("-o,--output", build.output,
-                       "The language file to write; - for standard output")
+  buildCmd
+      ->add_option("-o,--output", build.output,
+                   "The language file to write; - for standard output")
       ->required();
-  buildCmd->add_option("--tag", build.tag,
-                       "Language tag (default: the PO header's Language:, else the PO "
-                       "file's name when it is a locale name)");
+  buildCmd->add_option(
+      "--tag", build.tag,
+      "Language tag (default: the PO header's Language:, else the PO "
+      "file's name when it is a locale name)");
   buildCmd->add_option("--app", build.appId, "Application id");
   buildCmd->add_option("--comment", build.comment, "Comment");
   buildCmd->add_option("--native", build.nativeName, "Native language name");
@@ -96,14 +98,16 @@ int kiv::tool::kivlangMain(int argc, char** argv) {
   kiv::tool::DumpOptions dump;
   CLI::App* dumpCmd = app.add_subcommand(
       "dump", "Print a whole language file as JSON (lossless) or PO.");
-  dumpCmd->add_option("FILE", dump.file,
-                      "The language file; - reads it from standard input")
+  dumpCmd
+      ->add_option("FILE", dump.file,
+                   "The language file; - reads it from standard input")
       ->required();
   dumpCmd->add_option("--format", dump.format, "json (default) or po")
       ->check(CLI::IsMember({"json", "po"}));
   dumpCmd->footer(
       "Example:\n"
-      "  kivlang dump app_de.kivLang > de.json && kivlang build de.json -o copy.kivLang\n");
+      "  kivlang dump app_de.kivLang > de.json && kivlang build de.json -o "
+      "copy.kivLang\n");
 
   // --- list --------------------------------------------------------------
   kiv::tool::ListOptions list;
@@ -176,9 +180,10 @@ int kiv::tool::kivlangMain(int argc, char** argv) {
       "check",
       "Validate language files and PO sources; exit 0 clean, 1 errors (or "
       "warnings with --strict), 2 unreadable.");
-  checkCmd->add_option("FILE", check.files,
-                       "Language files and PO sources (.po, .pot); - reads one "
-                       "from standard input")
+  checkCmd
+      ->add_option("FILE", check.files,
+                   "Language files and PO sources (.po, .pot); - reads one "
+                   "from standard input")
       ->required();
   checkCmd->add_flag("-q,--quiet", check.quiet, "Do not print warnings");
   checkCmd->add_flag("--strict", check.strict,
@@ -187,24 +192,29 @@ int kiv::tool::kivlangMain(int argc, char** argv) {
                        "Reference language file or PO template: report "
                        "missing and extra ids");
   checkCmd->footer(
-      "Example:\n  kivlang check app_de-ch.kivLang --against app_en-us.kivLang\n"
+      "Example:\n  kivlang check app_de-ch.kivLang --against "
+      "app_en-us.kivLang\n"
       "  kivlang check de.po --against app.pot\n");
 
   // --- pseudo ------------------------------------------------------------
   kiv::tool::PseudoOptions pseudo;
   CLI::App* pseudoCmd = app.add_subcommand(
       "pseudo", "Make a pseudo-language file from a source's texts.");
-  pseudoCmd->add_option("SOURCE", pseudo.source,
-                        "PO, JSON or language file whose texts are used")
+  pseudoCmd
+      ->add_option("SOURCE", pseudo.source,
+                   "PO, JSON or language file whose texts are used")
       ->required();
-  pseudoCmd->add_option("-o,--output", pseudo.output, "The language file to write")
+  pseudoCmd
+      ->add_option("-o,--output", pseudo.output, "The language file to write")
       ->required();
   pseudoCmd->add_option("--tag", pseudo.tag,
                         "Language tag (default: en-xa, or ar-xb with --rtl)");
   pseudoCmd->add_flag("--rtl", pseudo.rtl,
                       "Wrap each text in a right-to-left override instead");
-  pseudoCmd->add_option("--app", pseudo.appId, "Application id (default: the source's)");
-  pseudoCmd->add_option("--comment", pseudo.comment, "Comment (default: the source's)");
+  pseudoCmd->add_option("--app", pseudo.appId,
+                        "Application id (default: the source's)");
+  pseudoCmd->add_option("--comment", pseudo.comment,
+                        "Comment (default: the source's)");
   pseudoCmd->add_option("--native", pseudo.nativeName, "Native language name");
   pseudoCmd->footer(
       "Example:\n"
@@ -217,22 +227,26 @@ int kiv::tool::kivlangMain(int argc, char** argv) {
       "status", "Show where each language of a directory stands.");
   statusCmd->add_option("DIR", report.catalog.directory, "Language directory")
       ->required();
-  statusCmd->add_option("--against", report.against,
-                        "Reference source (PO, JSON or language file)")
+  statusCmd
+      ->add_option("--against", report.against,
+                   "Reference source (PO, JSON or language file)")
       ->required();
   statusCmd->add_option("--prefix", report.catalog.prefix, "File name prefix");
   statusCmd->add_option("--app", report.catalog.appId,
                         "Only files of this application");
-  statusCmd->add_option("--format", report.format, "text (default), json or html")
+  statusCmd
+      ->add_option("--format", report.format, "text (default), json or html")
       ->check(CLI::IsMember({"text", "json", "html"}));
   statusCmd->footer(
       "Example:\n"
-      "  kivlang status lang --against en-us.json --format html > status.html\n");
+      "  kivlang status lang --against en-us.json --format html > "
+      "status.html\n");
 
   // A first word that is no option must name a command; CLI11 alone would
   // only say that a command is required.
   bool known = argc < 2 || argv[1][0] == '-';
-  for (const CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+  for (const CLI::App* sub :
+       app.get_subcommands([](CLI::App*) { return true; })) {
     known = known || sub->check_name(argv[1]);
   }
   if (!known) {
@@ -252,9 +266,8 @@ int kiv::tool::kivlangMain(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     std::string subject = "usage";
     for (const CLI::App* sub : app.get_subcommands()) subject = sub->get_name();
-    std::cerr << "kivlang: " << subject << ": " << e.what()
-              << " (see kivlang " << (subject == "usage" ? "" : subject + " ")
-              << "--help)\n";
+    std::cerr << "kivlang: " << subject << ": " << e.what() << " (see kivlang "
+              << (subject == "usage" ? "" : subject + " ") << "--help)\n";
     return kExitUsage;
   }
 

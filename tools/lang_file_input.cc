@@ -2,9 +2,9 @@
 #include "lang_file_input.h"
 
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iterator>
-#include <exception>
 #include <new>
 
 #include "file_byte_source.h"
@@ -24,7 +24,8 @@ LangFileContent readLangFileOrFail(const std::string& path) {
   } catch (const std::bad_alloc&) {
     throw ToolError(path, "out of memory reading the file");
   } catch (const std::exception&) {
-    throw ToolError(path, "not a valid language file (kivlang check tells why)");
+    throw ToolError(path,
+                    "not a valid language file (kivlang check tells why)");
   }
 }
 

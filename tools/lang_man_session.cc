@@ -29,8 +29,8 @@ LangManSession::LangManSession(const std::string& directory,
   } catch (const std::invalid_argument& e) {
     throw ToolError(directory, e.what());
   }
-  handle_ = kivLangMan_create(toLib(dir), toLib(pre),
-                              appId ? toLib(app) : nullptr);
+  handle_ =
+      kivLangMan_create(toLib(dir), toLib(pre), appId ? toLib(app) : nullptr);
   if (handle_ == nullptr) {
     throw ToolError(directory, "the library could not make a manager");
   }

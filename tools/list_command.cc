@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // kivlang list: the catalog of a language directory, as the library sees it.
 #include <iostream>
-
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
@@ -13,8 +12,7 @@ namespace kiv::tool {
 
 int runList(const ListOptions& options) {
   const CatalogOptions& c = options.catalog;
-  LangManSession session(c.directory, c.prefix,
-                         c.appId ? &*c.appId : nullptr);
+  LangManSession session(c.directory, c.prefix, c.appId ? &*c.appId : nullptr);
   kivLangManHandle h = session.handle();
   const int32_t count = kivLangMan_getLangCount(h);
   if (options.json) {
@@ -34,7 +32,8 @@ int runList(const ListOptions& options) {
     return kExitClean;
   }
   TextTable table;
-  table.addRow({"#", "TAG", "LANGUAGE", "COUNTRY", "NATIVE", "NATIVE COUNTRY", "COMMENT"});
+  table.addRow({"#", "TAG", "LANGUAGE", "COUNTRY", "NATIVE", "NATIVE COUNTRY",
+                "COMMENT"});
   for (int32_t i = 0; i < count; ++i) {
     table.addRow({std::to_string(i), fromLib(kivLangMan_getLangID(h, i)),
                   fromLib(kivLangMan_getEnglishLangName(h, i)),

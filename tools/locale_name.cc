@@ -57,9 +57,10 @@ struct ScriptModifier {
   const char* modifier;
   const char* script;
 };
-constexpr ScriptModifier kScripts[] = {
-    {"latin", "latn"}, {"cyrillic", "cyrl"}, {"devanagari", "deva"},
-    {"arabic", "arab"}};
+constexpr ScriptModifier kScripts[] = {{"latin", "latn"},
+                                       {"cyrillic", "cyrl"},
+                                       {"devanagari", "deva"},
+                                       {"arabic", "arab"}};
 
 std::vector<std::string> splitTag(const std::string& tag) {
   std::vector<std::string> parts;
@@ -142,7 +143,8 @@ std::string localeNameOfFileName(const std::string& path) {
   if (dot == std::string::npos) return {};
   name.resize(dot);
   const auto at = name.find('@');
-  const std::string modifier = at == std::string::npos ? "" : name.substr(at + 1);
+  const std::string modifier =
+      at == std::string::npos ? "" : name.substr(at + 1);
   const std::string base = name.substr(0, at);
   const auto underscore = base.find('_');
   const std::string language = base.substr(0, underscore);
@@ -155,8 +157,9 @@ std::string localeNameOfFileName(const std::string& path) {
       !isScript(base.substr(underscore + 1))) {
     return {};
   }
-  if (at != std::string::npos &&
-      !allOf(modifier, [](char c) { return isAsciiLetter(c) || isAsciiDigit(c); })) {
+  if (at != std::string::npos && !allOf(modifier, [](char c) {
+        return isAsciiLetter(c) || isAsciiDigit(c);
+      })) {
     return {};
   }
   return name;

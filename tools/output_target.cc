@@ -23,8 +23,6 @@
 namespace kiv::tool {
 namespace {
 
-
-
 void writeFile(const std::string& path, const std::string& shownName,
                const LangFileContent& content) {
   const WString wide = argumentToWide(path);
@@ -94,12 +92,14 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
 void writeInPlace(const std::string& path, const std::string& shownName,
                   const LangFileContent& content) {
   const std::vector<std::uint8_t> bytes = builtBytes(shownName, content);
-  const int fd = path == "-" ? STDOUT_FILENO
-                             : open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd = path == "-"
+                     ? STDOUT_FILENO
+                     : open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) throw ToolError(shownName, "cannot open the target for writing");
   const bool written = writeAll(fd, bytes);
   const bool closed = fd == STDOUT_FILENO || close(fd) == 0;
-  if (!written || !closed) throw ToolError(shownName, "cannot write the language file");
+  if (!written || !closed)
+    throw ToolError(shownName, "cannot write the language file");
 }
 
 #endif
@@ -110,13 +110,15 @@ void writeInPlace(const std::string& path, const std::string& shownName,
 
 // Windows: standard output, or the file itself (the writer's move replaces
 // it); links, modes and devices are POSIX matters here.
-void writeLangFileTo(const std::string& target, const LangFileContent& content) {
+void writeLangFileTo(const std::string& target,
+                     const LangFileContent& content) {
   if (target.empty()) throw ToolError("-o", "the target name is empty");
   if (target != "-") {
     writeFile(target, target, content);
     return;
   }
-  const std::vector<std::uint8_t> bytes = builtBytes("standard output", content);
+  const std::vector<std::uint8_t> bytes =
+      builtBytes("standard output", content);
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
       std::fflush(stdout) != 0) {
     throw ToolError("standard output", "cannot write the language file");
@@ -125,7 +127,8 @@ void writeLangFileTo(const std::string& target, const LangFileContent& content) 
 
 #else
 
-void writeLangFileTo(const std::string& target, const LangFileContent& content) {
+void writeLangFileTo(const std::string& target,
+                     const LangFileContent& content) {
   if (target == "-") {
     writeInPlace(target, "standard output", content);
     return;
@@ -159,7 +162,8 @@ void writeLangFileTo(const std::string& target, const LangFileContent& content) 
     // Neither could be kept; the new file stays the user's own.
   }
   if (chmod(path.c_str(), before.st_mode & 07777) != 0) {
-    throw ToolError(target, "written, but its permissions could not be restored");
+    throw ToolError(target,
+                    "written, but its permissions could not be restored");
   }
 }
 

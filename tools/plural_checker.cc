@@ -40,14 +40,15 @@ PluralPlaceholders::PluralPlaceholders(const PluralRule& rule)
   }
 }
 
-bool PluralPlaceholders::fits(std::size_t k, const std::vector<std::string>& own,
+bool PluralPlaceholders::fits(std::size_t k,
+                              const std::vector<std::string>& own,
                               const std::vector<std::string>& singular,
                               const std::vector<std::string>& plural) const {
   const std::vector<std::string>& expected = isSingular(k) ? singular : plural;
   if (own == expected) return true;
   const bool oneCount = k < uses_.size() && uses_[k] == 1;
-  return oneCount &&
-         std::includes(expected.begin(), expected.end(), own.begin(), own.end());
+  return oneCount && std::includes(expected.begin(), expected.end(),
+                                   own.begin(), own.end());
 }
 
 std::vector<WString> splitAtZeros(const WString& text) {
@@ -113,8 +114,8 @@ void checkPluralRecords(CheckResult& result) {
         result.findings.push_back(
             {Finding::Kind::kWarning, r.offset,
              "the placeholders of form " + std::to_string(k) + " of " +
-                 quoted(r.id) + " differ: the form has " + list(own) +
-                 ", " + (isSingular ? "msgid" : "msgid_plural") + " has " +
+                 quoted(r.id) + " differ: the form has " + list(own) + ", " +
+                 (isSingular ? "msgid" : "msgid_plural") + " has " +
                  list(expected)});
       }
     }

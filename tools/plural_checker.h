@@ -42,11 +42,11 @@ class PluralPlaceholders {
 };
 
 // Adds to result's findings: an error for a rule that does not parse or is
-// too long to be read (the library then uses n != 1), an error for each translated plural message
-// whose number of forms differs from the rule's nplurals, and a warning
-// for each form whose placeholders differ from its msgid: msgid_plural, or
-// msgid for the form the rule gives for n = 1. A form the rule gives for a
-// single count (of 0 to 999) may leave placeholders out.
+// too long to be read (the library then uses n != 1), an error for each
+// translated plural message whose number of forms differs from the rule's
+// nplurals, and a warning for each form whose placeholders differ from its
+// msgid: msgid_plural, or msgid for the form the rule gives for n = 1. A form
+// the rule gives for a single count (of 0 to 999) may leave placeholders out.
 void checkPluralRecords(CheckResult& result);
 
 }  // namespace kiv::tool

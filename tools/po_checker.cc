@@ -8,7 +8,8 @@
 
 namespace kiv::tool {
 
-PoCheckResult checkPoFile(const std::string& path, const std::string& shownName) {
+PoCheckResult checkPoFile(const std::string& path,
+                          const std::string& shownName) {
   if (std::FILE* probe = std::fopen(path.c_str(), "rb")) {
     std::fclose(probe);
   } else {
@@ -36,10 +37,12 @@ PoCheckResult checkPoFile(const std::string& path, const std::string& shownName)
       c.hasId = !r.id.isAbsent();
       if (c.hasId) c.id.assign(r.id.text(), r.id.length());
       c.hasLocal = !r.localString.isAbsent();
-      if (c.hasLocal) c.local.assign(r.localString.text(), r.localString.length());
+      if (c.hasLocal)
+        c.local.assign(r.localString.text(), r.localString.length());
       c.hasDefault = !r.defaultString.isAbsent();
       if (c.hasDefault) {
-        c.defaultString.assign(r.defaultString.text(), r.defaultString.length());
+        c.defaultString.assign(r.defaultString.text(),
+                               r.defaultString.length());
       }
       result.records.push_back(std::move(c));
     }

@@ -29,6 +29,7 @@ struct PoCheckResult {
 
 // Checks the PO file at `path`, named `shownName` in the problems. Raises
 // ToolError only when the file cannot be opened.
-PoCheckResult checkPoFile(const std::string& path, const std::string& shownName);
+PoCheckResult checkPoFile(const std::string& path,
+                          const std::string& shownName);
 
 }  // namespace kiv::tool

@@ -65,8 +65,9 @@ void PoPluralReader::addRuleTo(LangFileContent& content) const {
   content.pluralForms = utf8ToBuffer(rule_);
 }
 
-void PoPluralReader::fill(po_message_t message, StringRecord& record,
-                          const std::function<WBuffer(const std::string&)>& convert) {
+void PoPluralReader::fill(
+    po_message_t message, StringRecord& record,
+    const std::function<WBuffer(const std::string&)>& convert) {
   const std::size_t ordinal = ordinal_++;
   std::string defaults = po_message_msgid(message);
   defaults += '\0';
@@ -89,13 +90,15 @@ void PoPluralReader::fill(po_message_t message, StringRecord& record,
   }
   // gettext answers msgstr[0] for a form the message lacks; so does the
   // file, holding msgstr[0] in that form's place.
-  for (std::size_t k = count; k < formCount_; ++k) forms += '\0' + std::string(first);
+  for (std::size_t k = count; k < formCount_; ++k)
+    forms += '\0' + std::string(first);
   if (count != formCount_ && warnings_.size() < PoProblemLog::kMaxErrors) {
-    warnings_.push_back({false, atLine(shownName_, messageLine(ordinal)),
-                         "the message has " + std::to_string(count) +
-                             " plural forms, but the plural rule has nplurals = " +
-                             std::to_string(formCount_) +
-                             (hasRule_ ? "" : " (no Plural-Forms in the header)")});
+    warnings_.push_back(
+        {false, atLine(shownName_, messageLine(ordinal)),
+         "the message has " + std::to_string(count) +
+             " plural forms, but the plural rule has nplurals = " +
+             std::to_string(formCount_) +
+             (hasRule_ ? "" : " (no Plural-Forms in the header)")});
   }
   record.localString = convert(forms);
 }

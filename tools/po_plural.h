@@ -3,12 +3,12 @@
 // and the forms of each plural message, checked as `msgfmt -c` checks them.
 #pragma once
 
+#include <gettext-po.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gettext-po.h>
 
 #include "po_problems.h"
 #include "resfile/lang_file_content.h"

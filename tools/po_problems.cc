@@ -58,7 +58,8 @@ void xerror2(int severity, po_message_t, const char* filename1,
   // ..."); it is kept when it says more than where the first place was.
   std::string message = oneLine(text1);
   std::string more = oneLine(text2);
-  const bool onlyAPlace = more.find("location of the first definition") != std::string::npos;
+  const bool onlyAPlace =
+      more.find("location of the first definition") != std::string::npos;
   if (!more.empty() && !onlyAPlace) {
     message += ", " + more;
   }

@@ -3,12 +3,12 @@
 // gathered as lines "FILE:LINE: message" for the commands to print.
 #pragma once
 
+#include <gettext-po.h>
+
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gettext-po.h>
 
 namespace kiv::tool {
 
@@ -65,7 +65,8 @@ struct PoIteratorDeleter {
     po_message_iterator_free(i);
   }
 };
-using PoIteratorPtr = std::unique_ptr<struct po_message_iterator, PoIteratorDeleter>;
+using PoIteratorPtr =
+    std::unique_ptr<struct po_message_iterator, PoIteratorDeleter>;
 
 // Reads the PO file log.path() with every problem going to `log`. Null
 // when libgettextpo cannot read it at all.

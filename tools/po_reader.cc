@@ -64,7 +64,8 @@ PoCatalog readPoFile(const std::string& path, const std::string& shownName) {
   PoCatalog catalog;
   // The header text is a copy that the caller owns and frees.
   const std::unique_ptr<char, decltype(&std::free)> headerCopy(
-      const_cast<char*>(po_file_domain_header(file.get(), nullptr)), &std::free);
+      const_cast<char*>(po_file_domain_header(file.get(), nullptr)),
+      &std::free);
   const char* header = headerCopy.get();
   PoPluralReader plurals(path, shownName, header);
   try {

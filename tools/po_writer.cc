@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "po_writer.h"
 
+#include <gettext-po.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
-
-#include <gettext-po.h>
 
 #include "charset.h"
 #include "lang_merge.h"
@@ -22,8 +22,8 @@ namespace {
 void ignoreProblem(int, po_message_t, const char*, size_t, size_t, int,
                    const char*) {}
 void ignoreProblem2(int, po_message_t, const char*, size_t, size_t, int,
-                    const char*, po_message_t, const char*, size_t, size_t,
-                    int, const char*) {}
+                    const char*, po_message_t, const char*, size_t, size_t, int,
+                    const char*) {}
 
 struct Message {
   std::string context;
@@ -109,9 +109,9 @@ std::string headerText(const LangFileContent& content,
     const std::string charset = charsetOfContentType(type);
     if (!charset.empty() && charset != "UTF-8" && charset != "utf-8") {
       const auto at = type.find(charset);
-      header = withField(header, "Content-Type",
-                         type.substr(0, at) + "UTF-8" +
-                             type.substr(at + charset.size()));
+      header = withField(
+          header, "Content-Type",
+          type.substr(0, at) + "UTF-8" + type.substr(at + charset.size()));
     }
     const std::string language = poHeaderField(header.c_str(), "Language");
     if (!tag.empty() && localeNameToTag(language) != localeNameToTag(tag)) {
@@ -121,7 +121,9 @@ std::string headerText(const LangFileContent& content,
   }
   std::string header;
   if (content.hasAppId && !content.appId.appId.isAbsent()) {
-    header += "Project-Id-Version: " + poText(content.appId.appId, "application id") + "\n";
+    header +=
+        "Project-Id-Version: " + poText(content.appId.appId, "application id") +
+        "\n";
   }
   if (!tag.empty()) header += "Language: " + tagToLocaleName(tag) + "\n";
   header +=

@@ -85,9 +85,9 @@ int runPseudo(const PseudoOptions& options) {
   out.lang.tagText = optionText(
       options.tag ? *options.tag : (options.rtl ? "ar-xb" : "en-xa"), "--tag");
   out.lang.nativeLangName = optionText(
-      options.nativeName ? *options.nativeName
-                         : (options.rtl ? "Pseudo right-to-left"
-                                        : "Pseudo accented"),
+      options.nativeName
+          ? *options.nativeName
+          : (options.rtl ? "Pseudo right-to-left" : "Pseudo accented"),
       "--native");
   out.hasAppId = source.hasAppId || options.appId.has_value();
   if (options.appId) {
@@ -116,7 +116,8 @@ int runPseudo(const PseudoOptions& options) {
       const WBuffer* text = sourceTextOf(record);
       // The empty id holds a catalog's header, which is no UI text.
       const bool isHeader = !record.id.isAbsent() && record.id.length() == 0;
-      if (text != nullptr && !isHeader) r.localString = pseudoString(*text, style, rule);
+      if (text != nullptr && !isHeader)
+        r.localString = pseudoString(*text, style, rule);
       table.records.push_back(std::move(r));
     }
   }

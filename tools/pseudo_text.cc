@@ -10,12 +10,14 @@ constexpr WChar kContextSeparator = 0x0004;
 
 // Accented look-alikes of a-z and A-Z, all in the Basic Multilingual Plane
 // so that every letter stays one unit and the text stays legible.
-constexpr char16_t kLower[26] = {
-    u'á', u'ƀ', u'ç', u'ð', u'é', u'ƒ', u'ĝ', u'ĥ', u'í', u'ĵ', u'ķ', u'ĺ', u'ɱ',
-    u'ñ', u'ö', u'þ', u'ǫ', u'ŕ', u'š', u'ţ', u'û', u'ṽ', u'ŵ', u'ẋ', u'ý', u'ž'};
-constexpr char16_t kUpper[26] = {
-    u'Á', u'Ɓ', u'Ç', u'Ð', u'É', u'Ƒ', u'Ĝ', u'Ĥ', u'Í', u'Ĵ', u'Ķ', u'Ĺ', u'Ṁ',
-    u'Ñ', u'Ö', u'Þ', u'Ǫ', u'Ŕ', u'Š', u'Ţ', u'Û', u'Ṽ', u'Ŵ', u'Ẋ', u'Ý', u'Ž'};
+constexpr char16_t kLower[26] = {u'á', u'ƀ', u'ç', u'ð', u'é', u'ƒ', u'ĝ',
+                                 u'ĥ', u'í', u'ĵ', u'ķ', u'ĺ', u'ɱ', u'ñ',
+                                 u'ö', u'þ', u'ǫ', u'ŕ', u'š', u'ţ', u'û',
+                                 u'ṽ', u'ŵ', u'ẋ', u'ý', u'ž'};
+constexpr char16_t kUpper[26] = {u'Á', u'Ɓ', u'Ç', u'Ð', u'É', u'Ƒ', u'Ĝ',
+                                 u'Ĥ', u'Í', u'Ĵ', u'Ķ', u'Ĺ', u'Ṁ', u'Ñ',
+                                 u'Ö', u'Þ', u'Ǫ', u'Ŕ', u'Š', u'Ţ', u'Û',
+                                 u'Ṽ', u'Ŵ', u'Ẋ', u'Ý', u'Ž'};
 
 bool isAsciiLetter(WChar c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

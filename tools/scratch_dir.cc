@@ -17,7 +17,8 @@ constexpr int kAttempts = 16;
 std::string hexOf(std::uint64_t value) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
-  for (int shift = 60; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
+  for (int shift = 60; shift >= 0; shift -= 4)
+    out += kDigits[(value >> shift) & 0xF];
   return out;
 }
 
@@ -25,17 +26,22 @@ std::string hexOf(std::uint64_t value) {
 
 ScratchDir::ScratchDir() {
   std::error_code error;
-  const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-  if (error) throw ToolError("temporary directory", "cannot find the temporary directory");
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path(error);
+  if (error)
+    throw ToolError("temporary directory",
+                    "cannot find the temporary directory");
   std::random_device device;
   std::mt19937_64 generator((std::uint64_t{device()} << 32) ^ device());
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const std::filesystem::path candidate = base / ("kivlang-" + hexOf(generator()));
+    const std::filesystem::path candidate =
+        base / ("kivlang-" + hexOf(generator()));
     // create_directory makes a new directory or reports that one was there:
     // a name another process holds only costs another try.
     if (std::filesystem::create_directory(candidate, error) && !error) {
       std::filesystem::permissions(candidate, std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::replace, error);
+                                   std::filesystem::perm_options::replace,
+                                   error);
       path_ = candidate.string();
       return;
     }
@@ -61,11 +67,13 @@ std::vector<std::uint8_t> readStandardInput() {
     bytes.insert(bytes.end(), piece, piece + got);
     if (got < sizeof piece) break;
   }
-  if (std::ferror(stdin)) throw ToolError(kStdinName, "cannot read standard input");
+  if (std::ferror(stdin))
+    throw ToolError(kStdinName, "cannot read standard input");
   return bytes;
 }
 
-void writeNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+void writeNewFile(const std::string& path,
+                  const std::vector<std::uint8_t>& bytes,
                   const std::string& shownName) {
   // The scratch directory is the user's alone, so no other file of this
   // name can appear there.
@@ -73,10 +81,13 @@ void writeNewFile(const std::string& path, const std::vector<std::uint8_t>& byte
     throw ToolError(shownName, "cannot make a temporary copy");
   }
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw ToolError(shownName, "cannot make a temporary copy");
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (file == nullptr)
+    throw ToolError(shownName, "cannot make a temporary copy");
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) throw ToolError(shownName, "cannot make a temporary copy");
+  if (!written || !closed)
+    throw ToolError(shownName, "cannot make a temporary copy");
 }
 
 }  // namespace kiv::tool

@@ -32,7 +32,8 @@ std::vector<std::uint8_t> readStandardInput();
 
 // Writes `bytes` to the file at `path`, which must not exist yet. Raises
 // ToolError(`shownName`, ...) when it cannot.
-void writeNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+void writeNewFile(const std::string& path,
+                  const std::vector<std::uint8_t>& bytes,
                   const std::string& shownName);
 
 // The name standard input has in messages.

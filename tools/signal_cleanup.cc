@@ -23,7 +23,8 @@ volatile std::sig_atomic_t gArmed = 0;
 
 using Handler = void (*)(int);
 constexpr int kSignals[] = {
-    SIGINT, SIGTERM,
+    SIGINT,
+    SIGTERM,
 #ifdef SIGHUP
     SIGHUP,
 #endif

@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "commands.h"
 #include "lang/lang_dir_scan.h"
@@ -62,7 +61,8 @@ std::vector<LangStatus> collectStatus(const StatusOptions& options) {
   rows.reserve(entries.size());
   for (const auto& entry : entries) {
     const std::string path = utf8OrEscaped(entry->filePath);
-    LangStatus row = compareWithReference(readLangFileOrFail(path), referenceIndex);
+    LangStatus row =
+        compareWithReference(readLangFileOrFail(path), referenceIndex);
     row.tag = utf8OrEscaped(entry->langId);
     row.englishName = utf8OrEscaped(entry->englishLangName);
     if (!entry->englishSubLangName.empty()) {
@@ -76,9 +76,10 @@ std::vector<LangStatus> collectStatus(const StatusOptions& options) {
     rows.push_back(std::move(row));
   }
   // By tag, then by path so that two files of one tag keep a fixed order.
-  std::sort(rows.begin(), rows.end(), [](const LangStatus& a, const LangStatus& b) {
-    return a.tag != b.tag ? a.tag < b.tag : a.path < b.path;
-  });
+  std::sort(rows.begin(), rows.end(),
+            [](const LangStatus& a, const LangStatus& b) {
+              return a.tag != b.tag ? a.tag < b.tag : a.path < b.path;
+            });
   return rows;
 }
 
@@ -90,13 +91,12 @@ void printText(const std::vector<LangStatus>& rows) {
                 "UNTRANSLATED", "MISSING", "EXTRA", "PLACEHOLDERS", "PLURALS",
                 "DONE"});
   for (const LangStatus& r : rows) {
-    table.addRow({r.tag, r.englishName, r.nativeName,
-                  std::to_string(r.messages), std::to_string(r.translated),
-                  std::to_string(r.untranslated), std::to_string(r.missing),
-                  std::to_string(r.extra),
-                  std::to_string(r.placeholderFindings),
-                  std::to_string(r.pluralFindings),
-                  percent(r.shareTranslated())});
+    table.addRow(
+        {r.tag, r.englishName, r.nativeName, std::to_string(r.messages),
+         std::to_string(r.translated), std::to_string(r.untranslated),
+         std::to_string(r.missing), std::to_string(r.extra),
+         std::to_string(r.placeholderFindings),
+         std::to_string(r.pluralFindings), percent(r.shareTranslated())});
   }
   table.print(std::cout);
 }
@@ -129,12 +129,23 @@ std::string escapeHtml(const std::string& text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

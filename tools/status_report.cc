@@ -6,8 +6,8 @@
 
 #include "file_checker.h"
 #include "lang_merge.h"
-#include "plural_checker.h"
 #include "platform/text.h"
+#include "plural_checker.h"
 #include "resfile/plural_rule.h"
 
 namespace kiv::tool {
@@ -24,12 +24,14 @@ std::vector<WString> partsOf(const WBuffer& buffer) {
 bool mayHoldPlaceholders(const WBuffer& text) {
   const WChar* units = text.text();
   const WChar* end = units + text.length();
-  return std::find_if(units, end, [](WChar c) { return c == '%' || c == '{'; }) != end;
+  return std::find_if(units, end,
+                      [](WChar c) { return c == '%' || c == '{'; }) != end;
 }
 
 bool hasSeveralParts(const WBuffer& text) {
   const WChar* units = text.text();
-  return std::find(units, units + text.length(), WChar(0)) != units + text.length();
+  return std::find(units, units + text.length(), WChar(0)) !=
+         units + text.length();
 }
 
 std::size_t formCountOf(const WBuffer& text) {
@@ -42,13 +44,15 @@ bool placeholdersDiffer(const StringRecord& record, const WBuffer& source,
                         const PluralPlaceholders& rule) {
   if (source.isAbsent()) return false;
   // Most texts hold neither kind of placeholder; they cannot differ.
-  if (!mayHoldPlaceholders(source) && !mayHoldPlaceholders(record.localString)) {
+  if (!mayHoldPlaceholders(source) &&
+      !mayHoldPlaceholders(record.localString)) {
     return false;
   }
   const std::vector<WString> sources = partsOf(source);
   const std::vector<WString> forms = partsOf(record.localString);
   if (sources.size() != 2) {
-    return forms.size() != 1 || placeholdersOf(forms[0]) != placeholdersOf(sources[0]);
+    return forms.size() != 1 ||
+           placeholdersOf(forms[0]) != placeholdersOf(sources[0]);
   }
   const std::vector<std::string> singular = placeholdersOf(sources[0]);
   const std::vector<std::string> plural = placeholdersOf(sources[1]);
@@ -142,7 +146,8 @@ LangStatus compareWithReference(const LangFileContent& file,
       ++s.pluralFindings;
     }
   }
-  s.missing = static_cast<std::size_t>(std::count(seen.begin(), seen.end(), false));
+  s.missing =
+      static_cast<std::size_t>(std::count(seen.begin(), seen.end(), false));
   return s;
 }
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "text_table.h"
 
+#include <utf8.h>
+
 #include <algorithm>
 #include <iterator>
-
-#include <utf8.h>
 
 namespace kiv::tool {
 namespace {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "utf_text.h"
 
+#include <utf8.h>
+
 #include <cstdio>
 #include <iterator>
 #include <stdexcept>
-
-#include <utf8.h>
 
 #include "tool_error.h"
 
@@ -77,7 +77,8 @@ std::string displayText(const WString& text) {
       out += wideToUtf8(run);
       run.clear();
       char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(unit));
+      std::snprintf(escape, sizeof escape, "\\u%04x",
+                    static_cast<unsigned>(unit));
       out += escape;
     } else {
       run.push_back(unit);

@@ -154,8 +154,8 @@ class Utf8Console {
   Utf8Console() {
     if (!isConsole(kStdOutput) && !isConsole(kStdError)) return;
     previous_ = GetConsoleOutputCP();
-    changed_ = previous_ != kUtf8CodePage &&
-               SetConsoleOutputCP(kUtf8CodePage) != 0;
+    changed_ =
+        previous_ != kUtf8CodePage && SetConsoleOutputCP(kUtf8CodePage) != 0;
   }
   ~Utf8Console() {
     if (changed_) SetConsoleOutputCP(previous_);

@@ -55,7 +55,8 @@ bool findChunk(const std::uint8_t* begin, const std::uint8_t* end,
 
 // The "data" payload the library loads, within the whole file's bytes.
 bool findPayload(const std::vector<std::uint8_t>& bytes,
-                 const std::uint8_t** payload, const std::uint8_t** payloadEnd) {
+                 const std::uint8_t** payload,
+                 const std::uint8_t** payloadEnd) {
   if (bytes.size() < 16 || std::memcmp(bytes.data(), "URESFILE", 8) != 0) {
     return false;
   }
@@ -89,7 +90,8 @@ bool readText(const std::uint8_t*& p, const std::uint8_t* end,
   const std::uint32_t count = u32(p);
   p += 4;
   if (count == 0) return true;
-  if (static_cast<std::uint64_t>(count) * 2 > static_cast<std::uint64_t>(end - p)) {
+  if (static_cast<std::uint64_t>(count) * 2 >
+      static_cast<std::uint64_t>(end - p)) {
     return false;
   }
   out.resize(count - 1);
@@ -100,7 +102,8 @@ bool readText(const std::uint8_t*& p, const std::uint8_t* end,
 
 }  // namespace
 
-bool baselineLoad(const std::string& path, std::vector<BaselineRecord>& records) {
+bool baselineLoad(const std::string& path,
+                  std::vector<BaselineRecord>& records) {
   records.clear();
   std::vector<std::uint8_t> bytes;
   if (!readWhole(path, bytes)) return false;
@@ -109,7 +112,8 @@ bool baselineLoad(const std::string& path, std::vector<BaselineRecord>& records)
   if (!findPayload(bytes, &p, &end) || end - p < 4) return false;
   const std::uint32_t count = u32(p);
   p += 4;
-  if (std::uint64_t{count} * 20 > static_cast<std::uint64_t>(end - p)) return false;
+  if (std::uint64_t{count} * 20 > static_cast<std::uint64_t>(end - p))
+    return false;
   records.resize(count);
   for (BaselineRecord& r : records) {
     if (end - p < 4) return false;
@@ -165,7 +169,8 @@ bool floorLoad(const std::string& path, std::uint32_t* ids,
       if (end - p < 4) return false;
       const std::uint32_t n = u32(p);
       p += 4;
-      if (std::uint64_t{n} * 2 > static_cast<std::uint64_t>(end - p)) return false;
+      if (std::uint64_t{n} * 2 > static_cast<std::uint64_t>(end - p))
+        return false;
       if (field == 0 && n > 0) {
         const auto* units = reinterpret_cast<const char16_t*>(p);
         std::uint32_t h = 0;

@@ -23,7 +23,8 @@ struct BaselineRecord {
 // Replaces `records` with those of the file at `path` (a narrow path).
 // Returns false when the file cannot be read or is not a well-formed
 // language file.
-bool baselineLoad(const std::string& path, std::vector<BaselineRecord>& records);
+bool baselineLoad(const std::string& path,
+                  std::vector<BaselineRecord>& records);
 
 // The floor of any load of this format, whose table must hash each id:
 // one read of the whole file into a new block, then every record of the

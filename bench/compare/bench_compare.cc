@@ -83,8 +83,8 @@ void kivLookup(benchmark::State& state, const std::filesystem::path& dir,
   finishLookups(state, found);
 }
 
-void gettextLookup(benchmark::State& state, const char* domain, const IdOrder& ids,
-                   const std::string& problem) {
+void gettextLookup(benchmark::State& state, const char* domain,
+                   const IdOrder& ids, const std::string& problem) {
   if (!problem.empty()) return state.SkipWithError(problem.c_str());
   const std::vector<std::string>& keys = ids.narrow;
   std::size_t i = 0;
@@ -99,13 +99,15 @@ void gettextLookup(benchmark::State& state, const char* domain, const IdOrder& i
   finishLookups(state, found);
 }
 
-void mapLookup(benchmark::State& state, const CompareInputs& in, const IdOrder& ids) {
+void mapLookup(benchmark::State& state, const CompareInputs& in,
+               const IdOrder& ids) {
   const std::vector<std::u16string>& keys = ids.wide;
   std::size_t i = 0;
   std::int64_t found = 0;
   for (auto _ : state) {
     const auto it = in.shortMap.find(keys[i]);
-    const char16_t* s = it == in.shortMap.end() ? kFallback : it->second.c_str();
+    const char16_t* s =
+        it == in.shortMap.end() ? kFallback : it->second.c_str();
     benchmark::DoNotOptimize(s);
     found += s != kFallback;
     if (++i == keys.size()) i = 0;
@@ -113,7 +115,8 @@ void mapLookup(benchmark::State& state, const CompareInputs& in, const IdOrder& 
   finishLookups(state, found);
 }
 
-void hashOnly(benchmark::State& state, const IdOrder& ids, const std::string& problem) {
+void hashOnly(benchmark::State& state, const IdOrder& ids,
+              const std::string& problem) {
   if (!problem.empty()) return state.SkipWithError(problem.c_str());
   const std::vector<std::u16string>& keys = ids.wide;
   std::size_t i = 0;
@@ -150,7 +153,8 @@ void baselineLoadBench(benchmark::State& state, const CompareInputs& in) {
 void floorLoadBench(benchmark::State& state, const CompareInputs& in) {
   for (auto _ : state) {
     std::uint32_t ids = 0, sum = 0;
-    if (!floorLoad(in.shortFile, &ids, &sum) || ids != CompareInputs::kRecords) {
+    if (!floorLoad(in.shortFile, &ids, &sum) ||
+        ids != CompareInputs::kRecords) {
       return state.SkipWithError("the floor could not read the file");
     }
     benchmark::DoNotOptimize(sum);
@@ -161,8 +165,10 @@ void floorLoadBench(benchmark::State& state, const CompareInputs& in) {
 void kivScan(benchmark::State& state, const CompareInputs& in) {
   const std::u16string dir = in.catalogDir.u16string();
   for (auto _ : state) {
-    kivLangManHandle h = kivLangMan_create(dir.c_str(), CompareInputs::kPrefix, nullptr);
-    if (h == nullptr || kivLangMan_getLangCount(h) != CompareInputs::kCatalogFiles) {
+    kivLangManHandle h =
+        kivLangMan_create(dir.c_str(), CompareInputs::kPrefix, nullptr);
+    if (h == nullptr ||
+        kivLangMan_getLangCount(h) != CompareInputs::kCatalogFiles) {
       kivLangMan_destroy(h);
       return state.SkipWithError("the catalog scan missed files");
     }
@@ -175,7 +181,8 @@ void baselineScan(benchmark::State& state, const CompareInputs& in) {
   std::vector<char> head(4096);
   for (auto _ : state) {
     int files = 0;
-    for (const auto& item : std::filesystem::directory_iterator(in.catalogDir)) {
+    for (const auto& item :
+         std::filesystem::directory_iterator(in.catalogDir)) {
       const std::string name = item.path().filename().string();
       if (name.rfind("kivbench_", 0) != 0) continue;
       std::FILE* f = std::fopen(item.path().c_str(), "rb");
@@ -195,8 +202,8 @@ void kivFindLocalFile(benchmark::State& state, const CompareInputs& in) {
   if (!man.ok()) return state.SkipWithError("the language file did not load");
   const std::u16string dir = in.companionDir.u16string();
   for (auto _ : state) {
-    const kivChar* path =
-        kivLangMan_findLocalFile(man.get(), dir.c_str(), u"manual_", u".chm", nullptr);
+    const kivChar* path = kivLangMan_findLocalFile(
+        man.get(), dir.c_str(), u"manual_", u".chm", nullptr);
     if (path == nullptr) return state.SkipWithError("no companion file found");
     benchmark::DoNotOptimize(path);
   }
@@ -205,7 +212,8 @@ void kivFindLocalFile(benchmark::State& state, const CompareInputs& in) {
 void baselineListing(benchmark::State& state, const CompareInputs& in) {
   for (auto _ : state) {
     int matches = 0;
-    for (const auto& item : std::filesystem::directory_iterator(in.companionDir)) {
+    for (const auto& item :
+         std::filesystem::directory_iterator(in.companionDir)) {
       const std::string name = item.path().filename().string();
       matches += name.rfind("manual_de", 0) == 0;
     }
@@ -215,23 +223,27 @@ void baselineListing(benchmark::State& state, const CompareInputs& in) {
 
 std::vector<Comparison> comparisons() {
   return {
-      {"short ids, hits", "Lookup/short/kiv_lang", "Lookup/short/dgettext", 1.0 / 3,
-       "at least 3x faster (ratio <= 0.333)"},
-      {"short ids, hits", "Lookup/short/kiv_lang", "Lookup/short/unordered_map", 1.25,
-       "ratio <= 1.25"},
-      {"long ids (coreutils), hits", "Lookup/long/kiv_lang", "Lookup/long/dgettext",
-       1.0 / 1.2, "at least 1.2x faster (ratio <= 0.833)"},
-      {"long ids (coreutils), hits", "Lookup/long/kiv_lang", "Lookup/long/hash_only", 1.3,
-       "ratio <= 1.3"},
-      {"short ids, misses", "Lookup/missing/kiv_lang", "Lookup/missing/dgettext", 0, ""},
-      {"short ids, misses", "Lookup/missing/kiv_lang", "Lookup/missing/unordered_map", 0,
-       ""},
-      {"load of 100,000 records", "Load/kiv_lang", "Load/baseline", 2.0, "ratio <= 2"},
+      {"short ids, hits", "Lookup/short/kiv_lang", "Lookup/short/dgettext",
+       1.0 / 3, "at least 3x faster (ratio <= 0.333)"},
+      {"short ids, hits", "Lookup/short/kiv_lang", "Lookup/short/unordered_map",
+       1.25, "ratio <= 1.25"},
+      {"long ids (coreutils), hits", "Lookup/long/kiv_lang",
+       "Lookup/long/dgettext", 1.0 / 1.2,
+       "at least 1.2x faster (ratio <= 0.833)"},
+      {"long ids (coreutils), hits", "Lookup/long/kiv_lang",
+       "Lookup/long/hash_only", 1.3, "ratio <= 1.3"},
+      {"short ids, misses", "Lookup/missing/kiv_lang",
+       "Lookup/missing/dgettext", 0, ""},
+      {"short ids, misses", "Lookup/missing/kiv_lang",
+       "Lookup/missing/unordered_map", 0, ""},
+      {"load of 100,000 records", "Load/kiv_lang", "Load/baseline", 2.0,
+       "ratio <= 2"},
       {"load of 100,000 records", "Load/kiv_lang", "Load/floor", 1.5,
        "ratio <= 1.5 (floor: one read, ids hashed in place)"},
-      {"catalog scan, 200 files", "Scan/kiv_lang", "Scan/baseline", 1.3, "ratio <= 1.3"},
-      {"findLocalFile, 2,000 files", "FindLocalFile/kiv_lang", "FindLocalFile/listing", 0,
-       ""},
+      {"catalog scan, 200 files", "Scan/kiv_lang", "Scan/baseline", 1.3,
+       "ratio <= 1.3"},
+      {"findLocalFile, 2,000 files", "FindLocalFile/kiv_lang",
+       "FindLocalFile/listing", 0, ""},
   };
 }
 
@@ -253,7 +265,8 @@ int main(int argc, char** argv) {
   reg("Lookup/short/kiv_lang",
       [&](benchmark::State& s) { kivLookup(s, c.shortDir, c.shortHits); });
   reg("Lookup/short/dgettext", [&](benchmark::State& s) {
-    gettextLookup(s, CompareInputs::kShortDomain, c.shortHits, c.gettextProblem);
+    gettextLookup(s, CompareInputs::kShortDomain, c.shortHits,
+                  c.gettextProblem);
   });
   reg("Lookup/short/unordered_map",
       [&](benchmark::State& s) { mapLookup(s, c, c.shortHits); });
@@ -269,24 +282,32 @@ int main(int argc, char** argv) {
   reg("Lookup/missing/kiv_lang",
       [&](benchmark::State& s) { kivLookup(s, c.shortDir, c.shortMisses); });
   reg("Lookup/missing/dgettext", [&](benchmark::State& s) {
-    gettextLookup(s, CompareInputs::kShortDomain, c.shortMisses, c.gettextProblem);
+    gettextLookup(s, CompareInputs::kShortDomain, c.shortMisses,
+                  c.gettextProblem);
   });
   reg("Lookup/missing/unordered_map",
       [&](benchmark::State& s) { mapLookup(s, c, c.shortMisses); });
-  reg("Load/kiv_lang", [&](benchmark::State& s) { kivLoad(s, c); })
-      ->Unit(benchmark::kMillisecond);
-  reg("Load/baseline", [&](benchmark::State& s) { baselineLoadBench(s, c); })
-      ->Unit(benchmark::kMillisecond);
-  reg("Load/floor", [&](benchmark::State& s) { floorLoadBench(s, c); })
-      ->Unit(benchmark::kMillisecond);
-  reg("Scan/kiv_lang", [&](benchmark::State& s) { kivScan(s, c); })
-      ->Unit(benchmark::kMicrosecond);
-  reg("Scan/baseline", [&](benchmark::State& s) { baselineScan(s, c); })
-      ->Unit(benchmark::kMicrosecond);
-  reg("FindLocalFile/kiv_lang", [&](benchmark::State& s) { kivFindLocalFile(s, c); })
-      ->Unit(benchmark::kMicrosecond);
-  reg("FindLocalFile/listing", [&](benchmark::State& s) { baselineListing(s, c); })
-      ->Unit(benchmark::kMicrosecond);
+  reg("Load/kiv_lang", [&](benchmark::State& s) {
+    kivLoad(s, c);
+  })->Unit(benchmark::kMillisecond);
+  reg("Load/baseline", [&](benchmark::State& s) {
+    baselineLoadBench(s, c);
+  })->Unit(benchmark::kMillisecond);
+  reg("Load/floor", [&](benchmark::State& s) {
+    floorLoadBench(s, c);
+  })->Unit(benchmark::kMillisecond);
+  reg("Scan/kiv_lang", [&](benchmark::State& s) {
+    kivScan(s, c);
+  })->Unit(benchmark::kMicrosecond);
+  reg("Scan/baseline", [&](benchmark::State& s) {
+    baselineScan(s, c);
+  })->Unit(benchmark::kMicrosecond);
+  reg("FindLocalFile/kiv_lang", [&](benchmark::State& s) {
+    kivFindLocalFile(s, c);
+  })->Unit(benchmark::kMicrosecond);
+  reg("FindLocalFile/listing", [&](benchmark::State& s) {
+    baselineListing(s, c);
+  })->Unit(benchmark::kMicrosecond);
 
   ComparisonReporter reporter(comparisons());
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -33,7 +33,8 @@ int main() {
   for (int i = 0; i < CompareInputs::kRecords; ++i) ids.push_back(benchId(i));
 
   const std::u16string dir = temp.path().u16string();
-  kivLangManHandle h = kivLangMan_create(dir.c_str(), CompareInputs::kPrefix, nullptr);
+  kivLangManHandle h =
+      kivLangMan_create(dir.c_str(), CompareInputs::kPrefix, nullptr);
   if (h == nullptr || kivLangMan_getLangCount(h) != 1) return 2;
   const HeapCounters before = heapCounters();
   if (kivLangMan_setCurrentLang(h, 0) != 1) return 2;
@@ -49,18 +50,25 @@ int main() {
       static_cast<double>(loaded.liveBytes - before.liveBytes) / records;
   const double payloadPerRecord = static_cast<double>(payloadBytes) / records;
   const double ratio = heapPerRecord / payloadPerRecord;
-  std::printf("records loaded:            %u (%d found by lookup)\n", records, found);
-  std::printf("heap bytes after the load: %lld (%llu blocks)\n",
-              static_cast<long long>(loaded.liveBytes - before.liveBytes),
-              static_cast<unsigned long long>(loaded.allocations - before.allocations));
-  std::printf("payload bytes:             %lld\n", static_cast<long long>(payloadBytes));
-  std::printf("allocations in %zu lookups: %llu\n\n", ids.size(),
-              static_cast<unsigned long long>(looked.allocations - loaded.allocations));
-  std::printf("| what | kiv_lang | reference | ratio | goal | met |\n"
-              "|---|---|---|---|---|---|\n");
-  std::printf("| heap per record after a load | %.1f B | payload %.1f B | %.3f | ratio <= 1.1 "
-              "| %s |\n",
-              heapPerRecord, payloadPerRecord, ratio, ratio <= 1.1 ? "yes" : "NO");
+  std::printf("records loaded:            %u (%d found by lookup)\n", records,
+              found);
+  std::printf(
+      "heap bytes after the load: %lld (%llu blocks)\n",
+      static_cast<long long>(loaded.liveBytes - before.liveBytes),
+      static_cast<unsigned long long>(loaded.allocations - before.allocations));
+  std::printf("payload bytes:             %lld\n",
+              static_cast<long long>(payloadBytes));
+  std::printf(
+      "allocations in %zu lookups: %llu\n\n", ids.size(),
+      static_cast<unsigned long long>(looked.allocations - loaded.allocations));
+  std::printf(
+      "| what | kiv_lang | reference | ratio | goal | met |\n"
+      "|---|---|---|---|---|---|\n");
+  std::printf(
+      "| heap per record after a load | %.1f B | payload %.1f B | %.3f | ratio "
+      "<= 1.1 "
+      "| %s |\n",
+      heapPerRecord, payloadPerRecord, ratio, ratio <= 1.1 ? "yes" : "NO");
   std::printf("| allocations per lookup | %.3f | 0 | - | none | %s |\n",
               static_cast<double>(looked.allocations - loaded.allocations) /
                   static_cast<double>(ids.size()),

@@ -50,7 +50,8 @@ struct SizeInputs {
   std::unordered_map<std::u16string, std::u16string> map;
 };
 
-std::unique_ptr<SizeInputs> prepare(const std::filesystem::path& root, int records) {
+std::unique_ptr<SizeInputs> prepare(const std::filesystem::path& root,
+                                    int records) {
   auto in = std::make_unique<SizeInputs>();
   in->records = records;
   const std::string tag = std::to_string(records);
@@ -84,7 +85,8 @@ std::unique_ptr<SizeInputs> prepare(const std::filesystem::path& root, int recor
     const std::filesystem::path dir = in->localeRoot / "de" / "LC_MESSAGES";
     for (int k = 0; k < kGettextLoads; ++k) {
       const std::string name = in->domain + "_" + std::to_string(k);
-      std::filesystem::create_hard_link(dir / (in->domain + ".mo"), dir / (name + ".mo"));
+      std::filesystem::create_hard_link(dir / (in->domain + ".mo"),
+                                        dir / (name + ".mo"));
       bindtextdomain(name.c_str(), in->localeRoot.string().c_str());
     }
   }
@@ -123,7 +125,8 @@ void kivLoad(benchmark::State& state, const SizeInputs& in) {
 void floorLoadBench(benchmark::State& state, const SizeInputs& in) {
   for (auto _ : state) {
     std::uint32_t ids = 0, sum = 0;
-    if (!floorLoad(in.file, &ids, &sum) || ids != static_cast<std::uint32_t>(in.records)) {
+    if (!floorLoad(in.file, &ids, &sum) ||
+        ids != static_cast<std::uint32_t>(in.records)) {
       return state.SkipWithError("the floor could not read the file");
     }
     benchmark::DoNotOptimize(sum);
@@ -147,7 +150,8 @@ void kivLookup(benchmark::State& state, const SizeInputs& in) {
   if (!man.ok()) return state.SkipWithError("the language file did not load");
   std::size_t i = 0;
   for (auto _ : state) {
-    const kivChar* s = kivLangMan_getLocalString(man.get(), in.wide[i].c_str(), nullptr);
+    const kivChar* s =
+        kivLangMan_getLocalString(man.get(), in.wide[i].c_str(), nullptr);
     benchmark::DoNotOptimize(s);
     if (++i == in.wide.size()) i = 0;
   }
@@ -193,19 +197,24 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("Plot/load/kiv_lang" + n).c_str(),
                                  [&in](benchmark::State& s) { kivLoad(s, in); })
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("Plot/load/floor" + n).c_str(),
-                                 [&in](benchmark::State& s) { floorLoadBench(s, in); })
+    benchmark::RegisterBenchmark(
+        ("Plot/load/floor" + n).c_str(),
+        [&in](benchmark::State& s) { floorLoadBench(s, in); })
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("Plot/load/gettext" + n).c_str(),
-                                 [&in](benchmark::State& s) { gettextLoad(s, in); })
+    benchmark::RegisterBenchmark(
+        ("Plot/load/gettext" + n).c_str(),
+        [&in](benchmark::State& s) { gettextLoad(s, in); })
         ->Unit(benchmark::kMicrosecond)
         ->Iterations(kGettextLoads);
-    benchmark::RegisterBenchmark(("Plot/lookup/kiv_lang" + n).c_str(),
-                                 [&in](benchmark::State& s) { kivLookup(s, in); });
-    benchmark::RegisterBenchmark(("Plot/lookup/dgettext" + n).c_str(),
-                                 [&in](benchmark::State& s) { gettextLookup(s, in); });
-    benchmark::RegisterBenchmark(("Plot/lookup/unordered_map" + n).c_str(),
-                                 [&in](benchmark::State& s) { mapLookup(s, in); });
+    benchmark::RegisterBenchmark(
+        ("Plot/lookup/kiv_lang" + n).c_str(),
+        [&in](benchmark::State& s) { kivLookup(s, in); });
+    benchmark::RegisterBenchmark(
+        ("Plot/lookup/dgettext" + n).c_str(),
+        [&in](benchmark::State& s) { gettextLookup(s, in); });
+    benchmark::RegisterBenchmark(
+        ("Plot/lookup/unordered_map" + n).c_str(),
+        [&in](benchmark::State& s) { mapLookup(s, in); });
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

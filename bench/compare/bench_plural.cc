@@ -79,14 +79,16 @@ struct Inputs {
   std::string problem;
 
   Inputs() {
-    const fs::path mo = fs::path("/usr/share/locale") / kLanguage / "LC_MESSAGES" /
-                        (std::string(kDomain) + ".mo");
+    const fs::path mo = fs::path("/usr/share/locale") / kLanguage /
+                        "LC_MESSAGES" / (std::string(kDomain) + ".mo");
     const fs::path po = temp.path() / "cat.po";
     const fs::path dir = temp.path() / "lang";
     fs::create_directories(dir);
-    const std::string unfmt = "msgunfmt '" + mo.string() + "' -o '" + po.string() + "'";
-    const std::string build = std::string("'") + KIV_BENCH_KIVLANG + "' build '" +
-                              po.string() + "' -o '" + (dir / "b_ru.kivLang").string() + "'";
+    const std::string unfmt =
+        "msgunfmt '" + mo.string() + "' -o '" + po.string() + "'";
+    const std::string build = std::string("'") + KIV_BENCH_KIVLANG +
+                              "' build '" + po.string() + "' -o '" +
+                              (dir / "b_ru.kivLang").string() + "'";
     if (!fs::exists(mo) || std::system(unfmt.c_str()) != 0 ||
         std::system(build.c_str()) != 0) {
       problem = "needs " + mo.string() + ", msgunfmt and kivlang";
@@ -163,11 +165,14 @@ bool gettextLookup(Inputs&, const Message& m, std::uint64_t n) {
 void kivPlural(benchmark::State& state) { run(state, kivLookup); }
 void gettextPlural(benchmark::State& state) { run(state, gettextLookup); }
 void kivPluralLarge(benchmark::State& state) { run(state, kivLookup, kLarge); }
-void gettextPluralLarge(benchmark::State& state) { run(state, gettextLookup, kLarge); }
+void gettextPluralLarge(benchmark::State& state) {
+  run(state, gettextLookup, kLarge);
+}
 
 void kivLocal(benchmark::State& state) {
   run(state, [](Inputs& in, const Message& m, std::uint64_t) {
-    const kivChar* s = kivLangMan_getLocalString(in.handle, m.id.c_str(), m.id.c_str());
+    const kivChar* s =
+        kivLangMan_getLocalString(in.handle, m.id.c_str(), m.id.c_str());
     benchmark::DoNotOptimize(s);
     return s != m.id.c_str();
   });

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "compare_inputs.h"
 
+#include <libintl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <numeric>
 #include <random>
-
-#include <libintl.h>
 
 #include "gettext_catalog.h"
 #include "resfile/lang_file_reader.h"
@@ -17,7 +17,8 @@
 namespace kiv::bench {
 namespace {
 
-constexpr const char* kCoreutilsMo = "/usr/share/locale/de/LC_MESSAGES/coreutils.mo";
+constexpr const char* kCoreutilsMo =
+    "/usr/share/locale/de/LC_MESSAGES/coreutils.mo";
 
 // The ids in one fixed shuffled order, the same for every contender.
 IdOrder shuffled(std::vector<std::u16string> ids, unsigned seed) {
@@ -37,25 +38,30 @@ IdOrder shuffled(std::vector<std::u16string> ids, unsigned seed) {
 
 // Two lower-case letters naming n (0 <= n < 676).
 std::u16string twoLetters(int n) {
-  return {static_cast<char16_t>(u'a' + n / 26), static_cast<char16_t>(u'a' + n % 26)};
+  return {static_cast<char16_t>(u'a' + n / 26),
+          static_cast<char16_t>(u'a' + n % 26)};
 }
 
 void writeLanguage(const std::filesystem::path& dir, const std::u16string& tag,
                    LangFileContent content) {
   content.lang.tagText.assign(tag.c_str());
   const std::u16string path =
-      (dir / std::filesystem::path(std::u16string(CompareInputs::kPrefix) + tag + u".kivLang"))
+      (dir / std::filesystem::path(std::u16string(CompareInputs::kPrefix) +
+                                   tag + u".kivLang"))
           .u16string();
   writeLangFile(path.c_str(), content);
 }
 
 void prepareShort(CompareInputs& in) {
-  std::fprintf(stderr, "writing the %d-record language file\n", CompareInputs::kRecords);
+  std::fprintf(stderr, "writing the %d-record language file\n",
+               CompareInputs::kRecords);
   in.shortDir = in.temp.path() / "short";
   std::filesystem::create_directory(in.shortDir);
-  writeLanguage(in.shortDir, u"de-de", makeBenchContent(CompareInputs::kRecords));
+  writeLanguage(in.shortDir, u"de-de",
+                makeBenchContent(CompareInputs::kRecords));
   in.shortFile = (in.shortDir / "kivbench_de-de.kivLang").string();
-  in.shortFileSize = static_cast<std::int64_t>(std::filesystem::file_size(in.shortFile));
+  in.shortFileSize =
+      static_cast<std::int64_t>(std::filesystem::file_size(in.shortFile));
 
   const std::vector<BenchText> texts = makeBenchTexts(CompareInputs::kRecords);
   std::vector<std::u16string> hits, misses;
@@ -73,13 +79,14 @@ void prepareShort(CompareInputs& in) {
   std::fprintf(stderr, "compiling the same strings with msgfmt\n");
   in.gettextProblem = selectGermanLocale();
   if (in.gettextProblem.empty()) {
-    in.gettextProblem =
-        buildMoCatalog(in.temp.path() / "locale", CompareInputs::kShortDomain, messages);
+    in.gettextProblem = buildMoCatalog(in.temp.path() / "locale",
+                                       CompareInputs::kShortDomain, messages);
   }
 }
 
 void prepareLong(CompareInputs& in, const std::string& kivlangPath) {
-  std::fprintf(stderr, "turning coreutils' German catalog into a language file\n");
+  std::fprintf(stderr,
+               "turning coreutils' German catalog into a language file\n");
   in.longDir = in.temp.path() / "long";
   std::filesystem::create_directory(in.longDir);
   if (!std::filesystem::exists(kCoreutilsMo)) {
@@ -93,8 +100,8 @@ void prepareLong(CompareInputs& in, const std::string& kivlangPath) {
   const std::string po = (in.temp.path() / "coreutils.po").string();
   const std::string file = (in.longDir / "kivbench_de.kivLang").string();
   if (!runCommand("msgunfmt -o " + shellQuote(po) + " " + kCoreutilsMo) ||
-      !runCommand(shellQuote(kivlangPath) + " build --tag de -o " + shellQuote(file) +
-                  " " + shellQuote(po))) {
+      !runCommand(shellQuote(kivlangPath) + " build --tag de -o " +
+                  shellQuote(file) + " " + shellQuote(po))) {
     in.longProblem = "msgunfmt or kivlang build failed";
     return;
   }
@@ -125,7 +132,8 @@ void prepareCatalog(CompareInputs& in) {
                CompareInputs::kCatalogFiles, CompareInputs::kCatalogRecords);
   in.catalogDir = in.temp.path() / "catalog";
   std::filesystem::create_directory(in.catalogDir);
-  const LangFileContent content = makeBenchContent(CompareInputs::kCatalogRecords);
+  const LangFileContent content =
+      makeBenchContent(CompareInputs::kCatalogRecords);
   for (int i = 0; i < CompareInputs::kCatalogFiles; ++i) {
     writeLanguage(in.catalogDir, twoLetters(i), content);
   }
@@ -135,9 +143,9 @@ void prepareCatalog(CompareInputs& in) {
 
   // 100 languages times 20 regions; de among the languages, de among the
   // regions.
-  static const char* const kRegions[] = {"at", "be", "ca", "ch", "de", "dk", "es",
-                                         "fi", "fr", "gb", "gr", "ie", "it", "lu",
-                                         "nl", "no", "pl", "pt", "se", "us"};
+  static const char* const kRegions[] = {
+      "at", "be", "ca", "ch", "de", "dk", "es", "fi", "fr", "gb",
+      "gr", "ie", "it", "lu", "nl", "no", "pl", "pt", "se", "us"};
   in.companionDir = in.temp.path() / "companions";
   std::filesystem::create_directory(in.companionDir);
   for (int i = 0; i < CompareInputs::kCompanionFiles; ++i) {
@@ -154,10 +162,12 @@ void prepareInputs(CompareInputs& in, const std::string& kivlangPath) {
   prepareLong(in, kivlangPath);
   prepareCatalog(in);
   if (!in.gettextProblem.empty()) {
-    std::fprintf(stderr, "dgettext contenders skipped: %s\n", in.gettextProblem.c_str());
+    std::fprintf(stderr, "dgettext contenders skipped: %s\n",
+                 in.gettextProblem.c_str());
   }
   if (!in.longProblem.empty()) {
-    std::fprintf(stderr, "long-id contenders skipped: %s\n", in.longProblem.c_str());
+    std::fprintf(stderr, "long-id contenders skipped: %s\n",
+                 in.longProblem.c_str());
   }
 }
 

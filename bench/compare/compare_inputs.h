@@ -42,7 +42,8 @@ struct CompareInputs {
 
   IdOrder shortHits;    // every id of the 100,000-record file, shuffled
   IdOrder shortMisses;  // ids of the same shape that the file lacks
-  IdOrder longHits;     // the msgids of coreutils' catalog, shuffled (see prepareLong)
+  IdOrder
+      longHits;  // the msgids of coreutils' catalog, shuffled (see prepareLong)
   std::unordered_map<std::u16string, std::u16string> shortMap;
 
   std::string gettextProblem;  // empty when the dgettext contenders can run

@@ -10,10 +10,14 @@ namespace {
 std::string formatTime(double s) {
   char text[32];
   if (s < 0) return "not run";
-  if (s < 1e-6) std::snprintf(text, sizeof text, "%.1f ns", s * 1e9);
-  else if (s < 1e-3) std::snprintf(text, sizeof text, "%.2f us", s * 1e6);
-  else if (s < 1) std::snprintf(text, sizeof text, "%.2f ms", s * 1e3);
-  else std::snprintf(text, sizeof text, "%.3f s", s);
+  if (s < 1e-6)
+    std::snprintf(text, sizeof text, "%.1f ns", s * 1e9);
+  else if (s < 1e-3)
+    std::snprintf(text, sizeof text, "%.2f us", s * 1e6);
+  else if (s < 1)
+    std::snprintf(text, sizeof text, "%.2f ms", s * 1e3);
+  else
+    std::snprintf(text, sizeof text, "%.3f s", s);
   return text;
 }
 
@@ -42,8 +46,9 @@ double ComparisonReporter::seconds(const std::string& name) const {
 void ComparisonReporter::Finalize() {
   ConsoleReporter::Finalize();
   std::FILE* out = stdout;
-  std::fprintf(out, "\n| what | kiv_lang | reference | time | reference time "
-                    "| ratio | goal | met |\n|---|---|---|---|---|---|---|---|\n");
+  std::fprintf(out,
+               "\n| what | kiv_lang | reference | time | reference time "
+               "| ratio | goal | met |\n|---|---|---|---|---|---|---|---|\n");
   for (const Comparison& c : comparisons_) {
     const double f = seconds(c.figure);
     const double r = seconds(c.reference);

@@ -19,7 +19,7 @@ struct Comparison {
   // Goal on figure time / reference time: met when the ratio is at most
   // maxRatio; 0 for none (the figure is reported only).
   double maxRatio = 0;
-  std::string goal;       // the goal in words
+  std::string goal;  // the goal in words
 };
 
 class ComparisonReporter : public benchmark::ConsoleReporter {

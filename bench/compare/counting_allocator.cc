@@ -24,7 +24,8 @@ void* countedAllocate(std::size_t n) {
 void countedFree(void* p) {
   if (p == nullptr) return;
   void* raw = static_cast<char*>(p) - kHeader;
-  gCounters.liveBytes -= static_cast<std::int64_t>(*static_cast<std::size_t*>(raw));
+  gCounters.liveBytes -=
+      static_cast<std::int64_t>(*static_cast<std::size_t*>(raw));
   std::free(raw);
 }
 
@@ -50,8 +51,12 @@ void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
 }
 void operator delete(void* p) noexcept { kiv::bench::countedFree(p); }
 void operator delete[](void* p) noexcept { kiv::bench::countedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { kiv::bench::countedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { kiv::bench::countedFree(p); }
+void operator delete(void* p, std::size_t) noexcept {
+  kiv::bench::countedFree(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  kiv::bench::countedFree(p);
+}
 void operator delete(void* p, const std::nothrow_t&) noexcept {
   kiv::bench::countedFree(p);
 }

@@ -22,10 +22,10 @@ std::string buildMoCatalog(const std::filesystem::path& root,
                            const std::string& domain,
                            const std::vector<PoMessage>& messages);
 
-// Makes de_DE.UTF-8 the locale of every category but LC_NUMERIC and removes LANGUAGE from
-// the environment, so that dgettext reads the "de" catalogs. Answers an
-// empty text on success, else what went wrong (the locale must have been
-// generated beforehand, as bench/compare/run.sh does).
+// Makes de_DE.UTF-8 the locale of every category but LC_NUMERIC and removes
+// LANGUAGE from the environment, so that dgettext reads the "de" catalogs.
+// Answers an empty text on success, else what went wrong (the locale must have
+// been generated beforehand, as bench/compare/run.sh does).
 std::string selectGermanLocale();
 
 // Runs a shell command line; true when it exits 0.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A driver that does one thing, for counting its system calls:
-//   kiv_load_once make DIR   writes DIR/kivbench_de-de.kivLang (100,000 records)
-//   kiv_load_once load DIR   lists DIR and selects its one language once
+//   kiv_load_once make DIR   writes DIR/kivbench_de-de.kivLang (100,000
+//   records) kiv_load_once load DIR   lists DIR and selects its one language
+//   once
 // run.sh runs "load" under strace to count the reads of one load.
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,8 @@
 
 int main(int argc, char** argv) {
   using namespace kiv::bench;
-  if (argc != 3 || (std::strcmp(argv[1], "make") != 0 && std::strcmp(argv[1], "load") != 0)) {
+  if (argc != 3 || (std::strcmp(argv[1], "make") != 0 &&
+                    std::strcmp(argv[1], "load") != 0)) {
     std::fprintf(stderr, "usage: %s make|load DIR\n", argv[0]);
     return 2;
   }
@@ -26,7 +28,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::u16string wide = dir.u16string();
-  kivLangManHandle h = kivLangMan_create(wide.c_str(), CompareInputs::kPrefix, nullptr);
+  kivLangManHandle h =
+      kivLangMan_create(wide.c_str(), CompareInputs::kPrefix, nullptr);
   const bool ok = h != nullptr && kivLangMan_getLangCount(h) == 1 &&
                   kivLangMan_setCurrentLang(h, 0) == 1;
   kivLangMan_destroy(h);

@@ -49,12 +49,14 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "kiv") == 0) {
     // The directory is ASCII (a temporary directory): widened byte by byte.
     std::u16string dir;
-    for (const char* p = argv[2]; *p; ++p) dir.push_back(static_cast<unsigned char>(*p));
+    for (const char* p = argv[2]; *p; ++p)
+      dir.push_back(static_cast<unsigned char>(*p));
     kivLangManHandle h = kivLangMan_create(dir.c_str(), u"coreutils_", nullptr);
     const int index = kivLangMan_findLangWithMatchingID(h, u"de");
-    const kivChar* s = kivLangMan_setCurrentLang(h, index) == 1
-                           ? kivLangMan_getLocalString(h, u"write error", nullptr)
-                           : nullptr;
+    const kivChar* s =
+        kivLangMan_setCurrentLang(h, index) == 1
+            ? kivLangMan_getLocalString(h, u"write error", nullptr)
+            : nullptr;
     const long long end = nowNs();
     ok = s != nullptr && std::u16string(s) == u"Schreibfehler";
     kivLangMan_destroy(h);
@@ -74,7 +76,8 @@ int main(int argc, char** argv) {
       closedir(d);
     }
     std::uint32_t ids = 0, sum = 0;
-    const bool loaded = kiv::bench::floorLoad(dir + "/coreutils_de.kivLang", &ids, &sum);
+    const bool loaded =
+        kiv::bench::floorLoad(dir + "/coreutils_de.kivLang", &ids, &sum);
     const long long end = nowNs();
     ok = files > 0 && loaded && ids > 0;
     std::printf("%lld\n", end - start + (sum & 0));

@@ -59,13 +59,23 @@ std::u16string fromUtf8(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto b = static_cast<unsigned char>(text[i]);
-    int extra = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-    std::uint32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    int extra = b < 0x80    ? 0
+                : b >= 0xF0 ? 3
+                : b >= 0xE0 ? 2
+                : b >= 0xC0 ? 1
+                            : -1;
+    std::uint32_t cp = extra == 0   ? b
+                       : extra == 1 ? (b & 0x1F)
+                       : extra == 2 ? (b & 0x0F)
+                                    : (b & 0x07);
     bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < text.size();
     for (int k = 1; ok && k <= extra; ++k) {
-      const auto c = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((c & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (c & 0x3F);
+      const auto c =
+          static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      if ((c & 0xC0) != 0x80)
+        ok = false;
+      else
+        cp = (cp << 6) | (c & 0x3F);
     }
     if (!ok) {
       appendUtf16(out, 0xFFFD);

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The exported functions: the fifteen, then the extensions. Each forwards to the LangMan operation of
-// the same name and catches everything, so that no exception crosses the C
-// interface: a failure, or a call outside the contract (null handle, index
-// outside the catalog, null string where one is required), gets the
-// function's failure result.
+// The exported functions: the fifteen, then the extensions. Each forwards to
+// the LangMan operation of the same name and catches everything, so that no
+// exception crosses the C interface: a failure, or a call outside the contract
+// (null handle, index outside the catalog, null string where one is required),
+// gets the function's failure result.
 #include "kiv_lang.h"
-
 #include "lang/lang_man.h"
 #include "platform/text.h"
 
@@ -58,9 +57,9 @@ const kivChar* entryString(kivLangManHandle handle, int32_t index,
 
 extern "C" {
 
-KIV_LANG_API kivLangManHandle KIV_LANG_CALL kivLangMan_create(
-    const kivChar* directory, const kivChar* namePrefix,
-    const kivChar* applicationId) {
+KIV_LANG_API kivLangManHandle KIV_LANG_CALL
+kivLangMan_create(const kivChar* directory, const kivChar* namePrefix,
+                  const kivChar* applicationId) {
   if (directory == nullptr || namePrefix == nullptr) return nullptr;
   try {
     return reinterpret_cast<kivLangManHandle>(
@@ -85,28 +84,28 @@ KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_findLangWithMatchingID(
   });
 }
 
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_findLocalFile(
-    kivLangManHandle handle, const kivChar* directory,
-    const kivChar* namePrefix, const kivChar* nameSuffix,
-    const kivChar* fallbackTag) {
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_findLocalFile(kivLangManHandle handle, const kivChar* directory,
+                         const kivChar* namePrefix, const kivChar* nameSuffix,
+                         const kivChar* fallbackTag) {
   if (directory == nullptr || namePrefix == nullptr || nameSuffix == nullptr) {
     return nullptr;
   }
-  return withMan(handle, static_cast<const kivChar*>(nullptr),
-                 [&](kiv::LangMan& man) {
-                   return out(man.findLocalFile(in(directory), in(namePrefix),
-                                                in(nameSuffix), in(fallbackTag)));
-                 });
+  return withMan(
+      handle, static_cast<const kivChar*>(nullptr), [&](kiv::LangMan& man) {
+        return out(man.findLocalFile(in(directory), in(namePrefix),
+                                     in(nameSuffix), in(fallbackTag)));
+      });
 }
 
-KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_getCurrentLang(
-    kivLangManHandle handle) {
+KIV_LANG_API int32_t KIV_LANG_CALL
+kivLangMan_getCurrentLang(kivLangManHandle handle) {
   return withMan(handle, int32_t{-1},
                  [](kiv::LangMan& man) { return man.getCurrentLang(); });
 }
 
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getDefaultString(
-    kivLangManHandle handle, const kivChar* stringId) {
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getDefaultString(kivLangManHandle handle, const kivChar* stringId) {
   if (stringId == nullptr) return nullptr;
   return withMan(handle, static_cast<const kivChar*>(nullptr),
                  [&](kiv::LangMan& man) {
@@ -114,35 +113,35 @@ KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getDefaultString(
                  });
 }
 
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getEnglishLangName(
-    kivLangManHandle handle, int32_t index) {
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getEnglishLangName(kivLangManHandle handle, int32_t index) {
   return entryString(handle, index, &kiv::LangMan::getEnglishLangName);
 }
 
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getEnglishSubLangName(
-    kivLangManHandle handle, int32_t index) {
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getEnglishSubLangName(kivLangManHandle handle, int32_t index) {
   return entryString(handle, index, &kiv::LangMan::getEnglishSubLangName);
 }
 
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getLangComment(
-    kivLangManHandle handle, int32_t index) {
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getLangComment(kivLangManHandle handle, int32_t index) {
   return entryString(handle, index, &kiv::LangMan::getLangComment);
 }
 
-KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_getLangCount(
-    kivLangManHandle handle) {
+KIV_LANG_API int32_t KIV_LANG_CALL
+kivLangMan_getLangCount(kivLangManHandle handle) {
   return withMan(handle, int32_t{0},
                  [](kiv::LangMan& man) { return man.getLangCount(); });
 }
 
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getLangID(
-    kivLangManHandle handle, int32_t index) {
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getLangID(kivLangManHandle handle, int32_t index) {
   return entryString(handle, index, &kiv::LangMan::getLangID);
 }
 
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getLocalString(
-    kivLangManHandle handle, const kivChar* stringId,
-    const kivChar* fallbackString) {
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getLocalString(kivLangManHandle handle, const kivChar* stringId,
+                          const kivChar* fallbackString) {
   if (stringId == nullptr) return fallbackString;
   // The casts keep the pointer's value, so a miss answers the very pointer
   // the caller gave.
@@ -163,18 +162,18 @@ KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getPluralString(
   });
 }
 
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getNativeLangName(
-    kivLangManHandle handle, int32_t index) {
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getNativeLangName(kivLangManHandle handle, int32_t index) {
   return entryString(handle, index, &kiv::LangMan::getNativeLangName);
 }
 
-KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getNativeSubLangName(
-    kivLangManHandle handle, int32_t index) {
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getNativeSubLangName(kivLangManHandle handle, int32_t index) {
   return entryString(handle, index, &kiv::LangMan::getNativeSubLangName);
 }
 
-KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_setCurrentLang(
-    kivLangManHandle handle, int32_t index) {
+KIV_LANG_API int32_t KIV_LANG_CALL
+kivLangMan_setCurrentLang(kivLangManHandle handle, int32_t index) {
   return withMan(handle, int32_t{0}, [&](kiv::LangMan& man) {
     return man.setCurrentLang(index) ? int32_t{1} : int32_t{0};
   });

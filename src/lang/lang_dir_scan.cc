@@ -46,9 +46,8 @@ bool loadLangEntry(LangEntry& entry, const FileLocation& location,
     file.openHeader(location);
     // getAppId() is the empty string for a file without an identifier, so
     // an empty applicationId admits those files too.
-    if (applicationId != nullptr &&
-        std::u16string_view(applicationId) !=
-            std::u16string_view(file.getAppId())) {
+    if (applicationId != nullptr && std::u16string_view(applicationId) !=
+                                        std::u16string_view(file.getAppId())) {
       return false;
     }
     entry.tag.assign(file.getLangTag());

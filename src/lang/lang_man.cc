@@ -59,9 +59,8 @@ const WChar* LangMan::getPluralString(const WChar* stringId, std::uint64_t n,
   const StringTable& table = resourceFile_.getStringTable();
   const StringEntry* found = table.find(stringId);
   if (found == nullptr || found->localString() == nullptr) return fallback;
-  const WChar* form =
-      formAt(found->localString(), table.localForms(found),
-             resourceFile_.getPluralRule().evaluate(n));
+  const WChar* form = formAt(found->localString(), table.localForms(found),
+                             resourceFile_.getPluralRule().evaluate(n));
   return form == nullptr ? fallback : form;
 }
 

@@ -122,8 +122,7 @@ class LangMan {
   // candidate has a file, which keeps the earlier path.
   // REQUIRES: directory, namePrefix and nameSuffix are not null.
   const WChar* findLocalFile(const WChar* directory, const WChar* namePrefix,
-                             const WChar* nameSuffix,
-                             const WChar* fallbackTag);
+                             const WChar* nameSuffix, const WChar* fallbackTag);
   // The same with the user's locale given as a tag (the empty tag for
   // none), so that the search does not depend on the system's settings.
   const WChar* findLocalFile(const WChar* directory, const WChar* namePrefix,

@@ -5,7 +5,9 @@
 
 namespace kiv {
 
-bool isWindowsNT() { return sys::getVersionPlatformId() == sys::kPlatformWin32NT; }
+bool isWindowsNT() {
+  return sys::getVersionPlatformId() == sys::kPlatformWin32NT;
+}
 
 std::string wideToAnsi(const WChar* text) {
   const int needed =

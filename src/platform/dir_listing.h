@@ -19,8 +19,7 @@ class ListingFailed : public std::exception {
 
 // Called once per listed item with its bare name (valid during the call
 // only) and whether it is a directory.
-using ListingVisitor =
-    std::function<void(const WChar* name, bool isDirectory)>;
+using ListingVisitor = std::function<void(const WChar* name, bool isDirectory)>;
 
 // Lists the items matching `pattern` (a directory, then a name pattern in
 // which "*" stands for any run and letters match without regard to case)
@@ -31,14 +30,15 @@ using ListingVisitor =
 // that names no file). A listing that the system cannot start or cuts
 // short for lack of memory raises std::bad_alloc, for any other reason (an
 // I/O error, a directory that may not be read) ListingFailed, rather than
-// passing for a directory with fewer (or no) files. The listing handle is closed on every path; an exception
-// from `visit` ends the listing and passes on.
-// REQUIRES: pattern is not null.
+// passing for a directory with fewer (or no) files. The listing handle is
+// closed on every path; an exception from `visit` ends the listing and passes
+// on. REQUIRES: pattern is not null.
 void listDirectory(const WChar* pattern, const ListingVisitor& visit);
 
 // The same with the platform test's answer given: `wide` true takes the
 // wide listing, false the ANSI one. Lets tests drive the ANSI path on
 // systems where the test always answers NT.
-void listDirectory(const WChar* pattern, bool wide, const ListingVisitor& visit);
+void listDirectory(const WChar* pattern, bool wide,
+                   const ListingVisitor& visit);
 
 }  // namespace kiv

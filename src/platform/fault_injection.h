@@ -34,9 +34,9 @@ enum class Call {
   listNext,   // reading a listing's next item
 };
 inline constexpr Call kAllCalls[] = {
-    Call::open,  Call::read,     Call::write,  Call::status,
-    Call::seek,  Call::truncate, Call::flush,  Call::close,
-    Call::remove, Call::rename,  Call::listStart, Call::listNext};
+    Call::open,   Call::read,     Call::write,     Call::status,
+    Call::seek,   Call::truncate, Call::flush,     Call::close,
+    Call::remove, Call::rename,   Call::listStart, Call::listNext};
 
 // How the call fails.
 enum class Fault {

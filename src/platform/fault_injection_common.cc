@@ -2,36 +2,52 @@
 // The platform-neutral part of the fault injector: names and the state
 // that both platforms' wrappers count in.
 #include "platform/fault_injection.h"
-
 #include "platform/fault_injection_state.h"
 
 namespace kiv::sys::faults {
 
 const char* name(Call call) {
   switch (call) {
-    case Call::open: return "open";
-    case Call::read: return "read";
-    case Call::write: return "write";
-    case Call::status: return "status";
-    case Call::seek: return "seek";
-    case Call::truncate: return "truncate";
-    case Call::flush: return "flush";
-    case Call::close: return "close";
-    case Call::remove: return "remove";
-    case Call::rename: return "rename";
-    case Call::listStart: return "listStart";
-    case Call::listNext: return "listNext";
+    case Call::open:
+      return "open";
+    case Call::read:
+      return "read";
+    case Call::write:
+      return "write";
+    case Call::status:
+      return "status";
+    case Call::seek:
+      return "seek";
+    case Call::truncate:
+      return "truncate";
+    case Call::flush:
+      return "flush";
+    case Call::close:
+      return "close";
+    case Call::remove:
+      return "remove";
+    case Call::rename:
+      return "rename";
+    case Call::listStart:
+      return "listStart";
+    case Call::listNext:
+      return "listNext";
   }
   return "?";
 }
 
 const char* name(Fault fault) {
   switch (fault) {
-    case Fault::ioError: return "I/O error";
-    case Fault::diskFull: return "disk full";
-    case Fault::accessDenied: return "access denied";
-    case Fault::interrupted: return "interrupted";
-    case Fault::shortTransfer: return "short transfer";
+    case Fault::ioError:
+      return "I/O error";
+    case Fault::diskFull:
+      return "disk full";
+    case Fault::accessDenied:
+      return "access denied";
+    case Fault::interrupted:
+      return "interrupted";
+    case Fault::shortTransfer:
+      return "short transfer";
   }
   return "?";
 }
@@ -56,7 +72,8 @@ std::optional<Fault> strike(Call call) {
 void FaultInjector::arm(Call call, std::uint64_t k, Fault fault) {
   detail::gState.armed = k != 0;
   detail::gState.armedCall = call;
-  detail::gState.armedAt = detail::gState.counts[static_cast<std::size_t>(call)] + k;
+  detail::gState.armedAt =
+      detail::gState.counts[static_cast<std::size_t>(call)] + k;
   detail::gState.armedFault = fault;
   detail::gState.fired = false;
 }
@@ -69,6 +86,8 @@ std::uint64_t FaultInjector::count(Call call) const {
   return detail::gState.counts[static_cast<std::size_t>(call)];
 }
 
-std::int64_t FaultInjector::openObjects() const { return detail::gState.openObjects; }
+std::int64_t FaultInjector::openObjects() const {
+  return detail::gState.openObjects;
+}
 
 }  // namespace kiv::sys::faults

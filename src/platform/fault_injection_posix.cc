@@ -16,11 +16,16 @@ using posix::realCalls;
 
 int errnoOf(Fault fault) {
   switch (fault) {
-    case Fault::ioError: return EIO;
-    case Fault::diskFull: return ENOSPC;
-    case Fault::accessDenied: return EACCES;
-    case Fault::interrupted: return EINTR;
-    case Fault::shortTransfer: break;
+    case Fault::ioError:
+      return EIO;
+    case Fault::diskFull:
+      return ENOSPC;
+    case Fault::accessDenied:
+      return EACCES;
+    case Fault::interrupted:
+      return EINTR;
+    case Fault::shortTransfer:
+      break;
   }
   return EIO;
 }

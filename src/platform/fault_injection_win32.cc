@@ -15,9 +15,12 @@ using win32::realCalls;
 
 DWORD codeOf(Fault fault) {
   switch (fault) {
-    case Fault::diskFull: return ERROR_DISK_FULL;
-    case Fault::accessDenied: return ERROR_ACCESS_DENIED;
-    default: return ERROR_IO_DEVICE;
+    case Fault::diskFull:
+      return ERROR_DISK_FULL;
+    case Fault::accessDenied:
+      return ERROR_ACCESS_DENIED;
+    default:
+      return ERROR_IO_DEVICE;
   }
 }
 
@@ -29,8 +32,9 @@ BOOL fail(Fault fault) {
 DWORD shortened(DWORD count) { return count > 1 ? count / 2 : count; }
 
 HANDLE WINAPI faultyCreateFileW(LPCWSTR path, DWORD access, DWORD share,
-                                LPSECURITY_ATTRIBUTES security, DWORD disposition,
-                                DWORD flags, HANDLE templateFile) {
+                                LPSECURITY_ATTRIBUTES security,
+                                DWORD disposition, DWORD flags,
+                                HANDLE templateFile) {
   if (const auto f = strike(Call::open)) {
     fail(*f);
     return INVALID_HANDLE_VALUE;
@@ -42,8 +46,9 @@ HANDLE WINAPI faultyCreateFileW(LPCWSTR path, DWORD access, DWORD share,
 }
 
 HANDLE WINAPI faultyCreateFileA(LPCSTR path, DWORD access, DWORD share,
-                                LPSECURITY_ATTRIBUTES security, DWORD disposition,
-                                DWORD flags, HANDLE templateFile) {
+                                LPSECURITY_ATTRIBUTES security,
+                                DWORD disposition, DWORD flags,
+                                HANDLE templateFile) {
   if (const auto f = strike(Call::open)) {
     fail(*f);
     return INVALID_HANDLE_VALUE;
@@ -78,7 +83,8 @@ BOOL WINAPI faultyWriteFile(HANDLE h, LPCVOID buffer, DWORD count, LPDWORD done,
   return realCalls().WriteFile(h, buffer, count, done, overlapped);
 }
 
-DWORD WINAPI faultySetFilePointer(HANDLE h, LONG low, PLONG high, DWORD method) {
+DWORD WINAPI faultySetFilePointer(HANDLE h, LONG low, PLONG high,
+                                  DWORD method) {
   if (const auto f = strike(Call::seek)) {
     fail(*f);
     return INVALID_SET_FILE_POINTER;

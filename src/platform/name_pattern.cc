@@ -12,8 +12,7 @@ WChar foldToUpper(WChar u) {
 
 }  // namespace
 
-bool matchesNamePattern(std::u16string_view pattern,
-                        std::u16string_view name) {
+bool matchesNamePattern(std::u16string_view pattern, std::u16string_view name) {
   // Greedy matching with one backtrack point: the last "*" seen. Each time
   // a later unit fails, the star swallows one more unit of the name and the
   // rest of the pattern is tried again from there.

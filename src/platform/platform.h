@@ -14,8 +14,8 @@
 //   that is not part of well-formed UTF-8 standing as the lone surrogate
 //   U+DC80 + byte (see fileNameToUtf16), so every listed name opens again.
 //   A wide path holding any other lone surrogate names no file: the call
-//   fails with kErrorInvalidName. "\" and "/" both separate. The "ANSI" code page is UTF-8, and the platform test answers
-//   kPlatformWin32NT.
+//   fails with kErrorInvalidName. "\" and "/" both separate. The "ANSI" code
+//   page is UTF-8, and the platform test answers kPlatformWin32NT.
 // - Every call sets the per-thread last error: 0 after success (except that
 //   createFile* leaves kErrorAlreadyExists when kCreateAlways/kOpenAlways
 //   found the file, as Win32 does), the Win32 code of the errno where one
@@ -63,8 +63,8 @@ inline constexpr std::uint32_t kFileAttributeNormal = 0x80;
 inline constexpr std::uint32_t kFileBegin = 0;
 inline constexpr std::uint32_t kFileCurrent = 1;
 inline constexpr std::uint32_t kFileEnd = 2;
-inline constexpr std::uint32_t kPlatformWin32NT = 2;  // VER_PLATFORM_WIN32_NT
-inline constexpr std::uint32_t kCodePageAnsi = 0;     // CP_ACP
+inline constexpr std::uint32_t kPlatformWin32NT = 2;   // VER_PLATFORM_WIN32_NT
+inline constexpr std::uint32_t kCodePageAnsi = 0;      // CP_ACP
 inline constexpr std::uint32_t kCodePageUtf8 = 65001;  // CP_UTF8
 inline constexpr std::uint32_t kLocaleIso639LangName = 0x59;
 inline constexpr std::uint32_t kLocaleAbbrevLangName = 3;
@@ -104,7 +104,8 @@ inline constexpr WChar kPathSeparator = u'\\';
 inline constexpr WChar kPathSeparator = u'/';
 #endif
 
-// --- Platform test -------------------------------------------------------------
+// --- Platform test
+// -------------------------------------------------------------
 
 // GetVersionExA with a version record of size 148: the platform identifier,
 // or 0 when the query fails. kPlatformWin32NT means that the wide file and

@@ -5,18 +5,18 @@
 //
 // The "ANSI" code page here is UTF-8, the platform test answers NT (wide
 // paths work everywhere), and the user's locale comes from the environment.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/platform.h"
 #include "platform/posix_calls.h"
@@ -54,25 +54,55 @@ namespace posix {
 void setLastErrorFromErrno(int err) {
   std::uint32_t code;
   switch (err) {
-    case ENOENT: code = kErrorFileNotFound; break;
-    case ENOTDIR: code = kErrorPathNotFound; break;
+    case ENOENT:
+      code = kErrorFileNotFound;
+      break;
+    case ENOTDIR:
+      code = kErrorPathNotFound;
+      break;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS: code = kErrorAccessDenied; break;
-    case EBADF: code = kErrorInvalidHandle; break;
-    case EEXIST: code = kErrorFileExists; break;
-    case EINVAL: code = kErrorInvalidParameter; break;
+    case EROFS:
+      code = kErrorAccessDenied;
+      break;
+    case EBADF:
+      code = kErrorInvalidHandle;
+      break;
+    case EEXIST:
+      code = kErrorFileExists;
+      break;
+    case EINVAL:
+      code = kErrorInvalidParameter;
+      break;
     case EMFILE:
-    case ENFILE: code = 4; break;     // ERROR_TOO_MANY_OPEN_FILES
-    case ENOMEM: code = 8; break;     // ERROR_NOT_ENOUGH_MEMORY
-    case EXDEV: code = 17; break;     // ERROR_NOT_SAME_DEVICE
-    case ENOSPC: code = 112; break;   // ERROR_DISK_FULL
-    case ENOTEMPTY: code = 145; break;  // ERROR_DIR_NOT_EMPTY
-    case ENAMETOOLONG: code = 206; break;  // ERROR_FILENAME_EXCED_RANGE
-    case EFBIG: code = 223; break;    // ERROR_FILE_TOO_LARGE
-    case EIO: code = 1117; break;     // ERROR_IO_DEVICE
-    case 0: code = 31; break;         // ERROR_GEN_FAILURE
+    case ENFILE:
+      code = 4;
+      break;  // ERROR_TOO_MANY_OPEN_FILES
+    case ENOMEM:
+      code = 8;
+      break;  // ERROR_NOT_ENOUGH_MEMORY
+    case EXDEV:
+      code = 17;
+      break;  // ERROR_NOT_SAME_DEVICE
+    case ENOSPC:
+      code = 112;
+      break;  // ERROR_DISK_FULL
+    case ENOTEMPTY:
+      code = 145;
+      break;  // ERROR_DIR_NOT_EMPTY
+    case ENAMETOOLONG:
+      code = 206;
+      break;  // ERROR_FILENAME_EXCED_RANGE
+    case EFBIG:
+      code = 223;
+      break;  // ERROR_FILE_TOO_LARGE
+    case EIO:
+      code = 1117;
+      break;  // ERROR_IO_DEVICE
+    case 0:
+      code = 31;
+      break;  // ERROR_GEN_FAILURE
     default:
       // Customer-defined range of Win32 codes: never 0, never a real code.
       code = 0x20000000u | static_cast<std::uint32_t>(err);
@@ -109,7 +139,8 @@ bool systemPath(const WChar* path, std::string& out) {
 std::uint32_t getLastError() { return tLastError; }
 void setLastError(std::uint32_t code) { tLastError = code; }
 
-// --- Platform test ---------------------------------------------------------------
+// --- Platform test
+// ---------------------------------------------------------------
 
 std::uint32_t getVersionPlatformId() {
   tLastError = 0;
@@ -191,7 +222,8 @@ bool flushDirectoryOf(const WChar* path) {
   return true;
 }
 
-// --- User's locale ------------------------------------------------------------
+// --- User's locale
+// ------------------------------------------------------------
 
 std::uint32_t getUserDefaultLCID() {
   tLastError = 0;
@@ -330,8 +362,9 @@ int wideCharToMultiByte(std::uint32_t codePage, std::uint32_t flags,
   }
   // With length -1 the terminator is converted too, and so counted.
   const std::u16string_view source =
-      srcLength == -1 ? std::u16string_view(src, std::char_traits<WChar>::length(src) + 1)
-                      : std::u16string_view(src, static_cast<std::size_t>(srcLength));
+      srcLength == -1
+          ? std::u16string_view(src, std::char_traits<WChar>::length(src) + 1)
+          : std::u16string_view(src, static_cast<std::size_t>(srcLength));
   return deliver(utf16ToUtf8(source), dst, dstSize);
 }
 
@@ -343,8 +376,9 @@ int multiByteToWideChar(std::uint32_t codePage, std::uint32_t flags,
     return 0;
   }
   const std::string_view source =
-      srcLength == -1 ? std::string_view(src, std::strlen(src) + 1)
-                      : std::string_view(src, static_cast<std::size_t>(srcLength));
+      srcLength == -1
+          ? std::string_view(src, std::strlen(src) + 1)
+          : std::string_view(src, static_cast<std::size_t>(srcLength));
   return deliver(utf8ToUtf16(source), dst, dstSize);
 }
 

@@ -60,17 +60,18 @@ void setLastError(std::uint32_t code) { SetLastError(code); }
 Handle createFileW(const WChar* path, std::uint32_t access, std::uint32_t share,
                    void* security, std::uint32_t disposition,
                    std::uint32_t flags, Handle templateFile) {
-  return fromSystem(win32::calls().CreateFileW(toSystem(path), access, share,
-                                static_cast<LPSECURITY_ATTRIBUTES>(security),
-                                disposition, flags, toSystem(templateFile)));
+  return fromSystem(
+      win32::calls().CreateFileW(toSystem(path), access, share,
+                                 static_cast<LPSECURITY_ATTRIBUTES>(security),
+                                 disposition, flags, toSystem(templateFile)));
 }
 
 Handle createFileA(const char* path, std::uint32_t access, std::uint32_t share,
                    void* security, std::uint32_t disposition,
                    std::uint32_t flags, Handle templateFile) {
-  return fromSystem(win32::calls().CreateFileA(path, access, share,
-                                static_cast<LPSECURITY_ATTRIBUTES>(security),
-                                disposition, flags, toSystem(templateFile)));
+  return fromSystem(win32::calls().CreateFileA(
+      path, access, share, static_cast<LPSECURITY_ATTRIBUTES>(security),
+      disposition, flags, toSystem(templateFile)));
 }
 
 namespace {
@@ -150,9 +151,11 @@ bool closeDirectory(Handle directory) {
   return true;
 }
 
-bool readFile(Handle h, void* buffer, std::uint32_t count, std::uint32_t* done) {
+bool readFile(Handle h, void* buffer, std::uint32_t count,
+              std::uint32_t* done) {
   DWORD n = 0;
-  const BOOL ok = win32::calls().ReadFile(toSystem(h), buffer, count, &n, nullptr);
+  const BOOL ok =
+      win32::calls().ReadFile(toSystem(h), buffer, count, &n, nullptr);
   if (done != nullptr) *done = n;
   return ok != 0;
 }
@@ -160,24 +163,30 @@ bool readFile(Handle h, void* buffer, std::uint32_t count, std::uint32_t* done) 
 bool writeFile(Handle h, const void* buffer, std::uint32_t count,
                std::uint32_t* done) {
   DWORD n = 0;
-  const BOOL ok = win32::calls().WriteFile(toSystem(h), buffer, count, &n, nullptr);
+  const BOOL ok =
+      win32::calls().WriteFile(toSystem(h), buffer, count, &n, nullptr);
   if (done != nullptr) *done = n;
   return ok != 0;
 }
 
 std::uint32_t setFilePointer(Handle h, std::int32_t low, std::int32_t* high,
                              std::uint32_t method) {
-  return win32::calls().SetFilePointer(toSystem(h), low, reinterpret_cast<PLONG>(high),
-                        method);
+  return win32::calls().SetFilePointer(toSystem(h), low,
+                                       reinterpret_cast<PLONG>(high), method);
 }
 
 std::uint32_t getFileSize(Handle h, std::uint32_t* high) {
-  return win32::calls().GetFileSize(toSystem(h), reinterpret_cast<LPDWORD>(high));
+  return win32::calls().GetFileSize(toSystem(h),
+                                    reinterpret_cast<LPDWORD>(high));
 }
 
-bool setEndOfFile(Handle h) { return win32::calls().SetEndOfFile(toSystem(h)) != 0; }
+bool setEndOfFile(Handle h) {
+  return win32::calls().SetEndOfFile(toSystem(h)) != 0;
+}
 
-bool closeHandle(Handle h) { return win32::calls().CloseHandle(toSystem(h)) != 0; }
+bool closeHandle(Handle h) {
+  return win32::calls().CloseHandle(toSystem(h)) != 0;
+}
 
 bool flushFileBuffers(Handle h) {
   return win32::calls().FlushFileBuffers(toSystem(h)) != 0;
@@ -188,10 +197,13 @@ bool flushDirectoryOf(const WChar*) {
   return true;
 }
 
-bool deleteFileW(const WChar* path) { return win32::calls().DeleteFileW(toSystem(path)) != 0; }
+bool deleteFileW(const WChar* path) {
+  return win32::calls().DeleteFileW(toSystem(path)) != 0;
+}
 
 bool moveFileReplaceW(const WChar* from, const WChar* to) {
-  return win32::calls().MoveFileExW(toSystem(from), toSystem(to), MOVEFILE_REPLACE_EXISTING) != 0;
+  return win32::calls().MoveFileExW(toSystem(from), toSystem(to),
+                                    MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 Handle findFirstFileW(const WChar* pattern, FindDataW* item) {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/posix_calls.h"
 
-#include <cstdio>
-
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 namespace kiv::sys::posix {
 namespace {
@@ -22,9 +22,9 @@ int statAt(int dirFd, const char* name, struct stat* st, int flags) {
 }
 
 constexpr SystemCalls kReal = {
-    openFile,   ::close,     ::pread,     ::pwrite,  statFd,
-    statAt,     controlFile, ::ftruncate, ::fsync,   ::unlinkat,
-    std::rename, ::opendir,  ::readdir,   ::closedir, ::dirfd,
+    openFile,    ::close,     ::pread,     ::pwrite,   statFd,
+    statAt,      controlFile, ::ftruncate, ::fsync,    ::unlinkat,
+    std::rename, ::opendir,   ::readdir,   ::closedir, ::dirfd,
 };
 
 }  // namespace

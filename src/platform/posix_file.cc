@@ -11,22 +11,22 @@
 // reads of at least a whole window bypass it. The first refill reads
 // kFirstFillSize bytes and each later one twice as many, up to the whole
 // window: a header read of a few hundred bytes costs one small read, while
-// a long sequential load soon reads 64 KiB at a time. Such a handle owns the file's
-// content for its lifetime under the Win32 sharing rules (no other handle
-// may write), which is what makes the window safe to keep, and the size
+// a long sequential load soon reads 64 KiB at a time. Such a handle owns the
+// file's content for its lifetime under the Win32 sharing rules (no other
+// handle may write), which is what makes the window safe to keep, and the size
 // found at the open good for the handle's life. Every other
 // handle reads straight from the file, so it always sees writes made through
 // any handle.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/platform.h"
 #include "platform/posix_calls.h"
@@ -35,7 +35,7 @@
 namespace kiv::sys {
 namespace {
 
-constexpr std::uint32_t kFileMagic = 0x46494C45;  // "FILE"
+constexpr std::uint32_t kFileMagic = 0x46494C45;       // "FILE"
 constexpr std::uint32_t kDirectoryMagic = 0x44495248;  // "DIRH"
 constexpr std::size_t kReadAheadSize = 64 * 1024;
 // The first window lives in the handle's own object, which stays under
@@ -105,8 +105,9 @@ std::int64_t preadFully(int fd, void* buffer, std::size_t count,
   std::size_t total = 0;
   bool cleared = false;
   while (total < count) {
-    const ssize_t n = posix::calls().pread(fd, out + total, count - total,
-                              static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
+    const ssize_t n = posix::calls().pread(
+        fd, out + total, count - total,
+        static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
     if (n < 0) {
       if (errno == EINTR) continue;
       // A file system that honours O_NONBLOCK on a regular file: clear it
@@ -129,8 +130,9 @@ std::int64_t pwriteFully(int fd, const void* buffer, std::size_t count,
   const auto* in = static_cast<const std::uint8_t*>(buffer);
   std::size_t total = 0;
   while (total < count) {
-    const ssize_t n = posix::calls().pwrite(fd, in + total, count - total,
-                               static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
+    const ssize_t n = posix::calls().pwrite(
+        fd, in + total, count - total,
+        static_cast<off_t>(offset + static_cast<std::int64_t>(total)));
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -171,7 +173,8 @@ std::int64_t readBuffered(FileObject& f, std::uint8_t* out, std::size_t count) {
     std::size_t fill = rest > f.fillSize ? rest : f.fillSize;
     if (f.fillSize < kReadAheadSize) f.fillSize *= 2;
     if (fill > f.windowCapacity) {
-      std::unique_ptr<std::uint8_t[]> larger(new (std::nothrow) std::uint8_t[fill]);
+      std::unique_ptr<std::uint8_t[]> larger(new (std::nothrow)
+                                                 std::uint8_t[fill]);
       if (larger != nullptr) {
         f.largerWindow = std::move(larger);
         f.window = f.largerWindow.get();
@@ -204,14 +207,17 @@ std::int64_t readBuffered(FileObject& f, std::uint8_t* out, std::size_t count) {
 bool parentIsDirectory(int dirFd, const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return true;  // the directory itself
-  const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
+  const std::string parent =
+      slash == 0 ? std::string("/") : path.substr(0, slash);
   struct stat st;
-  return posix::calls().fstatat(dirFd, parent.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+  return posix::calls().fstatat(dirFd, parent.c_str(), &st, 0) == 0 &&
+         S_ISDIR(st.st_mode);
 }
 
 // open(2), retried after an interruption (a signal may arrive while a slow
 // file system opens).
-int openRetrying(int dirFd, const std::string& path, int flags, mode_t mode = 0) {
+int openRetrying(int dirFd, const std::string& path, int flags,
+                 mode_t mode = 0) {
   int fd;
   do {
     fd = posix::calls().openat(dirFd, path.c_str(), flags, mode);
@@ -340,7 +346,8 @@ Handle createFileA(const char* path, std::uint32_t access, std::uint32_t share,
     setLastError(kErrorInvalidParameter);
     return kInvalidHandle;
   }
-  return openFile(AT_FDCWD, posix::systemPathA(path), access, share, disposition);
+  return openFile(AT_FDCWD, posix::systemPathA(path), access, share,
+                  disposition);
 }
 
 Handle openDirectoryW(const WChar* path) {
@@ -351,7 +358,8 @@ Handle openDirectoryW(const WChar* path) {
   std::string directory;
   if (!posix::systemPath(path, directory)) return kInvalidHandle;
   if (directory.empty()) directory = ".";
-  const int fd = openRetrying(AT_FDCWD, directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd =
+      openRetrying(AT_FDCWD, directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
     if (err == ENOENT || err == ENOTDIR) {
@@ -375,7 +383,8 @@ Handle openDirectoryW(const WChar* path) {
 Handle createFileInDirectoryW(Handle directory, const WChar* name,
                               std::uint32_t access, std::uint32_t share,
                               void* /*security*/, std::uint32_t disposition,
-                              std::uint32_t /*flags*/, Handle /*templateFile*/) {
+                              std::uint32_t /*flags*/,
+                              Handle /*templateFile*/) {
   DirectoryObject* d = directoryFrom(directory);
   if (d == nullptr) {
     setLastError(kErrorInvalidHandle);
@@ -402,7 +411,8 @@ bool closeDirectory(Handle directory) {
   return true;
 }
 
-bool readFile(Handle h, void* buffer, std::uint32_t count, std::uint32_t* done) {
+bool readFile(Handle h, void* buffer, std::uint32_t count,
+              std::uint32_t* done) {
   if (done != nullptr) *done = 0;
   FileObject* f = fileFrom(h);
   if (f == nullptr) return failWith(kErrorInvalidHandle);
@@ -454,7 +464,8 @@ std::uint32_t setFilePointer(Handle h, std::int32_t low, std::int32_t* high,
       high == nullptr
           ? static_cast<std::int64_t>(low)
           : static_cast<std::int64_t>(
-                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(*high)) << 32) |
+                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(*high))
+                 << 32) |
                 static_cast<std::uint32_t>(low));
   std::int64_t base;
   switch (method) {
@@ -494,7 +505,8 @@ std::uint32_t setFilePointer(Handle h, std::int32_t low, std::int32_t* high,
     return kInvalidSetFilePointer;
   }
   f->position = target;
-  if (high != nullptr) *high = static_cast<std::int32_t>(static_cast<std::uint64_t>(target) >> 32);
+  if (high != nullptr)
+    *high = static_cast<std::int32_t>(static_cast<std::uint64_t>(target) >> 32);
   setLastError(0);
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(target));
 }

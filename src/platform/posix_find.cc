@@ -123,7 +123,8 @@ bool collect(std::u16string_view pattern, std::vector<ListedItem>& items) {
 #endif
     {
       struct stat st;
-      isDirectory = posix::calls().fstatat(dirFd, raw, &st, 0) == 0 && S_ISDIR(st.st_mode);
+      isDirectory = posix::calls().fstatat(dirFd, raw, &st, 0) == 0 &&
+                    S_ISDIR(st.st_mode);
     }
     items.push_back(ListedItem{std::move(name), isDirectory});
   }
@@ -157,7 +158,8 @@ bool nextA(FindObject& f, FindDataA* out) {
     const ListedItem& item = f.items[f.next++];
     // A listed name always converts back to its own bytes.
     std::string name;
-    if (!fileNameFromUtf16(item.name, name) || name.size() >= kMaxPath) continue;
+    if (!fileNameFromUtf16(item.name, name) || name.size() >= kMaxPath)
+      continue;
     out->attributes = attributesOf(item);
     std::memcpy(out->fileName, name.c_str(), name.size() + 1);
     return true;

@@ -142,7 +142,8 @@ WString fileNameToUtf16(std::string_view bytes) {
     } else {
       // Every byte of the ill-formed part is kept, each as its own escape.
       for (std::size_t k = 0; k < length; ++k) {
-        out += static_cast<WChar>(kEscapeBase + static_cast<std::uint8_t>(bytes[i + k]));
+        out += static_cast<WChar>(kEscapeBase +
+                                  static_cast<std::uint8_t>(bytes[i + k]));
       }
     }
     i += length;
@@ -156,7 +157,8 @@ bool fileNameFromUtf16(std::u16string_view units, std::string& out) {
   bool escaped = false;
   for (std::size_t i = 0; i < units.size(); ++i) {
     const char16_t u = units[i];
-    if (isHighSurrogate(u) && i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
+    if (isHighSurrogate(u) && i + 1 < units.size() &&
+        isLowSurrogate(units[i + 1])) {
       appendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
                           (static_cast<char32_t>(units[i + 1]) - 0xDC00));
       ++i;

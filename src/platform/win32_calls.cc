@@ -5,10 +5,10 @@ namespace kiv::sys::win32 {
 namespace {
 
 const SystemCalls kReal = {
-    ::CreateFileW,    ::CreateFileA,   ::ReadFile,       ::WriteFile,
-    ::SetFilePointer, ::GetFileSize,   ::SetEndOfFile,   ::FlushFileBuffers,
-    ::CloseHandle,    ::DeleteFileW,   ::MoveFileExW,    ::FindFirstFileW,
-    ::FindNextFileW,  ::FindFirstFileA, ::FindNextFileA, ::FindClose,
+    ::CreateFileW,        ::CreateFileA,    ::ReadFile,      ::WriteFile,
+    ::SetFilePointer,     ::GetFileSize,    ::SetEndOfFile,  ::FlushFileBuffers,
+    ::CloseHandle,        ::DeleteFileW,    ::MoveFileExW,   ::FindFirstFileW,
+    ::FindNextFileW,      ::FindFirstFileA, ::FindNextFileA, ::FindClose,
     ::GetFileAttributesW,
 };
 

@@ -47,8 +47,9 @@ const WChar* indexForms(const WChar* text, std::uint32_t length,
     // The arena started a new block: the text moves next to its index.
     // The first copy stays behind in the old block, once per block at most.
     const std::size_t textBytes = sizeof(WChar) * (std::size_t{length} + 1);
-    auto* copy = static_cast<WChar*>(arena.allocate(
-        textBytes + alignof(std::uint32_t) + indexBytes, alignof(std::uint32_t)));
+    auto* copy = static_cast<WChar*>(
+        arena.allocate(textBytes + alignof(std::uint32_t) + indexBytes,
+                       alignof(std::uint32_t)));
     std::memcpy(copy, text, textBytes);
     placed = copy;
   }

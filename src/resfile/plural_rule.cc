@@ -11,7 +11,17 @@ namespace {
 
 // The binary operators in one order, shared by the parser and the program.
 enum Binary : std::uint8_t {
-  kMul, kDiv, kMod, kAdd, kSub, kLt, kGt, kLe, kGe, kEq, kNe,
+  kMul,
+  kDiv,
+  kMod,
+  kAdd,
+  kSub,
+  kLt,
+  kGt,
+  kLe,
+  kGe,
+  kEq,
+  kNe,
   kBinaryCount
 };
 
@@ -43,18 +53,38 @@ struct Node {
 };
 
 enum Token : std::uint8_t {
-  kTokEnd, kTokNum, kTokVar, kTokNot, kTokAnd, kTokOr, kTokQuestion,
-  kTokColon, kTokOpen, kTokClose, kTokBinary, kTokError
+  kTokEnd,
+  kTokNum,
+  kTokVar,
+  kTokNot,
+  kTokAnd,
+  kTokOr,
+  kTokQuestion,
+  kTokColon,
+  kTokOpen,
+  kTokClose,
+  kTokBinary,
+  kTokError
 };
 
 // Binding strength of each binary operator (higher binds tighter); && is
 // 3 and || 2 below them, ?: lowest.
 constexpr int precedenceOf(std::uint8_t op) {
   switch (op) {
-    case kMul: case kDiv: case kMod: return 7;
-    case kAdd: case kSub: return 6;
-    case kLt: case kGt: case kLe: case kGe: return 5;
-    default: return 4;  // == !=
+    case kMul:
+    case kDiv:
+    case kMod:
+      return 7;
+    case kAdd:
+    case kSub:
+      return 6;
+    case kLt:
+    case kGt:
+    case kLe:
+    case kGe:
+      return 5;
+    default:
+      return 4;  // == !=
   }
 }
 
@@ -98,7 +128,10 @@ class PluralParser {
     }
     const unsigned char c = *pos_++;
     const unsigned char next = pos_ < end_ ? *pos_ : 0;
-    auto two = [&](Token t) { ++pos_; token_ = t; };
+    auto two = [&](Token t) {
+      ++pos_;
+      token_ = t;
+    };
     auto binary = [&](std::uint8_t op, bool takesNext) {
       if (takesNext) ++pos_;
       token_ = kTokBinary;
@@ -119,18 +152,42 @@ class PluralParser {
       return;
     }
     switch (c) {
-      case 'n': token_ = kTokVar; return;
-      case '(': token_ = kTokOpen; return;
-      case ')': token_ = kTokClose; return;
-      case '?': token_ = kTokQuestion; return;
-      case ':': token_ = kTokColon; return;
-      case '*': binary(kMul, false); return;
-      case '/': binary(kDiv, false); return;
-      case '%': binary(kMod, false); return;
-      case '+': binary(kAdd, false); return;
-      case '-': binary(kSub, false); return;
-      case '<': binary(next == '=' ? kLe : kLt, next == '='); return;
-      case '>': binary(next == '=' ? kGe : kGt, next == '='); return;
+      case 'n':
+        token_ = kTokVar;
+        return;
+      case '(':
+        token_ = kTokOpen;
+        return;
+      case ')':
+        token_ = kTokClose;
+        return;
+      case '?':
+        token_ = kTokQuestion;
+        return;
+      case ':':
+        token_ = kTokColon;
+        return;
+      case '*':
+        binary(kMul, false);
+        return;
+      case '/':
+        binary(kDiv, false);
+        return;
+      case '%':
+        binary(kMod, false);
+        return;
+      case '+':
+        binary(kAdd, false);
+        return;
+      case '-':
+        binary(kSub, false);
+        return;
+      case '<':
+        binary(next == '=' ? kLe : kLt, next == '=');
+        return;
+      case '>':
+        binary(next == '=' ? kGe : kGt, next == '=');
+        return;
       case '=':
         if (next == '=') return binary(kEq, true);
         break;
@@ -323,7 +380,8 @@ class PluralParser {
       case Node::kBinary: {
         if (!emit(n.a, stack, depth + 1)) return false;
         const Node& right = nodes_[n.b];
-        if (right.kind == Node::kConst) return put(kBinaryConst + n.op, right.value);
+        if (right.kind == Node::kConst)
+          return put(kBinaryConst + n.op, right.value);
         if (right.kind == Node::kVar) return put(kBinaryVar + n.op, 0);
         if (stack + 1 > PluralRule::kMaxStack) return false;
         return put(kPush, 0) && emit(n.b, stack + 1, depth + 1) &&
@@ -473,11 +531,21 @@ std::uint64_t PluralRule::run(std::uint64_t n) const {
       binary = static_cast<std::uint8_t>(op.code - kBinaryStack);
     } else {
       switch (op.code) {
-        case kLoadN: acc = n; break;
-        case kLoadC: acc = op.value; break;
-        case kPush: stack[sp++] = acc; break;
-        case kNot: acc = acc == 0; break;
-        case kBool: acc = acc != 0; break;
+        case kLoadN:
+          acc = n;
+          break;
+        case kLoadC:
+          acc = op.value;
+          break;
+        case kPush:
+          stack[sp++] = acc;
+          break;
+        case kNot:
+          acc = acc == 0;
+          break;
+        case kBool:
+          acc = acc != 0;
+          break;
         case kJumpIfZero:
           if (acc == 0) pc = static_cast<std::uint32_t>(op.value);
           break;
@@ -487,13 +555,18 @@ std::uint64_t PluralRule::run(std::uint64_t n) const {
             pc = static_cast<std::uint32_t>(op.value);
           }
           break;
-        case kJump: pc = static_cast<std::uint32_t>(op.value); break;
-        default: return acc;  // kEnd
+        case kJump:
+          pc = static_cast<std::uint32_t>(op.value);
+          break;
+        default:
+          return acc;  // kEnd
       }
       continue;
     }
     switch (binary) {
-      case kMul: acc = left * right; break;
+      case kMul:
+        acc = left * right;
+        break;
       case kDiv:
         if (right == 0) return 0;
         acc = left / right;
@@ -502,14 +575,30 @@ std::uint64_t PluralRule::run(std::uint64_t n) const {
         if (right == 0) return 0;
         acc = left % right;
         break;
-      case kAdd: acc = left + right; break;
-      case kSub: acc = left - right; break;
-      case kLt: acc = left < right; break;
-      case kGt: acc = left > right; break;
-      case kLe: acc = left <= right; break;
-      case kGe: acc = left >= right; break;
-      case kEq: acc = left == right; break;
-      default: acc = left != right; break;  // kNe
+      case kAdd:
+        acc = left + right;
+        break;
+      case kSub:
+        acc = left - right;
+        break;
+      case kLt:
+        acc = left < right;
+        break;
+      case kGt:
+        acc = left > right;
+        break;
+      case kLe:
+        acc = left <= right;
+        break;
+      case kGe:
+        acc = left >= right;
+        break;
+      case kEq:
+        acc = left == right;
+        break;
+      default:
+        acc = left != right;
+        break;  // kNe
     }
   }
 }

@@ -15,8 +15,8 @@ namespace {
 constexpr int kLanes = 4;
 
 struct Lane {
-  const WChar* next;     // the next unit to hash
-  std::uint32_t left;    // units still to hash
+  const WChar* next;   // the next unit to hash
+  std::uint32_t left;  // units still to hash
   std::uint32_t hash;
   std::uint32_t zeroes;  // non-zero once a zero unit was hashed
   std::size_t index;     // which text
@@ -26,7 +26,10 @@ class BatchHasher {
  public:
   BatchHasher(const WChar* const* texts, const std::uint32_t* units,
               std::size_t count, std::uint32_t* hashes, std::uint32_t* lengths)
-      : texts_(texts), units_(units), count_(count), hashes_(hashes),
+      : texts_(texts),
+        units_(units),
+        count_(count),
+        hashes_(hashes),
         lengths_(lengths) {}
 
   void run() {
@@ -49,8 +52,10 @@ class BatchHasher {
         if (!refill(lanes_[k])) {
           // No text left to start: the others finish one at a time.
           for (int j = 0; j < kLanes; ++j) {
-            if (j != k && lanes_[j].left != 0) finishAlone(lanes_[j]);
-            else if (j != k) finish(lanes_[j]);
+            if (j != k && lanes_[j].left != 0)
+              finishAlone(lanes_[j]);
+            else if (j != k)
+              finish(lanes_[j]);
           }
           return;
         }

@@ -106,8 +106,8 @@ class StringTable::Loader {
     block_ = table_.payload_.get();
     const std::uint64_t mostWithId =
         held_ / static_cast<std::uint64_t>(kMinRecordWithId);
-    table_.slots_.reserve(
-        static_cast<std::size_t>(std::min<std::uint64_t>(records_, mostWithId)));
+    table_.slots_.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(records_, mostWithId)));
     try {
       std::uint64_t at = 0;
       for (std::uint32_t i = 0; i < records_; ++i) {
@@ -262,7 +262,8 @@ void StringTable::insertPresent(std::uint32_t hash, std::size_t recordOffset) {
   if (buckets_.empty()) {
     buckets_.assign(static_cast<std::uint32_t>(bucketCount_), 0);
   }
-  std::uint32_t& head = buckets_[hash % static_cast<std::uint32_t>(bucketCount_)];
+  std::uint32_t& head =
+      buckets_[hash % static_cast<std::uint32_t>(bucketCount_)];
   const auto record = static_cast<std::uint32_t>(
       (offset & ((std::uint64_t{1} << kSegmentShift) - 1)) >> 1);
   slots_.push_back(Slot{hash, head, record});

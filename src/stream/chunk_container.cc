@@ -100,8 +100,10 @@ Ref<ChunkContainer> ChunkContainer::openChunkContainer() {
 }
 
 void ChunkContainer::detachChild(ChunkStream* child) {
-  if (child->prevSibling_) child->prevSibling_->nextSibling_ = child->nextSibling_;
-  if (child->nextSibling_) child->nextSibling_->prevSibling_ = child->prevSibling_;
+  if (child->prevSibling_)
+    child->prevSibling_->nextSibling_ = child->nextSibling_;
+  if (child->nextSibling_)
+    child->nextSibling_->prevSibling_ = child->prevSibling_;
   if (firstChild_ == child) firstChild_ = child->nextSibling_;
 }
 
@@ -115,7 +117,8 @@ bool ChunkContainer::visitBelow(std::int64_t payloadStart,
       return false;
     }
     auto* container = dynamic_cast<ChunkContainer*>(c);
-    if (container && !container->visitBelow(payloadStart, visitor)) return false;
+    if (container && !container->visitBelow(payloadStart, visitor))
+      return false;
   }
   return true;
 }
@@ -207,8 +210,7 @@ void ChunkContainer::applyCursorInsertion(std::int64_t r, std::int64_t count,
       curLength_ = addSaturated(curLength_, count);  // inside or at its end
     }
     // Inside the current header, or after the chunk: nothing.
-  } else if (r < curOffset_ ||
-             (r == curOffset_ && windowStart() < growLimit)) {
+  } else if (r < curOffset_ || (r == curOffset_ && windowStart() < growLimit)) {
     // The resume point follows the bytes inserted before it, and those that
     // a stream inside the chunk that ends there adds to it. Bytes that this
     // container (through any view of it) or a stream around it puts at the

@@ -19,22 +19,26 @@ inline void encodeU16(std::uint8_t* out, std::uint16_t value) {
 }
 
 inline void encodeU32(std::uint8_t* out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    out[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 inline std::uint32_t decodeU32(const std::uint8_t* in) {
   std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
   return value;
 }
 
 inline void encodeU64(std::uint8_t* out, std::uint64_t value) {
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    out[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 inline std::uint64_t decodeU64(const std::uint8_t* in) {
   std::uint64_t value = 0;
-  for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(in[i]) << (8 * i);
+  for (int i = 0; i < 8; ++i)
+    value |= static_cast<std::uint64_t>(in[i]) << (8 * i);
   return value;
 }
 

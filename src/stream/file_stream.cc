@@ -47,7 +47,8 @@ void FileStream::raiseError(std::int32_t /*code*/) { raiseFailure(); }
 
 std::int64_t FileStream::tell() {
   std::int32_t high = 0;
-  const std::uint32_t low = sys::setFilePointer(handle_, 0, &high, sys::kFileCurrent);
+  const std::uint32_t low =
+      sys::setFilePointer(handle_, 0, &high, sys::kFileCurrent);
   // 0xFFFFFFFF is also a valid low half; only the last error tells.
   if (low == kInvalidLow && sys::getLastError() != 0) raiseError(TellFailed);
   return joinHalves(static_cast<std::uint32_t>(high), low);
@@ -64,7 +65,8 @@ void FileStream::seek(std::int64_t position) {
   const auto bits = static_cast<std::uint64_t>(position);
   auto high = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32));
   const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
-  if (sys::setFilePointer(handle_, low, &high, sys::kFileBegin) == kInvalidLow &&
+  if (sys::setFilePointer(handle_, low, &high, sys::kFileBegin) ==
+          kInvalidLow &&
       sys::getLastError() != 0) {
     raiseError(SeekFailed);
   }
@@ -80,7 +82,8 @@ void FileStream::write(const void* buffer, std::int32_t count) {
   auto left = static_cast<std::uint32_t>(count);
   while (left > 0) {
     std::uint32_t done = 0;
-    if (!sys::writeFile(handle_, bytes, left, &done) || done == 0 || done > left) {
+    if (!sys::writeFile(handle_, bytes, left, &done) || done == 0 ||
+        done > left) {
       raiseError(WriteFailed);
     }
     bytes += done;
@@ -94,7 +97,8 @@ void FileStream::read(void* buffer, std::int32_t count) {
   auto left = static_cast<std::uint32_t>(count);
   while (left > 0) {
     std::uint32_t done = 0;
-    if (!sys::readFile(handle_, bytes, left, &done) || done == 0 || done > left) {
+    if (!sys::readFile(handle_, bytes, left, &done) || done == 0 ||
+        done > left) {
       raiseError(ReadFailed);
     }
     bytes += done;
@@ -110,7 +114,9 @@ void FileStream::setEnd(std::int64_t newSize, ErrorCode code) {
   if (!ok) raiseError(code);
 }
 
-void FileStream::truncate(std::int64_t newSize) { setEnd(newSize, TruncateFailed); }
+void FileStream::truncate(std::int64_t newSize) {
+  setEnd(newSize, TruncateFailed);
+}
 
 void FileStream::extend(std::int64_t newSize) { setEnd(newSize, ExtendFailed); }
 
@@ -123,8 +129,8 @@ sys::Handle openFileHandle(const WChar* path, std::uint32_t access,
     return sys::createFileW(path, access, share, security, disposition, flags,
                             templateFile);
   }
-  const int n = sys::wideCharToMultiByte(sys::kCodePageAnsi, 0, path, -1,
-                                         nullptr, 0);
+  const int n =
+      sys::wideCharToMultiByte(sys::kCodePageAnsi, 0, path, -1, nullptr, 0);
   if (n <= 0) return sys::kInvalidHandle;
   // Two spare bytes beyond the terminator; the conversion may use one.
   std::vector<char> narrow(static_cast<std::size_t>(n) + 2, '\0');
@@ -150,9 +156,9 @@ sys::Handle openFileHandle(const FileLocation& file, std::uint32_t access,
                            sys::Handle templateFile) {
   if (file.directory != nullptr && file.directory->isOpen() &&
       file.name != nullptr) {
-    return sys::createFileInDirectoryW(file.directory->get(), file.name,
-                                       access, share, security, disposition,
-                                       flags, templateFile);
+    return sys::createFileInDirectoryW(file.directory->get(), file.name, access,
+                                       share, security, disposition, flags,
+                                       templateFile);
   }
   return openFileHandle(file.path, access, share, security, disposition, flags,
                         templateFile);

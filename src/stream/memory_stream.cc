@@ -49,7 +49,8 @@ void MemoryStream::read(void* buffer, std::int32_t count) {
   const std::int64_t end = addOrFail(position_, count);
   if (count == 0) return;  // as a file: no bytes, no failure, anywhere
   if (end > size()) raiseFailure();
-  std::memcpy(buffer, bytes_.data() + position_, static_cast<std::size_t>(count));
+  std::memcpy(buffer, bytes_.data() + position_,
+              static_cast<std::size_t>(count));
   position_ = end;
 }
 

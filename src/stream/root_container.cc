@@ -46,10 +46,9 @@ Ref<RootContainer> openContainerFile(const WChar* path) {
 }
 
 Ref<RootContainer> openContainerFile(const FileLocation& file) {
-  const sys::Handle handle =
-      openFileHandle(file, sys::kGenericRead, sys::kFileShareRead, nullptr,
-                     sys::kOpenExisting, sys::kFileAttributeNormal,
-                     sys::kInvalidHandle);
+  const sys::Handle handle = openFileHandle(
+      file, sys::kGenericRead, sys::kFileShareRead, nullptr, sys::kOpenExisting,
+      sys::kFileAttributeNormal, sys::kInvalidHandle);
   if (handle == sys::kInvalidHandle) raiseFailure();
   // The Ref releases the file stream (closing the file) when open raises;
   // on success the container holds the only other reference.

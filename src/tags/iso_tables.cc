@@ -27,13 +27,15 @@ std::int32_t findIsoLanguage(const char* code) {
   char lowered[4] = {};
   for (std::size_t i = 0; i < n; ++i) lowered[i] = asciiLower(code[i]);
   const IsoCodeIndex* first = n == 2 ? kIsoAlpha2Index : kIsoAlpha3Index;
-  const IsoCodeIndex* last = first + (n == 2 ? kIsoAlpha2Count : kIsoAlpha3Count);
+  const IsoCodeIndex* last =
+      first + (n == 2 ? kIsoAlpha2Count : kIsoAlpha3Count);
   const auto byBytes = [](const char* a, const char* b) {
     return std::strcmp(a, b) < 0;  // byte order, as the index is sorted
   };
   const IsoCodeIndex* at = std::lower_bound(
-      first, last, lowered,
-      [&](const IsoCodeIndex& e, const char* key) { return byBytes(e.code, key); });
+      first, last, lowered, [&](const IsoCodeIndex& e, const char* key) {
+        return byBytes(e.code, key);
+      });
   if (at == last || std::strcmp(at->code, lowered) != 0) return -1;
   return at->row;
 }

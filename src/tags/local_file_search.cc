@@ -76,7 +76,8 @@ void LocalFileSearch::insertRanked(WString fullPath, WString fileName,
   const std::int32_t count = tag.getCount();
   auto ranksBefore = [&](const LocalFileHit& existing) {
     if (score != existing.score) return score > existing.score;
-    if (count != existing.tag.getCount()) return count < existing.tag.getCount();
+    if (count != existing.tag.getCount())
+      return count < existing.tag.getCount();
     return compareNames(fileName, existing.fileName) < 0;
   };
   auto at = hits_.begin();

@@ -18,10 +18,10 @@ namespace kiv {
 
 // One file found for one candidate tag.
 struct LocalFileHit {
-  WString fullPath;  // the directory (less one trailing separator), the
-                     // separator and fileName
-  WString fileName;  // the name as the listing gave it
-  LangTag tag;       // parsed from the part between prefix and suffix
+  WString fullPath;    // the directory (less one trailing separator), the
+                       // separator and fileName
+  WString fileName;    // the name as the listing gave it
+  LangTag tag;         // parsed from the part between prefix and suffix
   std::int32_t score;  // candidate.matchLength(tag); at least 1
 };
 

@@ -2,15 +2,15 @@
 // kiv_consumer LANGDIR [--list]: a small application on kiv_lang.hpp. Lists
 // its languages (with --list), selects the one that best fits the user's
 // preferences and prints a few of its strings in UTF-8.
-#include <kiv_lang.hpp>
-
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <kiv_lang.hpp>
 #include <string>
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "--list") != 0)) {
+  if (argc < 2 || argc > 3 ||
+      (argc == 3 && std::strcmp(argv[2], "--list") != 0)) {
     std::fprintf(stderr, "usage: kiv_consumer LANGDIR [--list]\n");
     return 2;
   }
@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
       std::printf("no language\n");
       return 1;
     }
-    std::printf("selected %s\n", kiv::toUtf8(man.languages()[*selected].tag).c_str());
+    std::printf("selected %s\n",
+                kiv::toUtf8(man.languages()[*selected].tag).c_str());
     std::printf("File: %s\n", man.tr("File").c_str());
     std::printf("Close (menu): %s\n", man.ptr("menu", "Close").c_str());
     std::printf("Welcome: %s\n", man.tr("Welcome").c_str());

@@ -8,7 +8,8 @@
 
 namespace cxx_test {
 
-void writeFixtureLang(const std::filesystem::path& file, const FixtureLang& lang) {
+void writeFixtureLang(const std::filesystem::path& file,
+                      const FixtureLang& lang) {
   kiv::LangFileContent content;
   content.hasLang = true;
   content.lang.tagText.assign(lang.tag.c_str());

@@ -22,6 +22,7 @@ struct FixtureLang {
 };
 
 // Writes `lang` to `file` with the application id "cxxapp".
-void writeFixtureLang(const std::filesystem::path& file, const FixtureLang& lang);
+void writeFixtureLang(const std::filesystem::path& file,
+                      const FixtureLang& lang);
 
 }  // namespace cxx_test

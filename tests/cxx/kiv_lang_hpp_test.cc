@@ -2,10 +2,9 @@
 // kiv_lang.hpp as a host uses it: conversions, the normalisation of the
 // user's language preferences, the choice of a language, the manager's
 // ownership and the lookups, over language files written for each test.
-#include <kiv_lang.hpp>
-
 #include <gtest/gtest.h>
 
+#include <kiv_lang.hpp>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -20,7 +19,9 @@ using cxx_test::FixtureLang;
 using cxx_test::writeFixtureLang;
 
 // The fixture tags are ASCII char16_t text on every platform.
-std::string plain(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+std::string plain(const std::u16string& s) {
+  return std::string(s.begin(), s.end());
+}
 
 // ---- Lifetimes the type system states ---------------------------------
 
@@ -61,7 +62,7 @@ static_assert(!std::is_constructible_v<kiv::Id, kiv::Text&&>);
 static_assert(std::is_same_v<decltype(std::declval<const kiv::LangMan&>().tr(
                                  std::declval<const kiv::Char*>())),
                              kiv::TextView>);
-static_assert(std::is_same_v<decltype(KIV_TEXT("x")), const kiv::Char(&)[2]>);
+static_assert(std::is_same_v<decltype(KIV_TEXT("x")), const kiv::Char (&)[2]>);
 
 // ---- Conversions ----------------------------------------------------------
 
@@ -73,7 +74,9 @@ TEST(Conversion, WellFormedTextRoundTrips) {
   const Case cases[] = {
       {"", KIV_TEXT("")},
       {"File", KIV_TEXT("File")},
-      {"Fran\xc3\xa7" "ais", KIV_TEXT("Fran\u00e7ais")},
+      {"Fran\xc3\xa7"
+       "ais",
+       KIV_TEXT("Fran\u00e7ais")},
       {"\xe2\x82\xac 5", KIV_TEXT("\u20ac 5")},
       {"\xef\xbf\xbf", kiv::Text(1, kiv::Char(0xFFFF))},
       {"\xf0\x9f\x98\x80", {kiv::Char(0xD83D), kiv::Char(0xDE00)}},
@@ -217,8 +220,7 @@ class HppTest : public ::testing::Test {
   // Writes cxx_<tag>.kivLang for each language, in the order given.
   void write(const std::vector<FixtureLang>& langs) {
     for (const FixtureLang& lang : langs) {
-      writeFixtureLang(dir_.path() / ("cxx_" + plain(lang.tag) +
-                                      ".kivLang"),
+      writeFixtureLang(dir_.path() / ("cxx_" + plain(lang.tag) + ".kivLang"),
                        lang);
     }
   }
@@ -233,7 +235,9 @@ class HppTest : public ::testing::Test {
   kiv::test::TempDir dir_;
 };
 
-FixtureLang lang(const char16_t* tag) { return FixtureLang{tag, u"", u"", u"", {}}; }
+FixtureLang lang(const char16_t* tag) {
+  return FixtureLang{tag, u"", u"", u"", {}};
+}
 
 TEST_F(HppTest, SelectsByTheUsersPreferences) {
   struct Case {
@@ -245,10 +249,16 @@ TEST_F(HppTest, SelectsByTheUsersPreferences) {
   const Case cases[] = {
       {"LANGUAGE=fr:de", {u"de", u"en-us", u"fr"}, {"fr", "de"}, "fr"},
       {"LANGUAGE=xx:de", {u"de", u"en-us", u"fr"}, {"xx", "de"}, "de"},
-      {"LANG=de_CH.UTF-8", {u"de", u"de-ch", u"en-us"}, {"de_CH.UTF-8"}, "de-ch"},
+      {"LANG=de_CH.UTF-8",
+       {u"de", u"de-ch", u"en-us"},
+       {"de_CH.UTF-8"},
+       "de-ch"},
       {"pt_BR with only pt", {u"en-us", u"pt"}, {"pt_BR"}, "pt"},
       {"DE-CH", {u"de", u"de-ch", u"en-us"}, {"DE-CH"}, "de-ch"},
-      {"sr@latin", {u"en-us", u"sr-cyrl", u"sr-latn"}, {"sr_RS@latin"}, "sr-latn"},
+      {"sr@latin",
+       {u"en-us", u"sr-cyrl", u"sr-latn"},
+       {"sr_RS@latin"},
+       "sr-latn"},
       {"nothing matches", {u"de", u"en-us", u"fr"}, {"ko_KR.UTF-8"}, "en-us"},
       {"no preference", {u"de", u"en-us"}, {}, "en-us"},
       {"C locale", {u"de", u"en-us"}, {"C", "POSIX"}, "en-us"},
@@ -263,7 +273,8 @@ TEST_F(HppTest, SelectsByTheUsersPreferences) {
     }
     kiv::LangMan man(dir.path(), "cxx_", "cxxapp");
     ASSERT_EQ(man.languages().size(),
-              static_cast<std::int32_t>(c.installed.size())) << c.what;
+              static_cast<std::int32_t>(c.installed.size()))
+        << c.what;
     const auto chosen = man.selectBestLanguage(c.prefs);
     EXPECT_EQ(tagOf(man, chosen), c.selected) << c.what;
     EXPECT_EQ(man.current(), chosen) << c.what;
@@ -309,12 +320,16 @@ TEST_F(HppTest, CatalogIsARangeOfEntries) {
 }
 
 TEST_F(HppTest, LookupsInBothForms) {
-  write({FixtureLang{u"de", u"Deutsch", u"", u"", {
-      {u"File", u"Datei"},
-      {u"menu\u0004Close", u"Schliessen"},
-      {u"button\u0004Close", u"Schliessen!"},
-      {u"Smile", u"L\u00e4cheln \U0001F600"},
-  }}});
+  write({FixtureLang{u"de",
+                     u"Deutsch",
+                     u"",
+                     u"",
+                     {
+                         {u"File", u"Datei"},
+                         {u"menu\u0004Close", u"Schliessen"},
+                         {u"button\u0004Close", u"Schliessen!"},
+                         {u"Smile", u"L\u00e4cheln \U0001F600"},
+                     }}});
   kiv::LangMan man = manager();
   ASSERT_TRUE(man.select(man.findLanguage("de")));
 
@@ -324,9 +339,11 @@ TEST_F(HppTest, LookupsInBothForms) {
   };
   const Case plain[] = {
       {"File", "Datei"},
-      {"Smile", "L\xc3\xa4" "cheln \xf0\x9f\x98\x80"},
-      {"Missing", "Missing"},      // the id itself, as gettext answers
-      {"Close", "Close"},          // without its context it is another id
+      {"Smile",
+       "L\xc3\xa4"
+       "cheln \xf0\x9f\x98\x80"},
+      {"Missing", "Missing"},  // the id itself, as gettext answers
+      {"Close", "Close"},      // without its context it is another id
       {"", ""},
   };
   for (const Case& c : plain) {
@@ -342,7 +359,8 @@ TEST_F(HppTest, LookupsInBothForms) {
   EXPECT_EQ(man.ptr("menu", "Close"), "Schliessen");
   EXPECT_EQ(man.ptr("button", "Close"), "Schliessen!");
   EXPECT_EQ(man.ptr("toolbar", "Close"), "Close");
-  EXPECT_EQ(man.ptr(KIV_TEXT("menu"), KIV_TEXT("Close")), KIV_TEXT("Schliessen"));
+  EXPECT_EQ(man.ptr(KIV_TEXT("menu"), KIV_TEXT("Close")),
+            KIV_TEXT("Schliessen"));
   EXPECT_EQ(man.ptr(KIV_TEXT("dock"), KIV_TEXT("Close")), KIV_TEXT("Close"));
 
   // A fallback view is the caller's own string.
@@ -356,9 +374,13 @@ TEST_F(HppTest, LookupsInBothForms) {
 }
 
 TEST_F(HppTest, BadTextIsRefusedClearly) {
-  write({FixtureLang{u"de", u"", u"", u"", {
-      {u"Broken", std::u16string(u"x") + char16_t(0xD800)},
-  }}});
+  write({FixtureLang{u"de",
+                     u"",
+                     u"",
+                     u"",
+                     {
+                         {u"Broken", std::u16string(u"x") + char16_t(0xD800)},
+                     }}});
   kiv::LangMan man = manager();
   ASSERT_TRUE(man.select(0));
   // The UTF-16 view passes the file's units on as they are ...
@@ -422,10 +444,15 @@ TEST_F(HppTest, PluralUsesTheLibrarysPluralLookup) {
 #if defined(KIV_TEST_HAVE_PLURAL)
   // A plural message keeps its forms one after the other, a zero unit
   // between each two; without a plural rule in the file the rule is n != 1.
-  write({FixtureLang{u"de", u"", u"", u"", {
-      {u"%d notes", std::u16string(u"eine Notiz\0%d Notizen", 21)},
-      {u"Single", u"nur eine"},
-  }}});
+  write({FixtureLang{
+      u"de",
+      u"",
+      u"",
+      u"",
+      {
+          {u"%d notes", std::u16string(u"eine Notiz\0%d Notizen", 21)},
+          {u"Single", u"nur eine"},
+      }}});
   kiv::LangMan man = manager();
   ASSERT_TRUE(man.select(0));
   struct Case {
@@ -448,8 +475,9 @@ TEST_F(HppTest, PluralUsesTheLibrarysPluralLookup) {
     EXPECT_EQ(man.plural(c.id, c.n, "one", "many"), c.expected)
         << c.id << " n=" << c.n;
   }
-  EXPECT_EQ(man.plural(KIV_TEXT("%d notes"), 7, KIV_TEXT("one"), KIV_TEXT("many")),
-            KIV_TEXT("%d Notizen"));
+  EXPECT_EQ(
+      man.plural(KIV_TEXT("%d notes"), 7, KIV_TEXT("one"), KIV_TEXT("many")),
+      KIV_TEXT("%d Notizen"));
   ASSERT_TRUE(man.select(std::nullopt));
   EXPECT_EQ(man.plural("%d notes", 1, "one", "many"), "one");
   EXPECT_EQ(man.plural("%d notes", 2, "one", "many"), "many");

@@ -51,16 +51,16 @@ int main(int argc, char** argv) {
     de.tables.back().records.push_back(record(u"greeting", u"Hallo", u"Hello"));
     kiv::writeLangFile((wideDir + u"app_de-de.kivLang").c_str(), de);
 
-    kiv::LangFileContent en = language(u"en-us", u"English", u"United States",
-                                       u"HostApp", nullptr);
+    kiv::LangFileContent en =
+        language(u"en-us", u"English", u"United States", u"HostApp", nullptr);
     en.tables.emplace_back();
     en.tables.back().records.push_back(record(u"greeting", u"Hello", u"Hello"));
     // Present but empty local string, absent default string.
     en.tables.back().records.push_back(record(u"empty", u"", nullptr));
     kiv::writeLangFile((wideDir + u"app_en-us.kivLang").c_str(), en);
 
-    kiv::LangFileContent fr = language(u"fr", u"Fran\u00e7ais", u"",
-                                       u"OtherApp", nullptr);
+    kiv::LangFileContent fr =
+        language(u"fr", u"Fran\u00e7ais", u"", u"OtherApp", nullptr);
     kiv::writeLangFile((wideDir + u"app_fr.kivLang").c_str(), fr);
   } catch (...) {
     std::fprintf(stderr, "kiv_lang_fixture_gen: cannot write into %s\n",

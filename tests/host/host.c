@@ -3,11 +3,10 @@
  * only. Usage: host_c FIXTURE_DIR, where FIXTURE_DIR holds the files that
  * kiv_lang_fixture_gen writes. Exits 0 when every answer is right, 1
  * otherwise (each wrong answer is printed). */
+#include <kiv_lang.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include <kiv_lang.h>
 
 #if defined(_WIN32)
 #define T(s) L##s
@@ -136,7 +135,8 @@ int main(int argc, char** argv) {
                  T("Hello")),
         "en local string");
   check(kivLangMan_setCurrentLang(man, count) == 0, "an index past the end");
-  check(kivLangMan_getCurrentLang(man) == en, "a refused index changes nothing");
+  check(kivLangMan_getCurrentLang(man) == en,
+        "a refused index changes nothing");
   check(kivLangMan_setCurrentLang(man, -1) == 1, "select no language");
   check(kivLangMan_getLocalString(man, T("greeting"), NULL) == NULL,
         "no language: the null fallback comes back");

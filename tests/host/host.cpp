@@ -32,7 +32,8 @@ Text text(const kivChar* s) { return s == nullptr ? Text() : Text(s); }
 // The fixture paths are ASCII, so widening each byte is enough.
 Text widen(const char* s) {
   Text w;
-  for (; *s != 0; ++s) w += static_cast<kivChar>(static_cast<unsigned char>(*s));
+  for (; *s != 0; ++s)
+    w += static_cast<kivChar>(static_cast<unsigned char>(*s));
   return w;
 }
 
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     const int32_t fr = kivLangMan_findLangWithMatchingID(all.get(), T("fr-ca"));
     check(fr >= 0 && text(kivLangMan_getLangID(all.get(), fr)) == T("fr"),
           "fr-ca finds fr");
-    check(fr >= 0 && text(kivLangMan_getEnglishSubLangName(all.get(), fr)).empty(),
+    check(fr >= 0 &&
+              text(kivLangMan_getEnglishSubLangName(all.get(), fr)).empty(),
           "a one-subtag tag has no English country");
     check(text(kivLangMan_getLangID(all.get(), 3)).empty(),
           "an index past the end gives the empty string");
@@ -82,7 +84,8 @@ int main(int argc, char** argv) {
   check(text(kivLangMan_getLocalString(man.get(), T("greeting"), fallback)) ==
             T("Hello"),
         "en local string");
-  const kivChar* empty = kivLangMan_getLocalString(man.get(), T("empty"), fallback);
+  const kivChar* empty =
+      kivLangMan_getLocalString(man.get(), T("empty"), fallback);
   check(empty != nullptr && empty != fallback && empty[0] == 0,
         "a present empty local string is not replaced by the fallback");
   check(kivLangMan_getDefaultString(man.get(), T("empty")) == nullptr,

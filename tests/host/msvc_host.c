@@ -94,9 +94,9 @@ static int run(void) {
         "before a selection the fallback pointer comes back");
   check(kivLangMan_setCurrentLang(man, de) == 1, "select de");
   check(kivLangMan_getCurrentLang(man) == de, "de is current");
-  check(sameText(kivLangMan_getLocalString(man, L"greeting", fallback),
-                 L"Hallo"),
-        "de local string");
+  check(
+      sameText(kivLangMan_getLocalString(man, L"greeting", fallback), L"Hallo"),
+      "de local string");
   check(sameText(kivLangMan_getDefaultString(man, L"greeting"), L"Hello"),
         "de default string");
   check(kivLangMan_getDefaultString(man, L"missing") == 0,

@@ -64,7 +64,9 @@ void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
@@ -91,8 +93,8 @@ std::size_t entryCount(const std::filesystem::path& dir) {
 class AllocationFailureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LangFileContent de = langContent(u"de-de", u"Deutsch", u"Deutschland",
-                                     u"App", u"German");
+    LangFileContent de =
+        langContent(u"de-de", u"Deutsch", u"Deutschland", u"App", u"German");
     addString(de, u"hello", u"Hallo", u"Hello");
     addString(de, u"bye", u"Tsch\u00fcss", u"Bye");
     dir_.writeLang("a_de.kivLang", de);
@@ -180,14 +182,13 @@ TEST_F(AllocationFailureTest, ExportsNeverThrow) {
   bool completed = false;
   for (long k = 1; k < kMaxSteps && !completed; ++k) {
     FailAllocation failing(k);
-    kivLangManHandle man =
-        kivLangMan_create(K(dir.c_str()), K(u""), K(u"App"));
+    kivLangManHandle man = kivLangMan_create(K(dir.c_str()), K(u""), K(u"App"));
     if (man != nullptr) {
       const std::int32_t de = kivLangMan_findLangWithMatchingID(man, K(u"de"));
       kivLangMan_setCurrentLang(man, de);
       kivLangMan_getLocalString(man, K(u"hello"), nullptr);
-      kivLangMan_findLocalFile(man, K(dir.c_str()), K(u"manual_"),
-                               K(u".txt"), K(u"en"));
+      kivLangMan_findLocalFile(man, K(dir.c_str()), K(u"manual_"), K(u".txt"),
+                               K(u"en"));
       kivLangMan_destroy(man);
     }
     completed = !gFailed;

@@ -62,7 +62,8 @@ TEST(ByteNameTest, LanguageFilesUnderAnyBytesJoinTheCatalog) {
     ASSERT_EQ(ids.size(), 2u);
     const auto german = std::find(ids.begin(), ids.end(), WString(u"de"));
     ASSERT_NE(german, ids.end());
-    ASSERT_TRUE(man.setCurrentLang(static_cast<std::int32_t>(german - ids.begin())));
+    ASSERT_TRUE(
+        man.setCurrentLang(static_cast<std::int32_t>(german - ids.begin())));
     EXPECT_EQ(WString(man.getLocalString(u"greeting", nullptr)), u"Hallo");
   }
 }
@@ -74,12 +75,13 @@ TEST(ByteNameTest, CompanionFileUnderABadByteIsFoundAndOpens) {
   dir.writeBytes("m_de-\xFC.txt", "German");
   dir.writeBytes("m_en-us.txt", "English");
   LangMan man(std::vector<std::unique_ptr<LangEntry>>{});
-  const WChar* got =
-      man.findLocalFile(dir.wide().c_str(), u"m_", u".txt", nullptr, LangTag(u"de"));
+  const WChar* got = man.findLocalFile(dir.wide().c_str(), u"m_", u".txt",
+                                       nullptr, LangTag(u"de"));
   ASSERT_NE(got, nullptr);
   EXPECT_EQ(WString(got), dir.joined(u"m_de-\xDCFC.txt"));
-  const sys::Handle h = sys::createFileW(got, sys::kGenericRead, sys::kFileShareRead,
-                                         nullptr, sys::kOpenExisting, 0, 0);
+  const sys::Handle h =
+      sys::createFileW(got, sys::kGenericRead, sys::kFileShareRead, nullptr,
+                       sys::kOpenExisting, 0, 0);
   ASSERT_NE(h, sys::kInvalidHandle) << sys::getLastError();
   char buffer[16] = {};
   std::uint32_t done = 0;
@@ -89,7 +91,8 @@ TEST(ByteNameTest, CompanionFileUnderABadByteIsFoundAndOpens) {
 
   // Without a German candidate the search goes on to en-us.
   dir.remove("m_de-\xFC.txt");
-  got = man.findLocalFile(dir.wide().c_str(), u"m_", u".txt", nullptr, LangTag(u"de"));
+  got = man.findLocalFile(dir.wide().c_str(), u"m_", u".txt", nullptr,
+                          LangTag(u"de"));
   ASSERT_NE(got, nullptr);
   EXPECT_EQ(WString(got), dir.joined(u"m_en-us.txt"));
 }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 /* kiv_lang.h from C99: the declarations, the handle type and the calling
  * convention as a C compiler sees them. Driven by c_host_test.cc. */
-#include "kiv_lang.h"
+#include "c_host.h"
 
 #include <stddef.h>
 
-#include "c_host.h"
+#include "kiv_lang.h"
 
 static int sameText(const kivChar* a, const char* b) {
   if (a == NULL) return 0;

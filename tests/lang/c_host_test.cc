@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The exports called from C (c_host.c, compiled as C99).
+#include "c_host.h"
+
 #include <gtest/gtest.h>
 
-#include "c_host.h"
 #include "host_api.h"
 #include "lang_test_files.h"
 

@@ -101,8 +101,9 @@ TEST(CatalogTest, ExtensionTestNeedsEightUnits) {
     bool accepted;
   };
   const Case cases[] = {
-      {u".kivLang", true},   {u"a.KIVLANG", true}, {u"kivLang", false},
-      {u"a.kivLan", false},  {u"", false},         {u"x.kivLang.", false},
+      {u".kivLang", true},   {u"a.KIVLANG", true},
+      {u"kivLang", false},   {u"a.kivLan", false},
+      {u"", false},          {u"x.kivLang.", false},
       {u"a_kivLang", false}, {u"\u00e4.kivlang", true},
   };
   for (const Case& c : cases) {
@@ -119,8 +120,8 @@ TEST(CatalogTest, PrefixNarrowsTheScan) {
     const WChar* prefix;
     std::size_t count;
   };
-  const Case cases[] = {{u"", 3}, {u"app_", 2}, {u"APP_", 2}, {u"tool", 1},
-                        {u"none", 0}};
+  const Case cases[] = {
+      {u"", 3}, {u"app_", 2}, {u"APP_", 2}, {u"tool", 1}, {u"none", 0}};
   for (const Case& c : cases) {
     LangMan man(dir.wide().c_str(), c.prefix, nullptr);
     EXPECT_EQ(static_cast<std::size_t>(man.getLangCount()), c.count)
@@ -170,8 +171,8 @@ std::vector<std::pair<std::string, std::string>> damagedFiles(
 TEST(CatalogTest, DamagedFilesAreLeftOutAndTheRestKeepsListingOrder) {
   TestDir dir;
   // A header-only file: any cut lands inside its header chunks.
-  LangFileContent headerOnly = langContent(u"zz-zz", u"Native", u"Sub", u"Z",
-                                           u"a comment long enough");
+  LangFileContent headerOnly =
+      langContent(u"zz-zz", u"Native", u"Sub", u"Z", u"a comment long enough");
   headerOnly.tables.clear();
   dir.writeLang("valid.kivLang", headerOnly);
   std::string valid;
@@ -200,7 +201,8 @@ TEST(CatalogTest, DamagedFilesAreLeftOutAndTheRestKeepsListingOrder) {
 
   std::vector<WString> expected;
   for (const WString& name : listedNames(dir)) {
-    if (name.find(u"_good") != WString::npos) expected.push_back(dir.joined(name.c_str()));
+    if (name.find(u"_good") != WString::npos)
+      expected.push_back(dir.joined(name.c_str()));
   }
   ASSERT_EQ(expected.size(), 4u);
   std::vector<WString> paths;
@@ -303,7 +305,8 @@ TEST(CatalogTest, GettersGiveHeaderTextsAndEmptyStringsForAbsentOnes) {
     // fixed here.
     const kivChar* country = kivLangMan_getEnglishSubLangName(man.get(), i);
     ASSERT_NE(country, nullptr);
-    EXPECT_EQ(W(country)[0] != 0, e->englishSubName[0] != 0) << show(id.c_str());
+    EXPECT_EQ(W(country)[0] != 0, e->englishSubName[0] != 0)
+        << show(id.c_str());
   }
 }
 

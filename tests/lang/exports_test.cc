@@ -44,17 +44,20 @@ TEST(ExportsTest, NullStringsGetTheFailureResults) {
   TestDir dir;
   dir.writeLang("a.kivLang", langContent(u"en"));
   EXPECT_EQ(kivLangMan_create(nullptr, K(u""), nullptr), nullptr);
-  EXPECT_EQ(kivLangMan_create(K(dir.wide().c_str()), nullptr, nullptr), nullptr);
+  EXPECT_EQ(kivLangMan_create(K(dir.wide().c_str()), nullptr, nullptr),
+            nullptr);
 
   Manager man = createManager(dir.wide());
   ASSERT_EQ(kivLangMan_getLangCount(man.get()), 1);
   ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), 0), 1);
   EXPECT_EQ(kivLangMan_findLangWithMatchingID(man.get(), nullptr), -1);
-  EXPECT_EQ(kivLangMan_getLocalString(man.get(), nullptr, kFallback), kFallback);
+  EXPECT_EQ(kivLangMan_getLocalString(man.get(), nullptr, kFallback),
+            kFallback);
   EXPECT_EQ(kivLangMan_getDefaultString(man.get(), nullptr), nullptr);
   const kivChar* d = K(dir.wide().c_str());
-  EXPECT_EQ(kivLangMan_findLocalFile(man.get(), nullptr, K(u""), K(u""), nullptr),
-            nullptr);
+  EXPECT_EQ(
+      kivLangMan_findLocalFile(man.get(), nullptr, K(u""), K(u""), nullptr),
+      nullptr);
   EXPECT_EQ(kivLangMan_findLocalFile(man.get(), d, nullptr, K(u""), nullptr),
             nullptr);
   EXPECT_EQ(kivLangMan_findLocalFile(man.get(), d, K(u""), nullptr, nullptr),
@@ -65,8 +68,8 @@ TEST(ExportsTest, NullStringsGetTheFailureResults) {
 
 TEST(ExportsTest, IndexOutsideTheCatalogGivesTheEmptyString) {
   TestDir dir;
-  dir.writeLang("a.kivLang", langContent(u"en-us", u"English", u"USA", nullptr,
-                                         u"comment"));
+  dir.writeLang("a.kivLang",
+                langContent(u"en-us", u"English", u"USA", nullptr, u"comment"));
   Manager man = createManager(dir.wide());
   ASSERT_EQ(kivLangMan_getLangCount(man.get()), 1);
   const int32_t indexes[] = {-1, 1, 2, INT32_MAX, INT32_MIN};
@@ -110,11 +113,13 @@ TEST(ExportsTest, ManagersShareNothing) {
   Manager second = createManager(two.wide());
   ASSERT_EQ(kivLangMan_setCurrentLang(first.get(), 0), 1);
   ASSERT_EQ(kivLangMan_setCurrentLang(second.get(), 0), 1);
-  EXPECT_EQ(WString(W(kivLangMan_getLocalString(first.get(), K(u"id"), nullptr))),
-            u"eins");
+  EXPECT_EQ(
+      WString(W(kivLangMan_getLocalString(first.get(), K(u"id"), nullptr))),
+      u"eins");
   second.reset();
-  EXPECT_EQ(WString(W(kivLangMan_getLocalString(first.get(), K(u"id"), nullptr))),
-            u"eins");
+  EXPECT_EQ(
+      WString(W(kivLangMan_getLocalString(first.get(), K(u"id"), nullptr))),
+      u"eins");
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ using Manager = std::unique_ptr<kivLangManOpaque, ManagerDeleter>;
 inline Manager createManager(const WString& directory,
                              const WChar* namePrefix = u"",
                              const WChar* applicationId = nullptr) {
-  return Manager(kivLangMan_create(K(directory.c_str()), K(namePrefix),
-                                   K(applicationId)));
+  return Manager(
+      kivLangMan_create(K(directory.c_str()), K(namePrefix), K(applicationId)));
 }
 
 }  // namespace kiv::testing

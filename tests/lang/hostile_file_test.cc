@@ -31,10 +31,11 @@ test::Chunk langChunk(const std::u16string& tag) {
 }
 
 test::Chunk tableChunk(std::optional<std::uint32_t> countOverride = {}) {
-  return nested("STMP",
-                {chunk("data", test::stringTable({{1, u"id", u"local",
-                                                   u"default", std::nullopt}},
-                                                 countOverride))});
+  return nested(
+      "STMP",
+      {chunk("data",
+             test::stringTable({{1, u"id", u"local", u"default", std::nullopt}},
+                               countOverride))});
 }
 
 std::string asString(const Bytes& bytes) {
@@ -48,7 +49,8 @@ TEST(HostileFileTest, LyingHeadersAreLeftOut) {
   };
   const Case cases[] = {
       {"huge_count",
-       containerFile({chunk("lang", concat({rawCountedString(0x7FFFFFFF, u"de")}))})},
+       containerFile(
+           {chunk("lang", concat({rawCountedString(0x7FFFFFFF, u"de")}))})},
       {"count_past_end",
        containerFile({chunk("lang", concat({rawCountedString(40, u"de")}))})},
       {"lang_shorter_than_strings",

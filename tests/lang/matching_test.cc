@@ -71,7 +71,8 @@ TEST(FindLangWithMatchingIdTest, ThroughTheExport) {
   dir.writeLang("a.kivLang", langContent(u"en"));
   dir.writeLang("b.kivLang", langContent(u"de-de"));
   Manager man = createManager(dir.wide());
-  const std::int32_t en = kivLangMan_findLangWithMatchingID(man.get(), K(u"en-gb"));
+  const std::int32_t en =
+      kivLangMan_findLangWithMatchingID(man.get(), K(u"en-gb"));
   ASSERT_GE(en, 0);
   EXPECT_EQ(WString(W(kivLangMan_getLangID(man.get(), en))), u"en");
   EXPECT_EQ(kivLangMan_findLangWithMatchingID(man.get(), K(u"fr")), -1);
@@ -109,47 +110,88 @@ TEST_F(LocalFileTest, CandidatesAndRanking) {
     const WChar* current;     // null: no current language
     const WChar* userLocale;  // u"": the locale gives no tag
     const WChar* fallbackTag;
-    const WChar* expected;    // null: no file
+    const WChar* expected;  // null: no file
   };
   const Case cases[] = {
       {"leading part of the locale first",
        {"manual_de.chm", "manual_de-ch.chm", "manual_en-us.chm"},
-       nullptr, u"de-ch", nullptr, u"manual_de.chm"},
+       nullptr,
+       u"de-ch",
+       nullptr,
+       u"manual_de.chm"},
       {"a weak hit of the locale before en-us",
        {"manual_fr-ca.chm", "manual_en-us.chm"},
-       nullptr, u"fr-fr", nullptr, u"manual_fr-ca.chm"},
+       nullptr,
+       u"fr-fr",
+       nullptr,
+       u"manual_fr-ca.chm"},
       {"exact beats another country",
        {"manual_de-at.chm", "manual_de-ch.chm"},
-       nullptr, u"de-ch", nullptr, u"manual_de-ch.chm"},
+       nullptr,
+       u"de-ch",
+       nullptr,
+       u"manual_de-ch.chm"},
       {"current language first",
        {"manual_de.chm", "manual_en.chm"},
-       u"en-gb", u"de-ch", nullptr, u"manual_en.chm"},
+       u"en-gb",
+       u"de-ch",
+       nullptr,
+       u"manual_en.chm"},
       {"first candidate with a hit decides",
        {"manual_de-at.chm", "manual_en-us.chm"},
-       u"de-ch", u"en-us", nullptr, u"manual_de-at.chm"},
+       u"de-ch",
+       u"en-us",
+       nullptr,
+       u"manual_de-at.chm"},
       {"fallback tag after the locale",
        {"manual_fr.chm", "manual_en-us.chm"},
-       nullptr, u"de", u"fr", u"manual_fr.chm"},
+       nullptr,
+       u"de",
+       u"fr",
+       u"manual_fr.chm"},
       {"en-us last",
        {"manual_en-us.chm", "manual_it.chm"},
-       nullptr, u"de", u"fr", u"manual_en-us.chm"},
+       nullptr,
+       u"de",
+       u"fr",
+       u"manual_en-us.chm"},
       {"en-us finds a leading part",
-       {"manual_en.chm"}, nullptr, u"", nullptr, u"manual_en.chm"},
+       {"manual_en.chm"},
+       nullptr,
+       u"",
+       nullptr,
+       u"manual_en.chm"},
       {"an empty fallback text is a candidate",
        {"manual_-us.chm", "manual_en-us.chm"},
-       nullptr, u"", u"", u"manual_-us.chm"},
+       nullptr,
+       u"",
+       u"",
+       u"manual_-us.chm"},
       {"an empty locale tag is not",
        {"manual_-us.chm", "manual_en-us.chm"},
-       nullptr, u"", nullptr, u"manual_en-us.chm"},
+       nullptr,
+       u"",
+       nullptr,
+       u"manual_en-us.chm"},
       {"language part case counts",
        {"manual_DE.chm", "manual_en-us.chm"},
-       nullptr, u"de", nullptr, u"manual_en-us.chm"},
+       nullptr,
+       u"de",
+       nullptr,
+       u"manual_en-us.chm"},
       {"suffix case does not",
-       {"manual_de.CHM"}, nullptr, u"de", nullptr, u"manual_de.CHM"},
+       {"manual_de.CHM"},
+       nullptr,
+       u"de",
+       nullptr,
+       u"manual_de.CHM"},
       {"nothing between prefix and suffix",
-       {"manual_.chm"}, nullptr, u"", u"", nullptr},
-      {"other suffix",
-       {"manual_de.txt"}, nullptr, u"de", nullptr, nullptr},
+       {"manual_.chm"},
+       nullptr,
+       u"",
+       u"",
+       nullptr},
+      {"other suffix", {"manual_de.txt"}, nullptr, u"de", nullptr, nullptr},
       {"nothing at all", {}, u"de", u"de", u"de", nullptr},
   };
   for (const Case& c : cases) {
@@ -199,8 +241,8 @@ TEST_F(LocalFileTest, MissFallsBackToNullAndKeepsTheEarlierPath) {
   const WChar* first = find(*man, u"de");
   ASSERT_NE(first, nullptr);
   const WString firstText = first;
-  EXPECT_EQ(man->findLocalFile(dir_.wide().c_str(), u"other_", u".chm",
-                               nullptr, LangTag(u"de")),
+  EXPECT_EQ(man->findLocalFile(dir_.wide().c_str(), u"other_", u".chm", nullptr,
+                               LangTag(u"de")),
             nullptr);
   EXPECT_EQ(WString(first), firstText);
   // A later hit replaces the path.

@@ -34,7 +34,8 @@ void addPlural(LangFileContent& content, const WChar* id, const WString& local,
                const WString& defaults) {
   addString(content, id, nullptr, nullptr);
   StringRecord& r = content.tables.back().records.back();
-  r.localString.assignUnits(local.data(), static_cast<std::uint32_t>(local.size()));
+  r.localString.assignUnits(local.data(),
+                            static_cast<std::uint32_t>(local.size()));
   r.defaultString.assignUnits(defaults.data(),
                               static_cast<std::uint32_t>(defaults.size()));
 }
@@ -47,7 +48,10 @@ LangFileContent pluralContent(const WChar* tag, const WChar* rule) {
   }
   const WString defaults = forms({u"%d file", u"%d files"});
   addPlural(content, u"files", forms({u"f0", u"f1", u"f2"}), defaults);
-  addPlural(content, u"ctx\x04" u"files", forms({u"c0", u"c1", u"c2"}), defaults);
+  addPlural(content,
+            u"ctx\x04"
+            u"files",
+            forms({u"c0", u"c1", u"c2"}), defaults);
   addPlural(content, u"two", forms({u"t0", u"t1"}), defaults);
   addPlural(content, u"empty form", forms({u"e0", u""}), defaults);
   addString(content, u"plain", u"plain text", u"plain default");
@@ -70,29 +74,45 @@ constexpr std::uint64_t kBig = (std::uint64_t{1} << 63) + 5;
 TEST(PluralExport, TheRuleChoosesTheForm) {
   TestDir dir;
   // Russian-style: three forms.
-  dir.writeLang("ru.kivLang",
-                pluralContent(u"ru", u"nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : "
-                                     u"n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);"));
+  dir.writeLang(
+      "ru.kivLang",
+      pluralContent(
+          u"ru",
+          u"nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : "
+          u"n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);"));
   Manager man = createManager(dir.wide());
   ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), 0), 1);
   const Case cases[] = {
-      {"files", 1, u"f0"},     {"files", 21, u"f0"},  {"files", 11, u"f2"},
-      {"files", 3, u"f1"},     {"files", 0, u"f2"},   {"files", 104, u"f1"},
-      {"files", kBig, u"f2"},  {"ctx\x04" "files", 2, u"c1"},
+      {"files", 1, u"f0"},
+      {"files", 21, u"f0"},
+      {"files", 11, u"f2"},
+      {"files", 3, u"f1"},
+      {"files", 0, u"f2"},
+      {"files", 104, u"f1"},
+      {"files", kBig, u"f2"},
+      {"ctx\x04"
+       "files",
+       2, u"c1"},
       // Two stored forms: index 2 lies beyond them.
-      {"two", 1, u"t0"},       {"two", 2, u"t1"},     {"two", 5, nullptr},
+      {"two", 1, u"t0"},
+      {"two", 2, u"t1"},
+      {"two", 5, nullptr},
       {"two", 5 + (std::uint64_t{1} << 32), u"t0"},
-      {"empty form", 3, u""},  {"empty form", 5, nullptr},
+      {"empty form", 3, u""},
+      {"empty form", 5, nullptr},
       // A message of one form: form 0 only.
-      {"plain", 1, u"plain text"}, {"plain", 2, nullptr},
-      {"absent", 1, nullptr},  {"absent", 2, nullptr},
-      {"unknown", 1, nullptr}, {"unknown", 7, nullptr},
+      {"plain", 1, u"plain text"},
+      {"plain", 2, nullptr},
+      {"absent", 1, nullptr},
+      {"absent", 2, nullptr},
+      {"unknown", 1, nullptr},
+      {"unknown", 7, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.id) + " n=" + std::to_string(c.n));
     const WString id(c.id, c.id + std::char_traits<char>::length(c.id));
-    const kivChar* got =
-        kivLangMan_getPluralString(man.get(), K(id.c_str()), c.n, kSingular, kPlural);
+    const kivChar* got = kivLangMan_getPluralString(man.get(), K(id.c_str()),
+                                                    c.n, kSingular, kPlural);
     if (c.expected == nullptr) {
       EXPECT_EQ(got, c.n == 1 ? kSingular : kPlural);
     } else {
@@ -100,11 +120,16 @@ TEST(PluralExport, TheRuleChoosesTheForm) {
     }
   }
   // The forms stay where they are until the language changes.
-  const kivChar* first = kivLangMan_getPluralString(man.get(), K(u"files"), 3, kSingular, kPlural);
-  EXPECT_EQ(kivLangMan_getPluralString(man.get(), K(u"files"), 3, nullptr, nullptr), first);
+  const kivChar* first =
+      kivLangMan_getPluralString(man.get(), K(u"files"), 3, kSingular, kPlural);
+  EXPECT_EQ(
+      kivLangMan_getPluralString(man.get(), K(u"files"), 3, nullptr, nullptr),
+      first);
   // The fifteen see form 0 and the msgid, as they always did.
-  EXPECT_EQ(text(kivLangMan_getLocalString(man.get(), K(u"files"), nullptr)), u"f0");
-  EXPECT_EQ(text(kivLangMan_getDefaultString(man.get(), K(u"files"))), u"%d file");
+  EXPECT_EQ(text(kivLangMan_getLocalString(man.get(), K(u"files"), nullptr)),
+            u"f0");
+  EXPECT_EQ(text(kivLangMan_getDefaultString(man.get(), K(u"files"))),
+            u"%d file");
 }
 
 TEST(PluralExport, WithoutAUsableRuleTheDefaultIsNotOne) {
@@ -112,9 +137,12 @@ TEST(PluralExport, WithoutAUsableRuleTheDefaultIsNotOne) {
       nullptr,  // no chunk
       u"nplurals=3; plural=n %;",
       u"nplurals=9; plural=n;",
-      u"nplurals=2; plural=((((((((((((((((((((((((((((((((((((((((((((((((((((("
-      u"((((((((((((((((((((((((((((((((((((((((((((((((((((((((n))))))))))))))))"
-      u"))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))));",
+      u"nplurals=2; "
+      u"plural=((((((((((((((((((((((((((((((((((((((((((((((((((((("
+      u"((((((((((((((((((((((((((((((((((((((((((((((((((((((((n))))))))))))))"
+      u"))"
+      u"))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))"
+      u";",
   };
   for (const WChar* rule : rules) {
     SCOPED_TRACE(rule ? std::u16string(rule).size() : 0);
@@ -122,9 +150,15 @@ TEST(PluralExport, WithoutAUsableRuleTheDefaultIsNotOne) {
     dir.writeLang("fr.kivLang", pluralContent(u"fr", rule));
     Manager man = createManager(dir.wide());
     ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), 0), 1);
-    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 1, kSingular, kPlural)), u"f0");
-    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 0, kSingular, kPlural)), u"f1");
-    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 2, kSingular, kPlural)), u"f1");
+    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 1,
+                                              kSingular, kPlural)),
+              u"f0");
+    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 0,
+                                              kSingular, kPlural)),
+              u"f1");
+    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 2,
+                                              kSingular, kPlural)),
+              u"f1");
   }
 }
 
@@ -138,30 +172,50 @@ TEST(PluralExport, ARuleIsTheCurrentLanguagesOwn) {
   const struct {
     const char16_t* tag;
     const char16_t* forN0;
-  } expected[] = {{u"ja", u"f0"}, {u"fr", u"f0"}, {u"de", u"f1"}, {u"ja", u"f0"}};
+  } expected[] = {
+      {u"ja", u"f0"}, {u"fr", u"f0"}, {u"de", u"f1"}, {u"ja", u"f0"}};
   for (const auto& e : expected) {
     SCOPED_TRACE(std::u16string(e.tag).size());
-    const int32_t index = kivLangMan_findLangWithMatchingID(man.get(), K(e.tag));
+    const int32_t index =
+        kivLangMan_findLangWithMatchingID(man.get(), K(e.tag));
     ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), index), 1);
-    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 0, kSingular, kPlural)), e.forN0);
+    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 0,
+                                              kSingular, kPlural)),
+              e.forN0);
   }
   // No current language: the fallbacks.
   ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), -1), 1);
-  EXPECT_EQ(kivLangMan_getPluralString(man.get(), K(u"files"), 1, kSingular, kPlural), kSingular);
-  EXPECT_EQ(kivLangMan_getPluralString(man.get(), K(u"files"), 0, kSingular, kPlural), kPlural);
+  EXPECT_EQ(
+      kivLangMan_getPluralString(man.get(), K(u"files"), 1, kSingular, kPlural),
+      kSingular);
+  EXPECT_EQ(
+      kivLangMan_getPluralString(man.get(), K(u"files"), 0, kSingular, kPlural),
+      kPlural);
 }
 
 TEST(PluralExport, MisuseAnswersTheFallbackPointer) {
-  EXPECT_EQ(kivLangMan_getPluralString(nullptr, K(u"files"), 1, kSingular, kPlural), kSingular);
-  EXPECT_EQ(kivLangMan_getPluralString(nullptr, K(u"files"), 2, kSingular, kPlural), kPlural);
-  EXPECT_EQ(kivLangMan_getPluralString(nullptr, K(u"files"), 2, kSingular, nullptr), nullptr);
+  EXPECT_EQ(
+      kivLangMan_getPluralString(nullptr, K(u"files"), 1, kSingular, kPlural),
+      kSingular);
+  EXPECT_EQ(
+      kivLangMan_getPluralString(nullptr, K(u"files"), 2, kSingular, kPlural),
+      kPlural);
+  EXPECT_EQ(
+      kivLangMan_getPluralString(nullptr, K(u"files"), 2, kSingular, nullptr),
+      nullptr);
   TestDir dir;
   dir.writeLang("a.kivLang", pluralContent(u"en", nullptr));
   Manager man = createManager(dir.wide());
   ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), 0), 1);
-  EXPECT_EQ(kivLangMan_getPluralString(man.get(), nullptr, 1, kSingular, kPlural), kSingular);
-  EXPECT_EQ(kivLangMan_getPluralString(man.get(), nullptr, 0, kSingular, kPlural), kPlural);
-  EXPECT_EQ(kivLangMan_getPluralString(man.get(), K(u"unknown"), 1, nullptr, kPlural), nullptr);
+  EXPECT_EQ(
+      kivLangMan_getPluralString(man.get(), nullptr, 1, kSingular, kPlural),
+      kSingular);
+  EXPECT_EQ(
+      kivLangMan_getPluralString(man.get(), nullptr, 0, kSingular, kPlural),
+      kPlural);
+  EXPECT_EQ(
+      kivLangMan_getPluralString(man.get(), K(u"unknown"), 1, nullptr, kPlural),
+      nullptr);
 }
 
 TEST(PluralExport, TheRuleChunkIsPassedOverByTheHeaderScanAndKeptByTheReader) {
@@ -176,7 +230,8 @@ TEST(PluralExport, TheRuleChunkIsPassedOverByTheHeaderScanAndKeptByTheReader) {
   EXPECT_EQ(text(kivLangMan_getLangID(man.get(), 0)), u"de-ch");
   EXPECT_EQ(text(kivLangMan_getLangComment(man.get(), 0)),
             u"a comment beside the rule");
-  const LangFileContent back = readLangFileContent(dir.joined(u"a.kivLang").c_str());
+  const LangFileContent back =
+      readLangFileContent(dir.joined(u"a.kivLang").c_str());
   EXPECT_TRUE(back.hasPluralForms);
   EXPECT_EQ(back.pluralForms, WBuffer(rule));
   ASSERT_EQ(back.tables.size(), 1u);
@@ -189,29 +244,32 @@ TEST(PluralExport, TheRuleChunkIsPassedOverByTheHeaderScanAndKeptByTheReader) {
 TEST(PluralExport, HostileRuleChunksLeaveTheDefaultRule) {
   using namespace kiv::test;
   const Chunk data = nested(
-      "STMP", {chunk("data", stringTable({{0, u"files",
-                                            std::u16string(u"f0\0f1\0f2", 8),
-                                            std::u16string(u"a\0b", 3),
-                                            std::nullopt}}))});
-  const Chunk lang =
-      chunk("lang", concat({countedString(u"xx"), countedString(u""), countedString(u"")}));
-  const std::u16string deep =
-      u"nplurals=3; plural=" + std::u16string(5000, u'(') + u"n" +
-      std::u16string(5000, u')') + u";";
+      "STMP",
+      {chunk("data",
+             stringTable({{0, u"files", std::u16string(u"f0\0f1\0f2", 8),
+                           std::u16string(u"a\0b", 3), std::nullopt}}))});
+  const Chunk lang = chunk(
+      "lang",
+      concat({countedString(u"xx"), countedString(u""), countedString(u"")}));
+  const std::u16string deep = u"nplurals=3; plural=" +
+                              std::u16string(5000, u'(') + u"n" +
+                              std::u16string(5000, u')') + u";";
   struct Hostile {
     const char* name;
     Chunk rule;
   };
   const Hostile cases[] = {
       // 10 MB of text: never read, let alone parsed.
-      {"10 MB of rule", chunk("plfm", countedString(std::u16string(5 << 20, u'(')))},
+      {"10 MB of rule",
+       chunk("plfm", countedString(std::u16string(5 << 20, u'(')))},
       {"nested beyond the limit", chunk("plfm", countedString(deep))},
       {"a count beyond the payload",
        chunk("plfm", rawCountedString(1000, u"nplurals=3; plural=n%3;"))},
       {"a payload too short for a count", chunk("plfm", Bytes{1, 0})},
       {"an absent rule", chunk("plfm", absentString())},
       {"a huge constant",
-       chunk("plfm", countedString(u"nplurals=3; plural=n%99999999999999999999;"))},
+       chunk("plfm",
+             countedString(u"nplurals=3; plural=n%99999999999999999999;"))},
   };
   for (const Hostile& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,9 +279,15 @@ TEST(PluralExport, HostileRuleChunksLeaveTheDefaultRule) {
     Manager man = createManager(dir.wide());
     ASSERT_EQ(kivLangMan_getLangCount(man.get()), 1);
     ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), 0), 1);
-    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 1, kSingular, kPlural)), u"f0");
-    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 2, kSingular, kPlural)), u"f1");
-    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 0, kSingular, kPlural)), u"f1");
+    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 1,
+                                              kSingular, kPlural)),
+              u"f0");
+    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 2,
+                                              kSingular, kPlural)),
+              u"f1");
+    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 0,
+                                              kSingular, kPlural)),
+              u"f1");
   }
 }
 

@@ -24,7 +24,9 @@ struct Utf8Case {
 const Utf8Case kUtf8Cases[] = {
     {"empty", u"", ""},
     {"ascii", u"de-ch.kivLang", "de-ch.kivLang"},
-    {"latin-1", u"Gr\u00FC\u00DFe", "Gr\xC3\xBC\xC3\x9F" "e"},
+    {"latin-1", u"Gr\u00FC\u00DFe",
+     "Gr\xC3\xBC\xC3\x9F"
+     "e"},
     {"euro", u"\u20AC", "\xE2\x82\xAC"},
     {"surrogate pair", u"x\U0001F600", "x\xF0\x9F\x98\x80"},
 };
@@ -34,8 +36,8 @@ const Utf8Case kUtf8Cases[] = {
 TEST(CodePage, WideToUtf8SizeQueryThenConvert) {
   for (const auto& c : kUtf8Cases) {
     SCOPED_TRACE(c.label);
-    const int needed = sys::wideCharToMultiByte(kCodePageUtf8, 0, c.wide.c_str(),
-                                                -1, nullptr, 0);
+    const int needed = sys::wideCharToMultiByte(kCodePageUtf8, 0,
+                                                c.wide.c_str(), -1, nullptr, 0);
     ASSERT_EQ(needed, static_cast<int>(c.bytes.size()) + 1);
     std::vector<char> out(static_cast<std::size_t>(needed) + 4, 'X');
     EXPECT_EQ(sys::wideCharToMultiByte(kCodePageUtf8, 0, c.wide.c_str(), -1,
@@ -49,8 +51,8 @@ TEST(CodePage, WideToUtf8SizeQueryThenConvert) {
 TEST(CodePage, Utf8ToWideSizeQueryThenConvert) {
   for (const auto& c : kUtf8Cases) {
     SCOPED_TRACE(c.label);
-    const int needed = sys::multiByteToWideChar(kCodePageUtf8, 0, c.bytes.c_str(),
-                                                -1, nullptr, 0);
+    const int needed = sys::multiByteToWideChar(
+        kCodePageUtf8, 0, c.bytes.c_str(), -1, nullptr, 0);
     ASSERT_EQ(needed, static_cast<int>(c.wide.size()) + 1);
     std::vector<WChar> out(static_cast<std::size_t>(needed) + 4, u'X');
     EXPECT_EQ(sys::multiByteToWideChar(kCodePageUtf8, 0, c.bytes.c_str(), -1,
@@ -94,13 +96,19 @@ TEST(CodePage, ExplicitLengthConvertsNoTerminator) {
 // Damaged input is replaced by U+FFFD rather than dropped or refused.
 TEST(CodePage, DamagedInputIsReplaced) {
   char bytes[16] = {};
-  EXPECT_EQ(sys::wideCharToMultiByte(kCodePageUtf8, 0, u"a\xD800" u"b", -1,
-                                     bytes, sizeof bytes),
+  EXPECT_EQ(sys::wideCharToMultiByte(kCodePageUtf8, 0,
+                                     u"a\xD800"
+                                     u"b",
+                                     -1, bytes, sizeof bytes),
             6);
-  EXPECT_EQ(std::string(bytes), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(std::string(bytes),
+            "a\xEF\xBF\xBD"
+            "b");
   WChar units[16] = {};
-  EXPECT_EQ(sys::multiByteToWideChar(kCodePageUtf8, 0, "a\xFF" "b", -1, units,
-                                     16),
+  EXPECT_EQ(sys::multiByteToWideChar(kCodePageUtf8, 0,
+                                     "a\xFF"
+                                     "b",
+                                     -1, units, 16),
             4);
   EXPECT_EQ(std::u16string(units), u"a\uFFFDb");
 }
@@ -119,9 +127,11 @@ TEST(CodePage, RefusedArgumentsFailWithoutThrowing) {
   char bytes[4];
   EXPECT_EQ(sys::wideCharToMultiByte(1252, 0, u"a", -1, bytes, 4), 0);
   EXPECT_EQ(sys::getLastError(), sys::kErrorInvalidParameter);
-  EXPECT_EQ(sys::wideCharToMultiByte(sys::kCodePageAnsi, 0, u"a", 0, bytes, 4), 0);
+  EXPECT_EQ(sys::wideCharToMultiByte(sys::kCodePageAnsi, 0, u"a", 0, bytes, 4),
+            0);
   EXPECT_EQ(sys::getLastError(), sys::kErrorInvalidParameter);
-  EXPECT_EQ(sys::multiByteToWideChar(sys::kCodePageAnsi, 1, "a", -1, nullptr, 0), 0);
+  EXPECT_EQ(
+      sys::multiByteToWideChar(sys::kCodePageAnsi, 1, "a", -1, nullptr, 0), 0);
   EXPECT_EQ(sys::getLastError(), sys::kErrorInvalidParameter);
 }
 #endif

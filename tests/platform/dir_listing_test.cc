@@ -27,9 +27,10 @@ using Items = std::vector<Item>;
 
 Items list(const WString& pattern, bool wide) {
   Items items;
-  listDirectory(pattern.c_str(), wide, [&](const WChar* name, bool isDirectory) {
-    items.emplace_back(name, isDirectory);
-  });
+  listDirectory(pattern.c_str(), wide,
+                [&](const WChar* name, bool isDirectory) {
+                  items.emplace_back(name, isDirectory);
+                });
   return items;
 }
 
@@ -70,11 +71,14 @@ TEST_F(DirListingTest, PatternsMatchWithoutRegardToCase) {
         {u"app_dir.kivLang", true},
         {u"APP_EN-US.KIVLANG", false},
         {u"app_fr.kivlang", false}}},
-      {"capital pattern", u"APP_D*",
+      {"capital pattern",
+       u"APP_D*",
        {{u"app_de.kivLang", false}, {u"app_dir.kivLang", true}}},
-      {"star for the empty run", u"manual_de*.chm",
+      {"star for the empty run",
+       u"manual_de*.chm",
        {{u"manual_de-ch.chm", false}, {u"manual_de.chm", false}}},
-      {"bare extension", u"*.KIVLANG",
+      {"bare extension",
+       u"*.KIVLANG",
        {{u".kivLang", false},
         {u"app_de.kivLang", false},
         {u"app_dir.kivLang", true},
@@ -88,7 +92,8 @@ TEST_F(DirListingTest, PatternsMatchWithoutRegardToCase) {
   for (const bool wide : {true, false}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.label) + (wide ? " (wide)" : " (ANSI)"));
-      EXPECT_EQ(inListingOrder(list(dir_.wide(c.namePattern), wide)), c.expected);
+      EXPECT_EQ(inListingOrder(list(dir_.wide(c.namePattern), wide)),
+                c.expected);
     }
   }
 }
@@ -103,11 +108,14 @@ TEST_F(DirListingTest, NothingIsVisitedWhenTheListingCannotStart) {
 }
 
 TEST_F(DirListingTest, BothSeparatorsWork) {
-  const Items expected = {{u"manual_de-ch.chm", false}, {u"manual_de.chm", false}};
+  const Items expected = {{u"manual_de-ch.chm", false},
+                          {u"manual_de.chm", false}};
   const std::u16string base = dir_.path().u16string();  // native separators
   for (const std::u16string separator : {u"/", u"\\"}) {
-    EXPECT_EQ(inListingOrder(list(base + separator + u"manual_*", true)), expected);
-    EXPECT_EQ(inListingOrder(list(base + separator + u"manual_*", false)), expected);
+    EXPECT_EQ(inListingOrder(list(base + separator + u"manual_*", true)),
+              expected);
+    EXPECT_EQ(inListingOrder(list(base + separator + u"manual_*", false)),
+              expected);
   }
 }
 
@@ -116,7 +124,8 @@ TEST_F(DirListingTest, EmptyDirectoryPartListsTheCurrentDirectory) {
   std::filesystem::current_path(dir_.path());
   const Items items = inListingOrder(list(u"manual_*", true));
   std::filesystem::current_path(previous);
-  EXPECT_EQ(items, (Items{{u"manual_de-ch.chm", false}, {u"manual_de.chm", false}}));
+  EXPECT_EQ(items,
+            (Items{{u"manual_de-ch.chm", false}, {u"manual_de.chm", false}}));
 }
 
 TEST_F(DirListingTest, ExceptionFromTheVisitorPassesOn) {
@@ -134,10 +143,12 @@ TEST_F(DirListingTest, ExceptionFromTheVisitorPassesOn) {
 
 TEST_F(DirListingTest, DefaultPathAgreesWithTheWideListing) {
   Items items;
-  listDirectory(dir_.wide(u"app_*").c_str(), [&](const WChar* name, bool isDirectory) {
-    items.emplace_back(name, isDirectory);
-  });
-  EXPECT_EQ(inListingOrder(items), inListingOrder(list(dir_.wide(u"app_*"), true)));
+  listDirectory(dir_.wide(u"app_*").c_str(),
+                [&](const WChar* name, bool isDirectory) {
+                  items.emplace_back(name, isDirectory);
+                });
+  EXPECT_EQ(inListingOrder(items),
+            inListingOrder(list(dir_.wide(u"app_*"), true)));
   EXPECT_EQ(items.size(), 5u);
 }
 
@@ -147,7 +158,8 @@ TEST_F(DirListingTest, FindCallsWalkTheMatches) {
   const sys::Handle h =
       sys::findFirstFileW(dir_.wide(u"manual_*").c_str(), &item);
   ASSERT_NE(h, sys::kInvalidHandle);
-  Items items{{item.fileName, (item.attributes & sys::kFileAttributeDirectory) != 0}};
+  Items items{
+      {item.fileName, (item.attributes & sys::kFileAttributeDirectory) != 0}};
   while (sys::findNextFileW(h, &item)) {
     items.emplace_back(item.fileName,
                        (item.attributes & sys::kFileAttributeDirectory) != 0);
@@ -183,8 +195,9 @@ TEST_F(DirListingTest, FailedStartsSayWhy) {
 // catalog comes out the same on every machine.
 TEST_F(DirListingTest, StandInListsInFoldedNameOrder) {
   TempDir d;
-  for (const char16_t* name : {u"b.kivLang", u"_.kivLang", u"A.kivLang",
-                               u"a2.kivLang", u"Z.kivLang", u"\u00E9.kivLang"}) {
+  for (const char16_t* name :
+       {u"b.kivLang", u"_.kivLang", u"A.kivLang", u"a2.kivLang", u"Z.kivLang",
+        u"\u00E9.kivLang"}) {
     d.writeFile(name, "");
   }
   const Items expected = {{u"A.kivLang", false}, {u"a2.kivLang", false},
@@ -200,11 +213,14 @@ TEST_F(DirListingTest, SymbolicLinksAreFollowed) {
   TempDir d;
   d.makeDirectory(u"realdir");
   d.writeFile(u"realfile", "x");
-  std::filesystem::create_directory_symlink(d.path() / "realdir", d.path() / "linkdir");
+  std::filesystem::create_directory_symlink(d.path() / "realdir",
+                                            d.path() / "linkdir");
   std::filesystem::create_symlink(d.path() / "realfile", d.path() / "linkfile");
   std::filesystem::create_symlink(d.path() / "nowhere", d.path() / "linkgone");
-  const Items expected = {{u"linkdir", true},   {u"linkfile", false},
-                          {u"linkgone", false}, {u"realdir", true},
+  const Items expected = {{u"linkdir", true},
+                          {u"linkfile", false},
+                          {u"linkgone", false},
+                          {u"realdir", true},
                           {u"realfile", false}};
   EXPECT_EQ(list(d.wide(u"*"), true), expected);
 }
@@ -239,16 +255,14 @@ TEST_F(DirListingTest, NamesThatAreNotUtf8OpenAgain) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir d;
-    {
-      std::ofstream(d.path() / c.bytes, std::ios::binary) << c.label;
-    }
+    { std::ofstream(d.path() / c.bytes, std::ios::binary) << c.label; }
     const Items wide = list(d.wide(u"a_*"), true);
     ASSERT_EQ(wide.size(), 1u);
     const WString path = d.wide(wide[0].first);
 
-    const sys::Handle h = sys::createFileW(path.c_str(), sys::kGenericRead,
-                                           sys::kFileShareRead, nullptr,
-                                           sys::kOpenExisting, 0, 0);
+    const sys::Handle h =
+        sys::createFileW(path.c_str(), sys::kGenericRead, sys::kFileShareRead,
+                         nullptr, sys::kOpenExisting, 0, 0);
     ASSERT_NE(h, sys::kInvalidHandle) << sys::getLastError();
     char buffer[64] = {};
     std::uint32_t done = 0;
@@ -283,18 +297,21 @@ TEST_F(DirListingTest, PathsThatNameNoSystemPathAreRefused) {
        {std::u16string(u"a_\xD800"), std::u16string(u"a_\xDC41"),
         std::u16string(u"a_\xDCC3\xDCBC")}) {
     const WString path = d.wide(bad);
-    EXPECT_EQ(sys::createFileW(path.c_str(), sys::kGenericRead | sys::kGenericWrite,
-                               0, nullptr, sys::kCreateAlways, 0, 0),
-              sys::kInvalidHandle);
+    EXPECT_EQ(
+        sys::createFileW(path.c_str(), sys::kGenericRead | sys::kGenericWrite,
+                         0, nullptr, sys::kCreateAlways, 0, 0),
+        sys::kInvalidHandle);
     EXPECT_EQ(sys::getLastError(), sys::kErrorInvalidName);
     EXPECT_FALSE(sys::deleteFileW(path.c_str()));
     EXPECT_EQ(sys::getLastError(), sys::kErrorInvalidName);
     EXPECT_FALSE(sys::moveFileReplaceW(d.wide(u"a_x").c_str(), path.c_str()));
     EXPECT_EQ(sys::getLastError(), sys::kErrorInvalidName);
     sys::FindDataW item{};
-    EXPECT_EQ(sys::findFirstFileW((path + u"/*").c_str(), &item), sys::kInvalidHandle);
+    EXPECT_EQ(sys::findFirstFileW((path + u"/*").c_str(), &item),
+              sys::kInvalidHandle);
     EXPECT_EQ(sys::getLastError(), sys::kErrorInvalidName);
-    EXPECT_EQ(sys::findFirstFileW((path + u"*").c_str(), &item), sys::kInvalidHandle);
+    EXPECT_EQ(sys::findFirstFileW((path + u"*").c_str(), &item),
+              sys::kInvalidHandle);
     EXPECT_EQ(sys::getLastError(), sys::kErrorInvalidName);
     // For the listing that is nothing to list, not a failure.
     EXPECT_TRUE(list(path + u"*", true).empty());

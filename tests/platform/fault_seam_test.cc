@@ -36,8 +36,8 @@ TEST(FaultSeamTest, FailedListingsRaise) {
   };
   FaultInjector injector;
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(sys::faults::name(c.call)) + " #" + std::to_string(c.k) +
-                 " " + sys::faults::name(c.fault));
+    SCOPED_TRACE(std::string(sys::faults::name(c.call)) + " #" +
+                 std::to_string(c.k) + " " + sys::faults::name(c.fault));
     int visited = 0;
     injector.arm(c.call, c.k, c.fault);
     EXPECT_THROW(listDirectory(d.wide(u"a*").c_str(),
@@ -65,25 +65,29 @@ TEST(FaultSeamTest, InterruptionsAndShortTransfersAreContinued) {
     Call call;
     Fault fault;
   } cases[] = {
-      {Call::open, Fault::interrupted},   {Call::read, Fault::interrupted},
-      {Call::read, Fault::shortTransfer}, {Call::write, Fault::interrupted},
+      {Call::open, Fault::interrupted},    {Call::read, Fault::interrupted},
+      {Call::read, Fault::shortTransfer},  {Call::write, Fault::interrupted},
       {Call::write, Fault::shortTransfer}, {Call::truncate, Fault::interrupted},
       {Call::close, Fault::interrupted},
   };
   FaultInjector injector;
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(sys::faults::name(c.call)) + " " + sys::faults::name(c.fault));
+    SCOPED_TRACE(std::string(sys::faults::name(c.call)) + " " +
+                 sys::faults::name(c.fault));
     injector.arm(c.call, 1, c.fault);
-    const sys::Handle h = sys::createFileW(path.c_str(), sys::kGenericRead | sys::kGenericWrite,
-                                           0, nullptr, sys::kOpenExisting, 0, 0);
+    const sys::Handle h =
+        sys::createFileW(path.c_str(), sys::kGenericRead | sys::kGenericWrite,
+                         0, nullptr, sys::kOpenExisting, 0, 0);
     ASSERT_NE(h, sys::kInvalidHandle);
     std::string buffer(content.size(), '\0');
     std::uint32_t done = 0;
-    EXPECT_TRUE(sys::readFile(h, buffer.data(), static_cast<std::uint32_t>(buffer.size()), &done));
+    EXPECT_TRUE(sys::readFile(
+        h, buffer.data(), static_cast<std::uint32_t>(buffer.size()), &done));
     EXPECT_EQ(done, content.size());
     EXPECT_EQ(buffer, content);
     EXPECT_EQ(sys::setFilePointer(h, 0, nullptr, sys::kFileBegin), 0u);
-    EXPECT_TRUE(sys::writeFile(h, content.data(), static_cast<std::uint32_t>(content.size()), &done));
+    EXPECT_TRUE(sys::writeFile(
+        h, content.data(), static_cast<std::uint32_t>(content.size()), &done));
     EXPECT_EQ(done, content.size());
     EXPECT_TRUE(sys::setEndOfFile(h));
     EXPECT_TRUE(sys::closeHandle(h));
@@ -111,9 +115,11 @@ TEST(FaultSeamTest, FailedCreateLeavesNoFile) {
   TempDir d;
   const WString path = d.wide(u"new");
   FaultInjector injector;
-  for (const std::uint32_t disposition : {sys::kCreateNew, sys::kCreateAlways, sys::kOpenAlways}) {
+  for (const std::uint32_t disposition :
+       {sys::kCreateNew, sys::kCreateAlways, sys::kOpenAlways}) {
     injector.arm(Call::status, 1, Fault::ioError);
-    EXPECT_EQ(sys::createFileW(path.c_str(), sys::kGenericWrite, 0, nullptr, disposition, 0, 0),
+    EXPECT_EQ(sys::createFileW(path.c_str(), sys::kGenericWrite, 0, nullptr,
+                               disposition, 0, 0),
               sys::kInvalidHandle);
     EXPECT_TRUE(injector.fired());
     EXPECT_FALSE(std::filesystem::exists(d.path() / "new")) << disposition;

@@ -51,22 +51,23 @@ std::int64_t position(Handle h) {
   std::int32_t high = 0;
   const std::uint32_t low = setFilePointer(h, 0, &high, kFileCurrent);
   return static_cast<std::int64_t>(
-      (static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32) | low);
+      (static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32) |
+      low);
 }
 
 bool seekTo(Handle h, std::int64_t target) {
   std::int32_t high = static_cast<std::int32_t>(target >> 32);
   setLastError(0);
-  const std::uint32_t low =
-      setFilePointer(h, static_cast<std::int32_t>(target & 0xFFFFFFFF), &high,
-                     kFileBegin);
+  const std::uint32_t low = setFilePointer(
+      h, static_cast<std::int32_t>(target & 0xFFFFFFFF), &high, kFileBegin);
   return !(low == kInvalidSetFilePointer && getLastError() != 0);
 }
 
 std::int64_t sizeOf(Handle h) {
   std::uint32_t high = 0;
   const std::uint32_t low = getFileSize(h, &high);
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) |
+                                   low);
 }
 
 std::string readAt(Handle h, std::int64_t offset, std::uint32_t count) {
@@ -81,8 +82,8 @@ std::string readAt(Handle h, std::int64_t offset, std::uint32_t count) {
 void writeAt(Handle h, std::int64_t offset, const std::string& bytes) {
   ASSERT_TRUE(seekTo(h, offset));
   std::uint32_t done = 0;
-  ASSERT_TRUE(writeFile(h, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                        &done));
+  ASSERT_TRUE(writeFile(h, bytes.data(),
+                        static_cast<std::uint32_t>(bytes.size()), &done));
   ASSERT_EQ(done, bytes.size());
 }
 
@@ -132,7 +133,8 @@ TEST_F(FileTest, Dispositions) {
     if (h.valid()) {
       EXPECT_EQ(sizeOf(h.get()), c.sizeAfter);
     }
-    const bool exists = std::filesystem::exists(dir_.path() / std::filesystem::path(name));
+    const bool exists =
+        std::filesystem::exists(dir_.path() / std::filesystem::path(name));
     EXPECT_EQ(exists, c.sizeAfter >= 0);
   }
 }
@@ -145,11 +147,13 @@ TEST_F(FileTest, FailedOpensSayWhy) {
   EXPECT_EQ(getLastError(), kErrorPathNotFound);
   // A directory is no file: refused, never handed out as one.
   setLastError(0);
-  EXPECT_EQ(open(dir_.wide(u"sub"), kGenericRead, kFileShareRead, kOpenExisting),
-            kInvalidHandle);
+  EXPECT_EQ(
+      open(dir_.wide(u"sub"), kGenericRead, kFileShareRead, kOpenExisting),
+      kInvalidHandle);
   EXPECT_NE(getLastError(), 0u);
   setLastError(0);
-  EXPECT_EQ(open(dir_.wide(u"sub"), kReadWrite, 0, kOpenAlways), kInvalidHandle);
+  EXPECT_EQ(open(dir_.wide(u"sub"), kReadWrite, 0, kOpenAlways),
+            kInvalidHandle);
   EXPECT_NE(getLastError(), 0u);
 }
 
@@ -176,10 +180,12 @@ TEST_F(FileTest, FilesOpenByNameInAnOpenDirectory) {
       {u"new.bin", kReadWrite, kCreateNew, false, kErrorFileExists},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+    SCOPED_TRACE(std::string(
+        c.name, c.name + std::char_traits<char16_t>::length(c.name)));
     setLastError(12345);
-    FileHandle h(createFileInDirectoryW(directory, c.name, c.access, kFileShareRead,
-                                        nullptr, c.disposition, kFileAttributeNormal, 0));
+    FileHandle h(createFileInDirectoryW(directory, c.name, c.access,
+                                        kFileShareRead, nullptr, c.disposition,
+                                        kFileAttributeNormal, 0));
     EXPECT_EQ(h.valid(), c.opens);
     if (c.opens) {
       EXPECT_EQ(getLastError(), 0u);
@@ -191,8 +197,9 @@ TEST_F(FileTest, FilesOpenByNameInAnOpenDirectory) {
     }
   }
   {
-    FileHandle a(createFileInDirectoryW(directory, u"a.bin", kGenericRead, kFileShareRead,
-                                        nullptr, kOpenExisting, kFileAttributeNormal, 0));
+    FileHandle a(createFileInDirectoryW(directory, u"a.bin", kGenericRead,
+                                        kFileShareRead, nullptr, kOpenExisting,
+                                        kFileAttributeNormal, 0));
     ASSERT_TRUE(a.valid());
     EXPECT_EQ(sizeOf(a.get()), 5);
     EXPECT_EQ(readAt(a.get(), 0, 16), "alpha");
@@ -211,13 +218,14 @@ TEST_F(FileTest, FilesOpenByNameInAnOpenDirectory) {
   EXPECT_EQ(openDirectoryW(nullptr), kInvalidHandle);
   const Handle again = openDirectoryW(dir_.wide(u"sub").c_str());
   ASSERT_NE(again, kInvalidHandle);
-  EXPECT_EQ(createFileInDirectoryW(again, nullptr, kGenericRead, 0, nullptr, kOpenExisting,
-                                   kFileAttributeNormal, 0),
-            kInvalidHandle);
-  EXPECT_TRUE(closeDirectory(again));
-  EXPECT_EQ(createFileInDirectoryW(kInvalidHandle, u"a.bin", kGenericRead, 0, nullptr,
+  EXPECT_EQ(createFileInDirectoryW(again, nullptr, kGenericRead, 0, nullptr,
                                    kOpenExisting, kFileAttributeNormal, 0),
             kInvalidHandle);
+  EXPECT_TRUE(closeDirectory(again));
+  EXPECT_EQ(
+      createFileInDirectoryW(kInvalidHandle, u"a.bin", kGenericRead, 0, nullptr,
+                             kOpenExisting, kFileAttributeNormal, 0),
+      kInvalidHandle);
   EXPECT_FALSE(closeDirectory(kInvalidHandle));
 }
 
@@ -302,8 +310,8 @@ TEST_F(FileTest, SetEndOfFileCutsAndGrowsAtThePosition) {
 
 TEST_F(FileTest, AccessModeIsEnforced) {
   dir_.writeFile(u"ro.bin", "data");
-  FileHandle reader(open(dir_.wide(u"ro.bin"), kGenericRead, kShareAll,
-                         kOpenExisting));
+  FileHandle reader(
+      open(dir_.wide(u"ro.bin"), kGenericRead, kShareAll, kOpenExisting));
   ASSERT_TRUE(reader.valid());
   std::uint32_t done = 7;
   EXPECT_FALSE(writeFile(reader.get(), "x", 1, &done));
@@ -312,8 +320,8 @@ TEST_F(FileTest, AccessModeIsEnforced) {
   EXPECT_FALSE(setEndOfFile(reader.get()));
   EXPECT_NE(getLastError(), 0u);
 
-  FileHandle writer(open(dir_.wide(u"ro.bin"), kGenericWrite, kShareAll,
-                         kOpenExisting));
+  FileHandle writer(
+      open(dir_.wide(u"ro.bin"), kGenericWrite, kShareAll, kOpenExisting));
   ASSERT_TRUE(writer.valid());
   char byte;
   EXPECT_FALSE(readFile(writer.get(), &byte, 1, &done));
@@ -413,8 +421,13 @@ TEST_F(FileTest, LastErrorIsClearedAfterEverySuccess) {
     std::function<bool()> call;
   } calls[] = {
       {"write", [&] { return writeFile(h.get(), "abc", 3, &done); }},
-      {"seek", [&] { return setFilePointer(h.get(), 1, nullptr, kFileBegin) == 1; }},
-      {"read", [&] { char b[2]; return readFile(h.get(), b, 2, &done); }},
+      {"seek",
+       [&] { return setFilePointer(h.get(), 1, nullptr, kFileBegin) == 1; }},
+      {"read",
+       [&] {
+         char b[2];
+         return readFile(h.get(), b, 2, &done);
+       }},
       {"size", [&] { return getFileSize(h.get(), nullptr) == 3; }},
       {"end", [&] { return setEndOfFile(h.get()); }},
   };
@@ -476,17 +489,17 @@ TEST_F(FileTest, ReadOnlyHandleReadsAnyRange) {
   const std::size_t kSize = 300000;
   const std::string content = patternBytes(kSize);
   dir_.writeFile(u"big.bin", content);
-  FileHandle h(open(dir_.wide(u"big.bin"), kGenericRead, kFileShareRead,
-                    kOpenExisting));
+  FileHandle h(
+      open(dir_.wide(u"big.bin"), kGenericRead, kFileShareRead, kOpenExisting));
   ASSERT_TRUE(h.valid());
   const struct {
     std::int64_t offset;
     std::uint32_t count;
   } reads[] = {
-      {0, 16},       {16, 100},      {65530, 12},    {65536, 1},
-      {10, 65536},   {1, 200000},    {131000, 70000}, {299990, 100},
-      {300000, 10},  {400000, 10},   {5, 5},         {299999, 1},
-      {65535, 65537}, {0, 300000},   {196608, 65536}, {100, 0},
+      {0, 16},        {16, 100},    {65530, 12},     {65536, 1},
+      {10, 65536},    {1, 200000},  {131000, 70000}, {299990, 100},
+      {300000, 10},   {400000, 10}, {5, 5},          {299999, 1},
+      {65535, 65537}, {0, 300000},  {196608, 65536}, {100, 0},
   };
   for (const auto& r : reads) {
     SCOPED_TRACE(std::to_string(r.offset) + "+" + std::to_string(r.count));
@@ -495,7 +508,8 @@ TEST_F(FileTest, ReadOnlyHandleReadsAnyRange) {
             ? std::string()
             : content.substr(static_cast<std::size_t>(r.offset), r.count);
     EXPECT_EQ(readAt(h.get(), r.offset, r.count), expected);
-    EXPECT_EQ(position(h.get()), r.offset + static_cast<std::int64_t>(expected.size()));
+    EXPECT_EQ(position(h.get()),
+              r.offset + static_cast<std::int64_t>(expected.size()));
   }
   // Sequential small reads, the file stream's pattern, cover it all.
   ASSERT_TRUE(seekTo(h.get(), 0));
@@ -513,10 +527,10 @@ TEST_F(FileTest, ReadOnlyHandleReadsAnyRange) {
 // once, wherever it read before.
 TEST_F(FileTest, SharedReaderSeesWritesOfAnotherHandle) {
   dir_.writeFile(u"shared.bin", patternBytes(100000));
-  FileHandle reader(open(dir_.wide(u"shared.bin"), kGenericRead, kShareAll,
-                         kOpenExisting));
-  FileHandle writer(open(dir_.wide(u"shared.bin"), kReadWrite, kShareAll,
-                         kOpenExisting));
+  FileHandle reader(
+      open(dir_.wide(u"shared.bin"), kGenericRead, kShareAll, kOpenExisting));
+  FileHandle writer(
+      open(dir_.wide(u"shared.bin"), kReadWrite, kShareAll, kOpenExisting));
   ASSERT_TRUE(reader.valid());
   ASSERT_TRUE(writer.valid());
   EXPECT_EQ(readAt(reader.get(), 10, 4), patternBytes(100000).substr(10, 4));

@@ -16,7 +16,8 @@ namespace {
 std::optional<std::string> query(std::uint32_t type) {
   char buffer[32];
   std::memset(buffer, 'X', sizeof buffer);
-  const int n = getLocaleInfoA(getUserDefaultLCID(), type, buffer, sizeof buffer);
+  const int n =
+      getLocaleInfoA(getUserDefaultLCID(), type, buffer, sizeof buffer);
   if (n == 0) return std::nullopt;
   // The count includes the terminator, which must be where it says.
   EXPECT_GE(n, 1);
@@ -38,7 +39,8 @@ class LocaleEnvironment : public ::testing::Test {
     }
   }
   void TearDown() override {
-    for (int i = 0; i < 3; ++i) set(i, saved_[i] ? saved_[i]->c_str() : nullptr);
+    for (int i = 0; i < 3; ++i)
+      set(i, saved_[i] ? saved_[i]->c_str() : nullptr);
   }
   // nullptr unsets the variable.
   static void set(int i, const char* value) {
@@ -48,7 +50,8 @@ class LocaleEnvironment : public ::testing::Test {
       ::setenv(kNames[i], value, 1);
     }
   }
-  static void setAll(const char* lcAll, const char* lcMessages, const char* lang) {
+  static void setAll(const char* lcAll, const char* lcMessages,
+                     const char* lang) {
     set(0, lcAll);
     set(1, lcMessages);
     set(2, lang);
@@ -121,16 +124,19 @@ struct BufferCase {
 TEST_F(LocaleEnvironment, BufferSizeIsRespected) {
   setAll(nullptr, nullptr, "deu_CHE");
   const BufferCase cases[] = {
-      {32, 4, 0}, {4, 4, 0}, {3, 0, kErrorInsufficientBuffer},
-      {1, 0, kErrorInsufficientBuffer}, {0, 4, 0},
+      {32, 4, 0},
+      {4, 4, 0},
+      {3, 0, kErrorInsufficientBuffer},
+      {1, 0, kErrorInsufficientBuffer},
+      {0, 4, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     char buffer[8];
     std::memset(buffer, 'X', sizeof buffer);
     setLastError(77);
-    EXPECT_EQ(getLocaleInfoA(getUserDefaultLCID(), kLocaleIso639LangName, buffer,
-                             c.size),
+    EXPECT_EQ(getLocaleInfoA(getUserDefaultLCID(), kLocaleIso639LangName,
+                             buffer, c.size),
               c.result);
     EXPECT_EQ(getLastError(), c.lastError);
     if (c.result > 0 && c.size > 0) {
@@ -148,7 +154,8 @@ TEST_F(LocaleEnvironment, OnlyTheUserLocaleIsKnown) {
                            buffer, sizeof buffer),
             0);
   EXPECT_NE(getLastError(), 0u);
-  EXPECT_EQ(getLocaleInfoA(getUserDefaultLCID(), 0x1234, buffer, sizeof buffer), 0);
+  EXPECT_EQ(getLocaleInfoA(getUserDefaultLCID(), 0x1234, buffer, sizeof buffer),
+            0);
 }
 
 #else
@@ -168,11 +175,13 @@ TEST(Locale, BufferSizeIsRespected) {
   const auto language = query(kLocaleIso639LangName);
   ASSERT_TRUE(language.has_value());
   char buffer[1] = {'X'};
-  EXPECT_EQ(getLocaleInfoA(getUserDefaultLCID(), kLocaleIso639LangName, buffer, 1),
-            0);
+  EXPECT_EQ(
+      getLocaleInfoA(getUserDefaultLCID(), kLocaleIso639LangName, buffer, 1),
+      0);
   EXPECT_EQ(getLastError(), kErrorInsufficientBuffer);
-  EXPECT_EQ(getLocaleInfoA(getUserDefaultLCID(), kLocaleIso639LangName, nullptr, 0),
-            static_cast<int>(language->size()) + 1);
+  EXPECT_EQ(
+      getLocaleInfoA(getUserDefaultLCID(), kLocaleIso639LangName, nullptr, 0),
+      static_cast<int>(language->size()) + 1);
 }
 
 #endif

@@ -51,9 +51,12 @@ TEST(NamePattern, Matches) {
       {u"", u"x", false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.pattern, c.pattern + std::char_traits<char16_t>::length(c.pattern)) +
-                 " / " +
-                 std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+    SCOPED_TRACE(
+        std::string(c.pattern,
+                    c.pattern + std::char_traits<char16_t>::length(c.pattern)) +
+        " / " +
+        std::string(c.name,
+                    c.name + std::char_traits<char16_t>::length(c.name)));
     EXPECT_EQ(matchesNamePattern(c.pattern, c.name), c.matches);
   }
 }
@@ -61,8 +64,8 @@ TEST(NamePattern, Matches) {
 TEST(NamePattern, ListingOrderFoldsLowerCaseOntoUpperCase) {
   // "_" (0x5F) lies between the capitals and the small letters: with a-z
   // folded onto A-Z it sorts after every letter of either case.
-  std::vector<std::u16string> names = {u"b", u"_x", u"B2", u"a",    u"A1",
-                                       u"ab", u"Z", u"\u00E9", u"[", u"a_"};
+  std::vector<std::u16string> names = {u"b",  u"_x", u"B2",     u"a", u"A1",
+                                       u"ab", u"Z",  u"\u00E9", u"[", u"a_"};
   std::sort(names.begin(), names.end(),
             [](const std::u16string& x, const std::u16string& y) {
               return compareListingOrder(x, y) < 0;

@@ -27,7 +27,9 @@ TEST(UtfConvert, WellFormedRoundTrip) {
       {"surrogate pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
       {"first supplementary", u"\U00010000", "\xF0\x90\x80\x80"},
       {"last code point", u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
-      {"mixed", u"a\U0001F600b\u00E9", "a\xF0\x9F\x98\x80" "b\xC3\xA9"},
+      {"mixed", u"a\U0001F600b\u00E9",
+       "a\xF0\x9F\x98\x80"
+       "b\xC3\xA9"},
       {"embedded zero", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
   };
   for (const auto& c : cases) {
@@ -70,12 +72,18 @@ TEST(UtfConvert, IllFormedUtf8BecomesReplacement) {
       {"truncated two-byte at end", "a\xC3", u"a\uFFFD"},
       {"truncated three-byte", "\xE2\x82z", u"\uFFFDz"},
       {"truncated four-byte", "\xF0\x9F\x98", u"\uFFFD"},
-      {"lead then ascii", "\xC3" "A", u"\uFFFDA"},
+      {"lead then ascii",
+       "\xC3"
+       "A",
+       u"\uFFFDA"},
       {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
       {"overlong three-byte", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
       {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
       {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-      {"invalid lead FF", "a\xFF" "b", u"a\uFFFDb"},
+      {"invalid lead FF",
+       "a\xFF"
+       "b",
+       u"a\uFFFDb"},
       {"invalid lead F5", "\xF5\x80", u"\uFFFD\uFFFD"},
       {"broken then valid", "\xE2\xC3\xA9", u"\uFFFD\u00E9"},
   };
@@ -128,7 +136,9 @@ TEST(UtfConvert, FileNamesThatNoSystemNameGivesAreRefused) {
     std::u16string units;
   } cases[] = {
       {"lone high surrogate", u"a\xD800"},
-      {"lone high surrogate at the start", u"\xDBFF" u"b"},
+      {"lone high surrogate at the start",
+       u"\xDBFF"
+       u"b"},
       {"low surrogate below the escapes", u"\xDC00"},
       {"escape of an ASCII byte", u"\xDC7F"},
       {"low surrogate above the escapes", u"\xDD00"},

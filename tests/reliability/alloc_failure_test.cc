@@ -18,8 +18,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,11 +86,12 @@ class AllocFailureTest : public ::testing::Test {
     e.ids = ids_[static_cast<std::size_t>(index)];
     for (const std::u16string& id : e.ids) {
       const KivString k = toKiv(id);
-      e.local.push_back(maybe(kivLangMan_getLocalString(h, k.c_str(), nullptr)));
+      e.local.push_back(
+          maybe(kivLangMan_getLocalString(h, k.c_str(), nullptr)));
       e.def.push_back(maybe(kivLangMan_getDefaultString(h, k.c_str())));
       for (std::uint64_t n : kCounts) {
-        e.plural.push_back(
-            maybe(kivLangMan_getPluralString(h, k.c_str(), n, nullptr, nullptr)));
+        e.plural.push_back(maybe(
+            kivLangMan_getPluralString(h, k.c_str(), n, nullptr, nullptr)));
       }
     }
     return e;
@@ -99,11 +100,13 @@ class AllocFailureTest : public ::testing::Test {
   static void expectStrings(kivLangManHandle h, const Expected& e) {
     for (std::size_t i = 0; i < e.ids.size(); ++i) {
       const KivString k = toKiv(e.ids[i]);
-      EXPECT_EQ(maybe(kivLangMan_getLocalString(h, k.c_str(), nullptr)), e.local[i]);
+      EXPECT_EQ(maybe(kivLangMan_getLocalString(h, k.c_str(), nullptr)),
+                e.local[i]);
       EXPECT_EQ(maybe(kivLangMan_getDefaultString(h, k.c_str())), e.def[i]);
       std::size_t j = i * std::size(kCounts);
       for (std::uint64_t n : kCounts) {
-        EXPECT_EQ(maybe(kivLangMan_getPluralString(h, k.c_str(), n, nullptr, nullptr)),
+        EXPECT_EQ(maybe(kivLangMan_getPluralString(h, k.c_str(), n, nullptr,
+                                                   nullptr)),
                   e.plural[j++]);
       }
     }
@@ -142,7 +145,8 @@ TEST_F(AllocFailureTest, Create) {
   TempDir empty("oom-empty");
   const KivString emptyPath = empty.kivPath();
   resetAllocationStats();
-  kivLangMan_destroy(kivLangMan_create(emptyPath.c_str(), prefix_.c_str(), nullptr));
+  kivLangMan_destroy(
+      kivLangMan_create(emptyPath.c_str(), prefix_.c_str(), nullptr));
   const std::uint64_t managerAllocations = allocationStats().count;
 
   std::uint64_t k = 1;
@@ -156,10 +160,12 @@ TEST_F(AllocFailureTest, Create) {
     const bool hit = injectedFailureHappened();
     if (!h) {
       EXPECT_TRUE(hit);
-      EXPECT_LE(k, managerAllocations) << "create gave null after the manager was made";
+      EXPECT_LE(k, managerAllocations)
+          << "create gave null after the manager was made";
     } else {
       const std::vector<std::u16string> got = listing(h);
-      EXPECT_TRUE(acceptableListing(got, all)) << got.size() << " languages listed";
+      EXPECT_TRUE(acceptableListing(got, all))
+          << got.size() << " languages listed";
       if (!hit) {
         EXPECT_EQ(got, all);
       }
@@ -235,9 +241,10 @@ TEST_F(AllocFailureTest, FindLangWithMatchingId) {
   resetAllocationStats();
   kivLangManHandle h = create();
   ASSERT_NE(h, nullptr);
-  for (const std::u16string& q : {std::u16string(u"en-us"), std::u16string(u"de-ch"),
-                                  std::u16string(u"fr"), std::u16string(u"x-none"),
-                                  std::u16string(u"")}) {
+  for (const std::u16string& q :
+       {std::u16string(u"en-us"), std::u16string(u"de-ch"),
+        std::u16string(u"fr"), std::u16string(u"x-none"),
+        std::u16string(u"")}) {
     const KivString kq = toKiv(q);
     const int want = kivLangMan_findLangWithMatchingID(h, kq.c_str());
     std::uint64_t k = 1;
@@ -269,8 +276,9 @@ TEST_F(AllocFailureTest, FindLocalFile) {
     kivLangManHandle ref = create();
     ASSERT_NE(ref, nullptr);
     ASSERT_EQ(kivLangMan_setCurrentLang(ref, 1), 1);  // "de"
-    const kivChar* first = kivLangMan_findLocalFile(
-        ref, dirPath_.c_str(), prefix.c_str(), suffix.c_str(), fallback.c_str());
+    const kivChar* first =
+        kivLangMan_findLocalFile(ref, dirPath_.c_str(), prefix.c_str(),
+                                 suffix.c_str(), fallback.c_str());
     ASSERT_NE(first, nullptr);
     want = fromKiv(first);
     kivLangMan_destroy(ref);
@@ -284,8 +292,8 @@ TEST_F(AllocFailureTest, FindLocalFile) {
   for (; k < kMaxSteps; ++k) {
     SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
     failAllocationAt(k);
-    const kivChar* got = kivLangMan_findLocalFile(h, dirPath_.c_str(), prefix.c_str(),
-                                                  suffix.c_str(), fallback.c_str());
+    const kivChar* got = kivLangMan_findLocalFile(
+        h, dirPath_.c_str(), prefix.c_str(), suffix.c_str(), fallback.c_str());
     failAllocationAt(0);
     const bool hit = injectedFailureHappened();
     // A run that meets a failed allocation answers null or the very file it
@@ -316,11 +324,13 @@ TEST_F(AllocFailureTest, LookupsAndGettersAllocateNothing) {
     resetAllocationStats();
     int found = 0;
     for (const KivString& id : ids) {
-      if (kivLangMan_getLocalString(h, id.c_str(), fallback.c_str()) != fallback.c_str())
+      if (kivLangMan_getLocalString(h, id.c_str(), fallback.c_str()) !=
+          fallback.c_str())
         ++found;
       kivLangMan_getDefaultString(h, id.c_str());
       for (std::uint64_t n : kCounts) {
-        kivLangMan_getPluralString(h, id.c_str(), n, fallback.c_str(), fallback.c_str());
+        kivLangMan_getPluralString(h, id.c_str(), n, fallback.c_str(),
+                                   fallback.c_str());
       }
     }
     for (int j = 0; j < kivLangMan_getLangCount(h); ++j) {

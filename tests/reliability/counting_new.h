@@ -14,10 +14,10 @@
 namespace kiv::reliability {
 
 struct AllocationStats {
-  std::uint64_t count = 0;        // allocations since the last reset
-  std::int64_t liveBytes = 0;     // allocated minus freed since the reset
+  std::uint64_t count = 0;     // allocations since the last reset
+  std::int64_t liveBytes = 0;  // allocated minus freed since the reset
   std::int64_t peakLiveBytes = 0;
-  std::size_t largest = 0;        // largest single request
+  std::size_t largest = 0;  // largest single request
 };
 
 // Starts counting afresh (live bytes from zero).

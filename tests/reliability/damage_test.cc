@@ -79,7 +79,9 @@ struct Outcome {
 
 class DamageTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { subjects_ = new std::vector<Subject>(loadSubjects()); }
+  static void SetUpTestSuite() {
+    subjects_ = new std::vector<Subject>(loadSubjects());
+  }
   static void TearDownTestSuite() {
     delete subjects_;
     subjects_ = nullptr;
@@ -106,7 +108,8 @@ class DamageTest : public ::testing::Test {
     {
       const KivString dir = dir_.kivPath();
       const KivString empty;
-      kivLangManHandle h = kivLangMan_create(dir.c_str(), empty.c_str(), nullptr);
+      kivLangManHandle h =
+          kivLangMan_create(dir.c_str(), empty.c_str(), nullptr);
       EXPECT_NE(h, nullptr);
       if (!h) return out;
       out.listed = kivLangMan_getLangCount(h);
@@ -135,8 +138,9 @@ class DamageTest : public ::testing::Test {
           if (local) fromKiv(local);
           if (const kivChar* d = kivLangMan_getDefaultString(h, kid.c_str()))
             fromKiv(d);
-          for (std::uint64_t n : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2},
-                                  std::uint64_t{10}, ~std::uint64_t{0}}) {
+          for (std::uint64_t n :
+               {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{2},
+                std::uint64_t{10}, ~std::uint64_t{0}}) {
             const kivChar* form = kivLangMan_getPluralString(
                 h, kid.c_str(), n, fallback.c_str(), fallback.c_str());
             EXPECT_NE(form, nullptr);
@@ -221,11 +225,11 @@ TEST_F(DamageTest, HostileLengthsAndCounts) {
       std::vector<std::uint64_t> values;
       if (f.width == 8) {
         values = {0,
-                  ~0ull,                 // -1
+                  ~0ull,  // -1
                   1ull << 31,
                   (1ull << 32) - 1,
                   (1ull << 63) - 1,
-                  (1ull << 63) - 11,     // next header position overflows
+                  (1ull << 63) - 11,  // next header position overflows
                   static_cast<std::uint64_t>(-12),  // next header = this one
                   static_cast<std::uint64_t>(-12 - f.headerOffsetInWindow)};
       } else if (f.kind == FieldKind::kStringCount ||

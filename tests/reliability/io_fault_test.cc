@@ -81,7 +81,8 @@ struct FaultPoint {
 // of runs in which the fault struck. `baselineCalls` bounds the calls of
 // one run: a run that makes far more than a clean one loops.
 template <typename Operation>
-std::uint64_t everyFaultPoint(FaultInjector& injector, std::uint64_t baselineCalls,
+std::uint64_t everyFaultPoint(FaultInjector& injector,
+                              std::uint64_t baselineCalls,
                               Operation operation) {
   std::uint64_t struck = 0;
   for (Call call : sys::faults::kAllCalls) {
@@ -110,9 +111,11 @@ std::uint64_t everyFaultPoint(FaultInjector& injector, std::uint64_t baselineCal
 // A part of `whole` in its order: `whole` less at most one item, or, when
 // the listing itself failed, any start of it.
 bool acceptableListing(const std::vector<std::u16string>& part,
-                       const std::vector<std::u16string>& whole, bool listingHit) {
+                       const std::vector<std::u16string>& whole,
+                       bool listingHit) {
   if (part.size() > whole.size()) return false;
-  if (listingHit && std::equal(part.begin(), part.end(), whole.begin())) return true;
+  if (listingHit && std::equal(part.begin(), part.end(), whole.begin()))
+    return true;
   if (part.size() + 1 < whole.size()) return false;
   std::size_t j = 0;
   for (std::size_t i = 0; i < whole.size() && j < part.size(); ++i)
@@ -120,7 +123,9 @@ bool acceptableListing(const std::vector<std::u16string>& part,
   return j == part.size();
 }
 
-bool isListing(Call call) { return call == Call::listStart || call == Call::listNext; }
+bool isListing(Call call) {
+  return call == Call::listStart || call == Call::listNext;
+}
 
 class IoFaultTest : public ::testing::Test {
  protected:
@@ -148,7 +153,8 @@ class IoFaultTest : public ::testing::Test {
     return out;
   }
 
-  std::vector<std::optional<std::u16string>> strings(kivLangManHandle h, int index) {
+  std::vector<std::optional<std::u16string>> strings(kivLangManHandle h,
+                                                     int index) {
     std::vector<std::optional<std::u16string>> out;
     for (const std::u16string& id : ids_[static_cast<std::size_t>(index)]) {
       const KivString k = toKiv(id);
@@ -213,28 +219,30 @@ TEST_F(IoFaultTest, SetCurrentLang) {
   std::uint64_t struck = 0;
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE("language " + std::to_string(i));
-    struck += everyFaultPoint(injector, baseline, [&](const FaultPoint& p, auto fired) {
-      // From no current language, so that every run loads the file anew.
-      EXPECT_EQ(kivLangMan_setCurrentLang(h, -1), 1);
-      const int r = kivLangMan_setCurrentLang(h, i);
-      const bool hit = fired();
-      EXPECT_TRUE(r == 0 || r == 1) << r;
-      EXPECT_EQ(kivLangMan_getCurrentLang(h), i);
-      if (!hit || isTransparent(p.fault)) {
-        EXPECT_EQ(r, 1);
-      }
-      if (r == 1) {
-        EXPECT_EQ(strings(h, i), expected[static_cast<std::size_t>(i)]);
-      } else {
-        // What the failed load left must still answer every lookup.
-        for (const std::u16string& id : ids_[static_cast<std::size_t>(i)]) {
-          const KivString kid = toKiv(id);
-          EXPECT_NE(kivLangMan_getLocalString(h, kid.c_str(), kid.c_str()), nullptr);
-        }
-      }
-      EXPECT_EQ(injector.openObjects(), 0) << "handle leaked";
-      return hit;
-    });
+    struck += everyFaultPoint(
+        injector, baseline, [&](const FaultPoint& p, auto fired) {
+          // From no current language, so that every run loads the file anew.
+          EXPECT_EQ(kivLangMan_setCurrentLang(h, -1), 1);
+          const int r = kivLangMan_setCurrentLang(h, i);
+          const bool hit = fired();
+          EXPECT_TRUE(r == 0 || r == 1) << r;
+          EXPECT_EQ(kivLangMan_getCurrentLang(h), i);
+          if (!hit || isTransparent(p.fault)) {
+            EXPECT_EQ(r, 1);
+          }
+          if (r == 1) {
+            EXPECT_EQ(strings(h, i), expected[static_cast<std::size_t>(i)]);
+          } else {
+            // What the failed load left must still answer every lookup.
+            for (const std::u16string& id : ids_[static_cast<std::size_t>(i)]) {
+              const KivString kid = toKiv(id);
+              EXPECT_NE(kivLangMan_getLocalString(h, kid.c_str(), kid.c_str()),
+                        nullptr);
+            }
+          }
+          EXPECT_EQ(injector.openObjects(), 0) << "handle leaked";
+          return hit;
+        });
   }
   kivLangMan_destroy(h);
   EXPECT_EQ(injector.openObjects(), 0);
@@ -290,8 +298,9 @@ LangFileContent contentWith(const char16_t* tag, int strings) {
   content.tables.emplace_back();
   for (int i = 0; i < strings; ++i) {
     StringRecord r;
-    const std::u16string id = u"id." + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
-                              std::u16string(static_cast<std::size_t>(i / 26), u'x');
+    const std::u16string id =
+        u"id." + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+        std::u16string(static_cast<std::size_t>(i / 26), u'x');
     r.id.assign(id.c_str());
     r.localString.assign((id + u" local").c_str());
     content.tables.back().records.push_back(std::move(r));
@@ -342,9 +351,10 @@ TEST_F(IoFaultTest, LangFileWriter) {
         // The first close and the first flush are the temporary file's (the
         // second, of the directory flushed after the move, cannot undo the
         // move): either failing keeps the previous target.
-        if (hit && (p.call == Call::close || p.call == Call::flush) && p.k == 1 &&
-            !isTransparent(p.fault)) {
-          EXPECT_FALSE(written) << "a failed close or flush of the new file went unseen";
+        if (hit && (p.call == Call::close || p.call == Call::flush) &&
+            p.k == 1 && !isTransparent(p.fault)) {
+          EXPECT_FALSE(written)
+              << "a failed close or flush of the new file went unseen";
         }
         if (written) {
           EXPECT_EQ(now, nextBytes) << "the target is not the new file";

@@ -6,12 +6,14 @@
 namespace kiv::reliability {
 
 void putU32(Bytes& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 void putI64(Bytes& out, std::int64_t v) {
   const auto u = static_cast<std::uint64_t>(v);
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+  for (int i = 0; i < 8; ++i)
+    out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
 }
 
 void storeLE(Bytes& file, std::size_t offset, std::size_t width,
@@ -247,8 +249,8 @@ class Walker {
     }
     std::u16string s;
     for (std::uint32_t i = 0; i + 1 < n; ++i) {
-      const char16_t c = static_cast<char16_t>(file_[p + 2 * i] |
-                                               (file_[p + 2 * i + 1] << 8));
+      const char16_t c =
+          static_cast<char16_t>(file_[p + 2 * i] | (file_[p + 2 * i + 1] << 8));
       if (c == 0) break;
       s.push_back(c);
     }
@@ -266,26 +268,27 @@ class Walker {
 
   void walkTop(std::size_t begin, std::size_t end) {
     bool tagSeen = false;
-    walkChunks(begin, end, [&](const std::string& id, std::size_t b,
-                               std::size_t e) {
-      if (id == "lang") {
-        std::optional<std::u16string> tag;
-        strings(b, e, 3, &tag);
-        if (!tagSeen && tag) layout_.tag = *tag;
-        tagSeen = true;
-      } else if (id == "apid") {
-        strings(b, e, 2);
-      } else if (id == "cmnt" || id == "RSID" || id == "plfm") {
-        strings(b, e, 1);
-      } else if (id == "STMP") {
-        walkChunks(b, e, [&](const std::string& sub, std::size_t sb,
-                             std::size_t se) {
-          if (sub == "lang") strings(sb, se, 3);
-          if (sub == "RSID") strings(sb, se, 1);
-          if (sub == "data") data(sb, se);
+    walkChunks(
+        begin, end, [&](const std::string& id, std::size_t b, std::size_t e) {
+          if (id == "lang") {
+            std::optional<std::u16string> tag;
+            strings(b, e, 3, &tag);
+            if (!tagSeen && tag) layout_.tag = *tag;
+            tagSeen = true;
+          } else if (id == "apid") {
+            strings(b, e, 2);
+          } else if (id == "cmnt" || id == "RSID" || id == "plfm") {
+            strings(b, e, 1);
+          } else if (id == "STMP") {
+            walkChunks(
+                b, e,
+                [&](const std::string& sub, std::size_t sb, std::size_t se) {
+                  if (sub == "lang") strings(sb, se, 3);
+                  if (sub == "RSID") strings(sb, se, 1);
+                  if (sub == "data") data(sb, se);
+                });
+          }
         });
-      }
-    });
   }
 
   void data(std::size_t p, std::size_t end) {

@@ -78,10 +78,10 @@ struct Field {
 };
 
 struct Layout {
-  std::vector<Field> fields;               // in file order
-  std::vector<std::u16string> stringIds;   // every record id met (present)
-  std::u16string tag;                      // the first top-level "lang" tag
-  bool complete = false;  // the walk met no inconsistency
+  std::vector<Field> fields;              // in file order
+  std::vector<std::u16string> stringIds;  // every record id met (present)
+  std::u16string tag;                     // the first top-level "lang" tag
+  bool complete = false;                  // the walk met no inconsistency
 };
 
 // Walks a language file without the library. Stops, with complete false, at

@@ -35,8 +35,9 @@ std::optional<std::u16string> maybe(const kivChar* s) {
 struct Answers {
   std::vector<std::u16string> langIds;
   std::vector<std::u16string> names;  // the entry getters of every language
-  std::vector<std::vector<std::optional<std::u16string>>> strings;  // per language
-  std::vector<int> matches;           // findLangWithMatchingID per query
+  std::vector<std::vector<std::optional<std::u16string>>>
+      strings;                              // per language
+  std::vector<int> matches;                 // findLangWithMatchingID per query
   std::optional<std::u16string> localFile;  // with language 1 current
 };
 
@@ -47,7 +48,8 @@ class ThreadStressTest : public ::testing::Test {
   void SetUp() override {
     int n = 0;
     for (const SampleLanguage& lang : sampleLanguages(true)) {
-      dir_.write("lang_" + std::to_string(n++) + ".kivLang", buildLangFile(lang));
+      dir_.write("lang_" + std::to_string(n++) + ".kivLang",
+                 buildLangFile(lang));
       ids_.push_back(findLayout(buildLangFile(lang)).stringIds);
       ids_.back().push_back(u"no.such.id");
     }
@@ -66,15 +68,18 @@ class ThreadStressTest : public ::testing::Test {
     for (int i = 0; i < count; ++i) {
       for (const kivChar* s :
            {kivLangMan_getLangID(h, i), kivLangMan_getEnglishLangName(h, i),
-            kivLangMan_getEnglishSubLangName(h, i), kivLangMan_getNativeLangName(h, i),
-            kivLangMan_getNativeSubLangName(h, i), kivLangMan_getLangComment(h, i)}) {
+            kivLangMan_getEnglishSubLangName(h, i),
+            kivLangMan_getNativeLangName(h, i),
+            kivLangMan_getNativeSubLangName(h, i),
+            kivLangMan_getLangComment(h, i)}) {
         out.push_back(fromKiv(s));
       }
     }
     return out;
   }
 
-  std::vector<std::optional<std::u16string>> strings(kivLangManHandle h, int index) const {
+  std::vector<std::optional<std::u16string>> strings(kivLangManHandle h,
+                                                     int index) const {
     std::vector<std::optional<std::u16string>> out;
     for (const std::u16string& id : ids_[static_cast<std::size_t>(index)]) {
       const KivString k = toKiv(id);
@@ -126,8 +131,9 @@ class ThreadStressTest : public ::testing::Test {
 };
 
 bool operator==(const Answers& a, const Answers& b) {
-  return a.langIds == b.langIds && a.names == b.names && a.strings == b.strings &&
-         a.matches == b.matches && a.localFile == b.localFile;
+  return a.langIds == b.langIds && a.names == b.names &&
+         a.strings == b.strings && a.matches == b.matches &&
+         a.localFile == b.localFile;
 }
 
 TEST_F(ThreadStressTest, EachThreadWithItsOwnManagers) {
@@ -156,7 +162,8 @@ TEST_F(ThreadStressTest, ManyThreadsShareOneManagerForLookups) {
   ASSERT_NE(h, nullptr);
   ASSERT_EQ(kivLangMan_setCurrentLang(h, 1), 1);
   const std::vector<std::u16string> expectedNames = names(h);
-  const std::vector<std::optional<std::u16string>> expectedStrings = strings(h, 1);
+  const std::vector<std::optional<std::u16string>> expectedStrings =
+      strings(h, 1);
   const std::vector<int> expectedMatches = matches(h);
   const KivString fallback = toKiv(u"fallback");
 
@@ -173,7 +180,8 @@ TEST_F(ThreadStressTest, ManyThreadsShareOneManagerForLookups) {
         if (matches(h) != expectedMatches) ++mismatches;
         // A miss answers the caller's own fallback pointer.
         const KivString id = toKiv(u"no.such.id");
-        if (kivLangMan_getLocalString(h, id.c_str(), fallback.c_str()) != fallback.c_str())
+        if (kivLangMan_getLocalString(h, id.c_str(), fallback.c_str()) !=
+            fallback.c_str())
           ++mismatches;
       }
     });

@@ -270,14 +270,16 @@ struct NoticeLog {
     if (tempPath != nullptr) log->last = tempPath;
     // For the final notice: is the file last named still there?
     const std::u16string named = tempPath != nullptr ? tempPath : log->last;
-    log->calls.push_back({tempPath != nullptr, tempPath ? tempPath : u"",
-                          std::filesystem::exists(std::filesystem::path(named))});
+    log->calls.push_back(
+        {tempPath != nullptr, tempPath ? tempPath : u"",
+         std::filesystem::exists(std::filesystem::path(named))});
   }
 };
 
 bool isTempNameOf(const std::u16string& temp, const std::u16string& target) {
   const std::u16string start = target + u".tmp-";
-  if (temp.size() != start.size() + 16 || temp.compare(0, start.size(), start) != 0) {
+  if (temp.size() != start.size() + 16 ||
+      temp.compare(0, start.size(), start) != 0) {
     return false;
   }
   for (std::size_t i = start.size(); i < temp.size(); ++i) {
@@ -287,7 +289,8 @@ bool isTempNameOf(const std::u16string& temp, const std::u16string& target) {
   return true;
 }
 
-TEST(LangFileWriterTest, TheNoticeNamesTheTemporaryFileBeforeItExistsAndUntilItIsGone) {
+TEST(LangFileWriterTest,
+     TheNoticeNamesTheTemporaryFileBeforeItExistsAndUntilItIsGone) {
   LangFileContent bad = richContent();
   bad.tables[1].records.push_back(makeRecord(1, u"x", u"y", nullptr, nullptr));
   struct Case {
@@ -306,9 +309,11 @@ TEST(LangFileWriterTest, TheNoticeNamesTheTemporaryFileBeforeItExistsAndUntilItI
     const auto target = dir.writeFile("t.kivLang", previous);
     NoticeLog log;
     if (c.written) {
-      writeLangFile(widePath(target).c_str(), c.content, &NoticeLog::note, &log);
+      writeLangFile(widePath(target).c_str(), c.content, &NoticeLog::note,
+                    &log);
     } else {
-      EXPECT_THROW(writeLangFile(widePath(target).c_str(), c.content, &NoticeLog::note, &log),
+      EXPECT_THROW(writeLangFile(widePath(target).c_str(), c.content,
+                                 &NoticeLog::note, &log),
                    std::exception);
     }
     ASSERT_EQ(log.calls.size(), 2u);
@@ -328,8 +333,9 @@ TEST(LangFileWriterTest, TheNoticeNamesTheTemporaryFileBeforeItExistsAndUntilItI
   TempDir dir;
   NoticeLog log;
   const auto nowhere = widePath(dir.path() / "missing" / "t.kivLang");
-  EXPECT_THROW(writeLangFile(nowhere.c_str(), richContent(), &NoticeLog::note, &log),
-               std::exception);
+  EXPECT_THROW(
+      writeLangFile(nowhere.c_str(), richContent(), &NoticeLog::note, &log),
+      std::exception);
   ASSERT_GE(log.calls.size(), 2u);
   for (std::size_t i = 0; i + 1 < log.calls.size(); ++i) {
     EXPECT_TRUE(isTempNameOf(log.calls[i].path, nowhere));

@@ -24,7 +24,8 @@ std::u16string formsText(int i, int count) {
   for (int k = 0; k < count; ++k) {
     if (k > 0) text.push_back(0);
     text += u"f" + std::u16string(static_cast<std::size_t>(i % 7), u'x');
-    for (char c : std::to_string(i) + "-" + std::to_string(k)) text.push_back(static_cast<char16_t>(c));
+    for (char c : std::to_string(i) + "-" + std::to_string(k))
+      text.push_back(static_cast<char16_t>(c));
   }
   return text;
 }
@@ -39,13 +40,16 @@ std::u16string formOf(int i, int k) {
 
 // Copies text (and its terminator) into the arena as the table does.
 WChar* place(StringArena& arena, const std::u16string& text) {
-  auto* units = static_cast<WChar*>(arena.allocate(2 * (text.size() + 1), alignof(WChar)));
+  auto* units = static_cast<WChar*>(
+      arena.allocate(2 * (text.size() + 1), alignof(WChar)));
   std::memcpy(units, text.c_str(), 2 * (text.size() + 1));
   return units;
 }
 
-void expectForms(const WChar* placed, const std::u16string& text, int i, int count) {
-  const std::uint32_t* forms = formsAfter(placed, static_cast<std::uint32_t>(text.size()));
+void expectForms(const WChar* placed, const std::u16string& text, int i,
+                 int count) {
+  const std::uint32_t* forms =
+      formsAfter(placed, static_cast<std::uint32_t>(text.size()));
   ASSERT_EQ(forms[0], static_cast<std::uint32_t>(count)) << i;
   for (int k = 0; k < count; ++k) {
     const WChar* form = formAt(placed, forms, static_cast<std::uint64_t>(k));
@@ -63,8 +67,8 @@ TEST(PluralForms, IndexSitsNextToItsText) {
     const std::u16string text = formsText(i, count);
     WChar* units = place(arena, text);
     bool indexed = true;
-    const WChar* placed =
-        indexForms(units, static_cast<std::uint32_t>(text.size()), arena, &indexed);
+    const WChar* placed = indexForms(
+        units, static_cast<std::uint32_t>(text.size()), arena, &indexed);
     ASSERT_EQ(indexed, count > 1) << i;
     if (indexed) {
       expectForms(placed, text, i, count);
@@ -95,8 +99,8 @@ TEST(PluralForms, ATextAtTheEndOfABlockMovesNextToItsIndex) {
     for (std::size_t p = 0; p < pieces - units - gap; ++p) arena.allocate(2, 2);
     WChar* at = place(arena, text);
     bool indexed = false;
-    const WChar* placed =
-        indexForms(at, static_cast<std::uint32_t>(text.size()), arena, &indexed);
+    const WChar* placed = indexForms(
+        at, static_cast<std::uint32_t>(text.size()), arena, &indexed);
     ASSERT_TRUE(indexed);
     moved += placed != at;
     expectForms(placed, text, 3, 4);
@@ -107,25 +111,31 @@ TEST(PluralForms, ATextAtTheEndOfABlockMovesNextToItsIndex) {
 TEST(PluralForms, TheTableIndexesEveryLocalStringWithSeveralForms) {
   std::vector<test::StringRecord> records;
   for (int i = 0; i < 3000; ++i) {
-    const std::u16string id = u"id" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
-                              std::u16string(static_cast<std::size_t>(i / 26 + 1), u'.');
-    records.push_back({0, id, formsText(i, 1 + i % 6), std::u16string(u"a\0b", 3), std::nullopt});
+    const std::u16string id =
+        u"id" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) +
+        std::u16string(static_cast<std::size_t>(i / 26 + 1), u'.');
+    records.push_back({0, id, formsText(i, 1 + i % 6),
+                       std::u16string(u"a\0b", 3), std::nullopt});
   }
-  records.push_back({0, u"empty forms", std::u16string(u"\0\0", 2), std::nullopt, std::nullopt});
+  records.push_back({0, u"empty forms", std::u16string(u"\0\0", 2),
+                     std::nullopt, std::nullopt});
   records.push_back({0, u"absent", std::nullopt, std::nullopt, std::nullopt});
   records.push_back({0, u"empty", u"", std::nullopt, std::nullopt});
   Ref<MemoryStream> stream = MemoryStream::create(test::stringTable(records));
   StringTable table;
   table.loadData(*stream);
   for (int i = 0; i < 3000; ++i) {
-    const StringEntry* e = table.find(records[static_cast<std::size_t>(i)].id->c_str());
+    const StringEntry* e =
+        table.find(records[static_cast<std::size_t>(i)].id->c_str());
     ASSERT_NE(e, nullptr) << i;
     const int count = 1 + i % 6;
     EXPECT_EQ(e->localLength(), formsText(i, count).size());
-    EXPECT_EQ(std::u16string(e->localString(), e->localLength()), formsText(i, count));
+    EXPECT_EQ(std::u16string(e->localString(), e->localLength()),
+              formsText(i, count));
     EXPECT_EQ(table.localForms(e) != nullptr, count > 1);
     for (int k = 0; k <= count; ++k) {
-      const WChar* form = formAt(e->localString(), table.localForms(e), static_cast<std::uint64_t>(k));
+      const WChar* form = formAt(e->localString(), table.localForms(e),
+                                 static_cast<std::uint64_t>(k));
       if (k == count) {
         EXPECT_EQ(form, nullptr);
       } else {
@@ -139,7 +149,8 @@ TEST(PluralForms, TheTableIndexesEveryLocalStringWithSeveralForms) {
   EXPECT_EQ(e->localLength(), 2u);
   ASSERT_NE(table.localForms(e), nullptr);
   EXPECT_EQ(table.localForms(e)[0], 3u);
-  EXPECT_EQ(std::u16string(formAt(e->localString(), table.localForms(e), 2)), u"");
+  EXPECT_EQ(std::u16string(formAt(e->localString(), table.localForms(e), 2)),
+            u"");
   for (const char16_t* id : {u"absent", u"empty"}) {
     e = table.find(id);
     ASSERT_NE(e, nullptr);

@@ -36,19 +36,32 @@ const RuleCase kRules[] = {
      {{1, 0}, {11, 2}, {21, 0}, {22, 1}, {12, 2}, {25, 2}, {104, 1}, {111, 2}}},
     {"nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || "
      "n%100>=20) ? 1 : 2);",
-     3, {{1, 0}, {2, 1}, {5, 2}, {12, 2}, {22, 1}, {21, 2}}},
-    {"nplurals=3; plural=(n==1) ? 0 : (n>=2 && n<=4) ? 1 : 2;", 3,
+     3,
+     {{1, 0}, {2, 1}, {5, 2}, {12, 2}, {22, 1}, {21, 2}}},
+    {"nplurals=3; plural=(n==1) ? 0 : (n>=2 && n<=4) ? 1 : 2;",
+     3,
      {{0, 2}, {1, 0}, {3, 1}, {5, 2}}},
     {"nplurals=4; plural=(n%100==1 ? 1 : n%100==2 ? 2 : n%100==3 || "
      "n%100==4 ? 3 : 0);",
-     4, {{1, 1}, {2, 2}, {3, 3}, {4, 3}, {5, 0}, {101, 1}, {100, 0}}},
+     4,
+     {{1, 1}, {2, 2}, {3, 3}, {4, 3}, {5, 0}, {101, 1}, {100, 0}}},
     {"nplurals=5; plural=n==1 ? 0 : n==2 ? 1 : (n>2 && n<7) ? 2 :(n>6 && "
      "n<11) ? 3 : 4;",
-     5, {{1, 0}, {2, 1}, {3, 2}, {7, 3}, {11, 4}, {0, 4}}},
+     5,
+     {{1, 0}, {2, 1}, {3, 2}, {7, 3}, {11, 4}, {0, 4}}},
     {"nplurals=6; plural=n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && "
      "n%100<=10 ? 3 : n%100>=11 ? 4 : 5;",
-     6, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {10, 3}, {11, 4}, {99, 4}, {100, 5},
-         {102, 5}, {103, 3}}},
+     6,
+     {{0, 0},
+      {1, 1},
+      {2, 2},
+      {3, 3},
+      {10, 3},
+      {11, 4},
+      {99, 4},
+      {100, 5},
+      {102, 5},
+      {103, 3}}},
     // Operators, precedence and associativity.
     {"nplurals=6; plural=n - 1 - 1;", 6, {{5, 3}}},
     {"nplurals=6; plural=n / 2 / 2;", 6, {{9, 2}}},
@@ -56,8 +69,7 @@ const RuleCase kRules[] = {
     {"nplurals=6; plural=(1 + n) * 2;", 6, {{1, 4}}},
     {"nplurals=2; plural=!n;", 2, {{0, 1}, {7, 0}}},
     {"nplurals=2; plural=!!n;", 2, {{0, 0}, {7, 1}}},
-    {"nplurals=3; plural=n ? n == 1 ? 1 : 2 : 0;", 3,
-     {{0, 0}, {1, 1}, {4, 2}}},
+    {"nplurals=3; plural=n ? n == 1 ? 1 : 2 : 0;", 3, {{0, 0}, {1, 1}, {4, 2}}},
     {"nplurals=2; plural=n < 2 == 1;", 2, {{1, 1}, {3, 0}}},
     {"nplurals=2; plural=n || 0 && 0;", 2, {{3, 1}, {0, 0}}},
     {"nplurals=6; plural=n && 5;", 6, {{3, 1}, {0, 0}}},
@@ -69,11 +81,15 @@ const RuleCase kRules[] = {
     // Unsigned 64-bit arithmetic: wrap-around, large counts and constants.
     {"nplurals=2; plural=n - 1 > n;", 2, {{0, 1}, {1, 0}}},
     {"nplurals=2; plural=n * 2 == 0;", 2, {{kTwo63, 1}, {3, 0}}},
-    {"nplurals=2; plural=n == 18446744073709551615;", 2,
+    {"nplurals=2; plural=n == 18446744073709551615;",
+     2,
      {{UINT64_MAX, 1}, {0, 0}}},
-    {"nplurals=3; plural=n%10==1 && n%100!=11 ? 0 : 1;", 3,
-     {{(std::uint64_t{1} << 32) + 1, 1}, {(std::uint64_t{1} << 32) + 5, 0},
-      {kTwo63 + 5, 1}, {kTwo63 + 13, 0}}},
+    {"nplurals=3; plural=n%10==1 && n%100!=11 ? 0 : 1;",
+     3,
+     {{(std::uint64_t{1} << 32) + 1, 1},
+      {(std::uint64_t{1} << 32) + 5, 0},
+      {kTwo63 + 5, 1},
+      {kTwo63 + 13, 0}}},
     // Division and remainder by zero answer 0, wherever they are.
     {"nplurals=6; plural=5 / (n - 3);", 6, {{3, 0}, {4, 5}}},
     {"nplurals=6; plural=1 + 5 % (n - 3);", 6, {{3, 0}, {5, 2}}},
@@ -113,12 +129,18 @@ TEST(PluralRule, ShortcutsAnswerAsTheProgram) {
   }
   std::vector<std::string> texts;
   for (const RuleCase& c : kRules) texts.push_back(c.text);
-  texts.push_back("nplurals=6; plural=n%1000 == 999 ? 5 : n%7 == 3 ? 4 : n > 500;");
+  texts.push_back(
+      "nplurals=6; plural=n%1000 == 999 ? 5 : n%7 == 3 ? 4 : n > 500;");
   texts.push_back("nplurals=6; plural=n%1024 > 1000;");  // period too long
-  texts.push_back("nplurals=6; plural=n%1023 == 0 ? 1 : n < 3;");  // threshold + period too long
-  texts.push_back("nplurals=6; plural=(n%10 + 1) / (n%10 - 2);");  // division by zero
-  texts.push_back("nplurals=6; plural=n > 5000;");  // a constant beyond the table
-  texts.push_back("nplurals=6; plural=n - n / 300 * 300 > 290;");  // n bare: no period
+  texts.push_back(
+      "nplurals=6; plural=n%1023 == 0 ? 1 : n < 3;");  // threshold + period too
+                                                       // long
+  texts.push_back(
+      "nplurals=6; plural=(n%10 + 1) / (n%10 - 2);");  // division by zero
+  texts.push_back(
+      "nplurals=6; plural=n > 5000;");  // a constant beyond the table
+  texts.push_back(
+      "nplurals=6; plural=n - n / 300 * 300 > 290;");  // n bare: no period
   texts.push_back("nplurals=6; plural=300;");
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
@@ -139,8 +161,8 @@ TEST(PluralRule, DefaultIsTwoFormsNotOne) {
   EXPECT_EQ(rule.evaluate(kTwo63 + 1), 1u);
 }
 
-std::string nested(int depth, const std::string& open,
-                   const std::string& inner, const std::string& close) {
+std::string nested(int depth, const std::string& open, const std::string& inner,
+                   const std::string& close) {
   std::string text;
   for (int i = 0; i < depth; ++i) text += open;
   text += inner;
@@ -185,7 +207,8 @@ TEST(PluralRule, RejectedTextsLeaveTheDefaultRule) {
       // A program longer than the limit.
       longSum,
       // Longer than any rule may be.
-      "nplurals=2; plural=n > 1;" + std::string(PluralRule::kMaxTextLength, ' '),
+      "nplurals=2; plural=n > 1;" +
+          std::string(PluralRule::kMaxTextLength, ' '),
       "nplurals=2; plural=" + std::string(10 << 20, '(') + ";",
   };
   for (const std::string& text : rejected) {
@@ -201,11 +224,11 @@ TEST(PluralRule, RejectedTextsLeaveTheDefaultRule) {
 
 TEST(PluralRule, AcceptsNestingUpToItsLimits) {
   PluralRule rule;
-  EXPECT_TRUE(parseText(rule, "nplurals=2; plural=" +
-                                  nested(20, "(", "n != 1", ")") + ";"));
+  EXPECT_TRUE(parseText(
+      rule, "nplurals=2; plural=" + nested(20, "(", "n != 1", ")") + ";"));
   EXPECT_EQ(rule.evaluate(3), 1u);
-  EXPECT_TRUE(parseText(rule, "nplurals=2; plural=" +
-                                  nested(20, "!", "n", "") + ";"));
+  EXPECT_TRUE(
+      parseText(rule, "nplurals=2; plural=" + nested(20, "!", "n", "") + ";"));
   EXPECT_EQ(rule.evaluate(3), 1u);
   // Arabic's rule compiles to a short program.
   ASSERT_TRUE(parseText(rule,

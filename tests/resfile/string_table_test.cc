@@ -356,10 +356,10 @@ TEST(StringTableTest, AbsentIdsStandInNoChain) {
     const char16_t* id;
     std::uint32_t value;  // 0: not found
   };
-  const Case cases[] = {{u"first", 1}, {u"last", 2}, {u"missing", 0},
-                        {u"", 0}};
+  const Case cases[] = {{u"first", 1}, {u"last", 2}, {u"missing", 0}, {u"", 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.id, c.id + std::char_traits<char16_t>::length(c.id)));
+    SCOPED_TRACE(
+        std::string(c.id, c.id + std::char_traits<char16_t>::length(c.id)));
     const StringEntry* e = table.find(c.id);
     if (c.value == 0) {
       EXPECT_EQ(e, nullptr);
@@ -414,11 +414,13 @@ TEST(StringTableTest, StreamShorterThanItsSizeKeepsCompleteRecords) {
     const char* name;
     std::size_t keep;  // bytes of the payload the source holds
   };
-  const Case cases[] = {{"cut early", 1000}, {"cut in the middle", whole.size() / 2},
+  const Case cases[] = {{"cut early", 1000},
+                        {"cut in the middle", whole.size() / 2},
                         {"last byte missing", whole.size() - 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.keep));
+    const Bytes cut(whole.begin(),
+                    whole.begin() + static_cast<std::ptrdiff_t>(c.keep));
     // A window over the cut bytes that claims the whole payload.
     auto source = MemoryStream::create(cut);
     LyingStream stream(*source, static_cast<std::int64_t>(whole.size()));

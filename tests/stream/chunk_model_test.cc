@@ -42,7 +42,9 @@ class Rng {
     return state_;
   }
   // 0 .. n-1. REQUIRES: n > 0.
-  int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+  int below(int n) {
+    return static_cast<int>(next() % static_cast<std::uint32_t>(n));
+  }
   bool chance(int percent) { return below(100) < percent; }
   Bytes bytes(int n) {
     Bytes out(static_cast<std::size_t>(n));
@@ -65,7 +67,7 @@ struct Node {
   bool isContainer = false;
   Bytes bytes;                // a leaf's payload
   std::vector<int> children;  // a container's chunks, in file order
-  Bytes trailing;             // a container's spare bytes after its last chunk (< 12)
+  Bytes trailing;  // a container's spare bytes after its last chunk (< 12)
   std::int64_t diskLength = 0;
   bool removed = false;
 };
@@ -118,7 +120,8 @@ class Model {
   // Offset of child j's header in its container's payload.
   std::int64_t childOffset(int n, int j) const {
     std::int64_t at = 0;
-    for (int k = 0; k < j; ++k) at += 12 + length(nodes[n].children[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < j; ++k)
+      at += 12 + length(nodes[n].children[static_cast<std::size_t>(k)]);
     return at;
   }
   // Offset just after the last chunk of container n.
@@ -127,11 +130,13 @@ class Model {
   }
 
   Bytes file() const {
-    return test::containerFileFromContent(payload(0), "URESFILE", nodes[0].diskLength);
+    return test::containerFileFromContent(payload(0), "URESFILE",
+                                          nodes[0].diskLength);
   }
 
   // Absolute offset of each live node's payload.
-  void layout(int n, std::int64_t start, std::vector<std::int64_t>& starts) const {
+  void layout(int n, std::int64_t start,
+              std::vector<std::int64_t>& starts) const {
     starts[static_cast<std::size_t>(n)] = start;
     if (!nodes[n].isContainer) return;
     std::int64_t at = start;
@@ -181,7 +186,8 @@ class ChunkModelTest : public testing::TestWithParam<Backing> {
     if (memory_) return memory_->bytes();
     Bytes out(static_cast<std::size_t>(file_->size()));
     file_->seek(0);
-    if (!out.empty()) file_->read(out.data(), static_cast<std::int32_t>(out.size()));
+    if (!out.empty())
+      file_->read(out.data(), static_cast<std::int32_t>(out.size()));
     return out;
   }
 
@@ -217,7 +223,8 @@ void ChunkModelTest::check(const std::string& step) {
   for (std::size_t i = 0; i < handles_.size(); ++i) {
     const Handle& h = handles_[i];
     if (!h.held) continue;  // alive through its children, but out of reach
-    ASSERT_EQ(h.stream->headerRemoved(), model_.nodes[h.node].removed) << "handle " << i;
+    ASSERT_EQ(h.stream->headerRemoved(), model_.nodes[h.node].removed)
+        << "handle " << i;
     if (model_.nodes[h.node].removed) continue;
     ASSERT_EQ(h.stream->windowStart(), starts[h.node]) << "handle " << i;
     ASSERT_EQ(h.stream->size(), model_.length(h.node)) << "handle " << i;
@@ -230,18 +237,22 @@ void ChunkModelTest::check(const std::string& step) {
     std::string nodes;
     for (std::size_t n = 0; n < model_.nodes.size(); ++n) {
       if (model_.nodes[n].removed) continue;
-      nodes += " node " + std::to_string(n) + " start " + std::to_string(starts[n]) + " len " +
+      nodes += " node " + std::to_string(n) + " start " +
+               std::to_string(starts[n]) + " len " +
                std::to_string(model_.length(static_cast<int>(n))) + " disk " +
                std::to_string(model_.nodes[n].diskLength) + "\n";
     }
     for (std::size_t k = 0; k < handles_.size(); ++k) {
       const Handle& h = handles_[k];
-      nodes += " handle " + std::to_string(k) + " node " + std::to_string(h.node) + " parent " +
-               std::to_string(h.parentHandle) + (h.dead ? " dead" : "") + (h.held ? " held" : "") +
-               (h.container ? " container" : "") + "\n";
+      nodes += " handle " + std::to_string(k) + " node " +
+               std::to_string(h.node) + " parent " +
+               std::to_string(h.parentHandle) + (h.dead ? " dead" : "") +
+               (h.held ? " held" : "") + (h.container ? " container" : "") +
+               "\n";
     }
-    FAIL() << "file differs from the model at byte " << i << " (sizes " << got.size() << ", "
-           << want.size() << ")\n" << nodes;
+    FAIL() << "file differs from the model at byte " << i << " (sizes "
+           << got.size() << ", " << want.size() << ")\n"
+           << nodes;
   }
 }
 
@@ -255,7 +266,8 @@ void ChunkModelTest::collectDead() {
       if (h.dead || h.held) continue;
       bool childAlive = false;
       for (const Handle& other : handles_) {
-        if (!other.dead && other.parentHandle == static_cast<int>(i)) childAlive = true;
+        if (!other.dead && other.parentHandle == static_cast<int>(i))
+          childAlive = true;
       }
       if (childAlive) continue;
       h.dead = true;
@@ -279,7 +291,8 @@ void ChunkModelTest::walkAndCompare(ChunkContainer& c, int node) {
     } else {
       Ref<ChunkStream> s = c.openChunk();
       Bytes got(n.bytes.size());
-      if (!got.empty()) s->read(got.data(), static_cast<std::int32_t>(got.size()));
+      if (!got.empty())
+        s->read(got.data(), static_cast<std::int32_t>(got.size()));
       ASSERT_EQ(got, n.bytes);
     }
   }
@@ -306,7 +319,8 @@ void ChunkModelTest::advanceCursor(int hi, const std::string& what) {
 
 void ChunkModelTest::openCurrent(int hi) {
   Handle& h = handles_[static_cast<std::size_t>(hi)];
-  const int child = model_.nodes[h.node].children[static_cast<std::size_t>(*h.current)];
+  const int child =
+      model_.nodes[h.node].children[static_cast<std::size_t>(*h.current)];
   Handle nh;
   nh.node = child;
   nh.parentHandle = hi;
@@ -354,8 +368,8 @@ void ChunkModelTest::damageHeader(int hi, std::string& what) {
     first = rng_.below(end);
     count = end - first;
   }
-  what += ": bytes " + std::to_string(first) + " to " + std::to_string(first + count) +
-          " of chunk " + std::to_string(j);
+  what += ": bytes " + std::to_string(first) + " to " +
+          std::to_string(first + count) + " of chunk " + std::to_string(j);
   container.seek(off + first);
   container.removeBytes(count);
   // Every stream over the chunk lost it at once, whichever container it was
@@ -368,13 +382,14 @@ void ChunkModelTest::damageHeader(int hi, std::string& what) {
   }
 
   // What is left of the header, and the payload after it.
-  Bytes leftover =
-      test::concat({test::ascii(model_.nodes[c].id), test::i64le(model_.nodes[c].diskLength)});
+  Bytes leftover = test::concat({test::ascii(model_.nodes[c].id),
+                                 test::i64le(model_.nodes[c].diskLength)});
   leftover.erase(leftover.begin() + first, leftover.begin() + first + count);
   const Bytes payload = model_.payload(c);
   leftover.insert(leftover.end(), payload.begin(), payload.end());
   const bool canBeSpare =
-      j == size - 1 && leftover.size() + model_.nodes[parent].trailing.size() < 12;
+      j == size - 1 &&
+      leftover.size() + model_.nodes[parent].trailing.size() < 12;
 
   if (canBeSpare && rng_.chance(50)) {
     // Too few bytes for a header are left at the end: spare bytes.
@@ -387,7 +402,8 @@ void ChunkModelTest::damageHeader(int hi, std::string& what) {
     // where this model does not follow it: it is rewound before its next
     // use.
     for (Handle& h : handles_) {
-      if (!h.dead && h.container && h.node == parent && !h.current && h.resume > j) {
+      if (!h.dead && h.container && h.node == parent && !h.current &&
+          h.resume > j) {
         h.cursorUnknown = true;
       }
     }
@@ -400,7 +416,8 @@ void ChunkModelTest::damageHeader(int hi, std::string& what) {
     fresh.bytes = model_.nodes[c].bytes;
     fresh.diskLength = static_cast<std::int64_t>(fresh.bytes.size());
     what += ", given a new header";
-    const Bytes header = test::concat({test::ascii(fresh.id), test::i64le(fresh.diskLength)});
+    const Bytes header =
+        test::concat({test::ascii(fresh.id), test::i64le(fresh.diskLength)});
     container.seek(off);
     container.insertBytes(count);
     container.write(header.data(), static_cast<std::int32_t>(header.size()));
@@ -436,7 +453,8 @@ void ChunkModelTest::resizeCurrentThenOpen(int hi, std::string& what) {
   const auto suitable = [&] {
     if (!h.current) return false;
     const std::vector<int>& children = model_.nodes[h.node].children;
-    const Node& c = model_.nodes[children[static_cast<std::size_t>(*h.current)]];
+    const Node& c =
+        model_.nodes[children[static_cast<std::size_t>(*h.current)]];
     return !c.isContainer && !c.bytes.empty();
   };
   const int size = static_cast<int>(model_.nodes[h.node].children.size());
@@ -458,7 +476,8 @@ void ChunkModelTest::resizeCurrentThenOpen(int hi, std::string& what) {
   h.container->seek(at);
   if (rng_.chance(50)) {
     const Bytes data = rng_.bytes(1 + rng_.below(20));
-    what += ": insert " + std::to_string(data.size()) + " at " + std::to_string(pos);
+    what += ": insert " + std::to_string(data.size()) + " at " +
+            std::to_string(pos);
     h.container->insertBytes(static_cast<std::int64_t>(data.size()));
     h.container->write(data.data(), static_cast<std::int32_t>(data.size()));
     bytes.insert(bytes.begin() + pos, data.begin(), data.end());
@@ -468,7 +487,8 @@ void ChunkModelTest::resizeCurrentThenOpen(int hi, std::string& what) {
     h.container->removeBytes(n);
     bytes.erase(bytes.begin() + pos, bytes.begin() + pos + n);
   }
-  ASSERT_EQ(h.container->chunkLength(), static_cast<std::int64_t>(bytes.size())) << what;
+  ASSERT_EQ(h.container->chunkLength(), static_cast<std::int64_t>(bytes.size()))
+      << what;
   openCurrent(hi);
 }
 
@@ -484,7 +504,8 @@ void ChunkModelTest::run(std::uint32_t seed, int steps) {
     const int c = model_.randomTree(rng_, 1);
     model_.nodes[0].children.push_back(c);
   }
-  if (rng_.chance(30)) model_.nodes[0].trailing = rng_.bytes(1 + rng_.below(11));
+  if (rng_.chance(30))
+    model_.nodes[0].trailing = rng_.bytes(1 + rng_.below(11));
   model_.nodes[0].diskLength = model_.length(0);
 
   Stream* underlying = nullptr;
@@ -493,11 +514,12 @@ void ChunkModelTest::run(std::uint32_t seed, int steps) {
     memory_ = MemoryStream::create(model_.file());
     underlying = memory_.get();
   } else {
-    path = dir_.writeFile("model_" + std::to_string(seed) + ".kivLang", model_.file());
+    path = dir_.writeFile("model_" + std::to_string(seed) + ".kivLang",
+                          model_.file());
     const std::u16string wide = test::widePath(path);
-    const sys::Handle h = openFileHandle(wide.c_str(), sys::kGenericRead | sys::kGenericWrite, 0,
-                                         nullptr, sys::kOpenExisting, sys::kFileAttributeNormal,
-                                         sys::kInvalidHandle);
+    const sys::Handle h = openFileHandle(
+        wide.c_str(), sys::kGenericRead | sys::kGenericWrite, 0, nullptr,
+        sys::kOpenExisting, sys::kFileAttributeNormal, sys::kInvalidHandle);
     ASSERT_NE(h, sys::kInvalidHandle);
     file_ = FileStream::create(h);
     underlying = file_.get();
@@ -522,9 +544,11 @@ void ChunkModelTest::run(std::uint32_t seed, int steps) {
       (h.container ? containers : leaves).push_back(static_cast<int>(i));
     }
     const int op = rng_.below(112);
-    std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step) + ": ";
+    std::string what =
+        "seed " + std::to_string(seed) + " step " + std::to_string(step) + ": ";
     const auto pick = [this](const std::vector<int>& from) {
-      return from[static_cast<std::size_t>(rng_.below(static_cast<int>(from.size())))];
+      return from[static_cast<std::size_t>(
+          rng_.below(static_cast<int>(from.size())))];
     };
 
     const auto rewindIfUnknown = [](Handle& h) {
@@ -548,8 +572,8 @@ void ChunkModelTest::run(std::uint32_t seed, int steps) {
         const int views = rng_.chance(25) ? 2 : 1;
         for (int v = 0; v < views; ++v) {
           openCurrent(hi);
-          what += "open node " + std::to_string(handles_.back().node) + " from handle " +
-                  std::to_string(hi) + "; ";
+          what += "open node " + std::to_string(handles_.back().node) +
+                  " from handle " + std::to_string(hi) + "; ";
         }
       }
     } else if (op < 30) {  // nextChunk, sometimes after a rewind
@@ -586,7 +610,8 @@ void ChunkModelTest::run(std::uint32_t seed, int steps) {
         h.stream->insertBytes(n);
         ASSERT_EQ(h.stream->tell(), pos) << what;
         Bytes gap(static_cast<std::size_t>(n));
-        if (n > 0) h.stream->read(gap.data(), n);  // unspecified content: adopt it
+        if (n > 0)
+          h.stream->read(gap.data(), n);  // unspecified content: adopt it
         bytes.insert(bytes.begin() + pos, gap.begin(), gap.end());
       } else {
         const int n = rng_.below(len - pos + 1);
@@ -604,7 +629,8 @@ void ChunkModelTest::run(std::uint32_t seed, int steps) {
       const std::int64_t offset = model_.childOffset(h.node, j);
       const int removedNode = children[static_cast<std::size_t>(j)];
       const std::int64_t count = 12 + model_.length(removedNode);
-      what += "remove chunk " + std::to_string(j) + " of handle " + std::to_string(hi);
+      what += "remove chunk " + std::to_string(j) + " of handle " +
+              std::to_string(hi);
       h.container->seek(offset);
       h.container->removeBytes(count);
       model_.markRemoved(removedNode);
@@ -621,7 +647,8 @@ void ChunkModelTest::run(std::uint32_t seed, int steps) {
       what += "insert a chunk at the front of handle " + std::to_string(hi);
       h.container->seek(0);
       h.container->insertBytes(static_cast<std::int64_t>(encoded.size()));
-      h.container->write(encoded.data(), static_cast<std::int32_t>(encoded.size()));
+      h.container->write(encoded.data(),
+                         static_cast<std::int32_t>(encoded.size()));
       const int n = model_.add(node);
       std::vector<int>& children = model_.nodes[h.node].children;
       children.insert(children.begin(), n);
@@ -645,12 +672,14 @@ void ChunkModelTest::run(std::uint32_t seed, int steps) {
       nh.parentHandle = hi;
       const FourCC id = fourCC(node.id);
       if (node.isContainer) {
-        Ref<ChunkContainer> c = handles_[static_cast<std::size_t>(hi)].container->appendChunkContainer(id);
+        Ref<ChunkContainer> c = handles_[static_cast<std::size_t>(hi)]
+                                    .container->appendChunkContainer(id);
         nh.container = c.get();
         nh.isContainer = true;
         nh.stream = std::move(c);
       } else {
-        nh.stream = handles_[static_cast<std::size_t>(hi)].container->appendChunk(id);
+        nh.stream =
+            handles_[static_cast<std::size_t>(hi)].container->appendChunk(id);
       }
       const int n = model_.add(node);
       Handle& h = handles_[static_cast<std::size_t>(hi)];
@@ -668,11 +697,13 @@ void ChunkModelTest::run(std::uint32_t seed, int steps) {
       if (room > 0 && rng_.chance(35)) {
         // A few spare bytes after the last chunk (fewer than a header).
         const Bytes spare = rng_.bytes(1 + rng_.below(room));
-        what += "write " + std::to_string(spare.size()) + " spare bytes after the end of handle " +
-                std::to_string(hi);
+        what += "write " + std::to_string(spare.size()) +
+                " spare bytes after the end of handle " + std::to_string(hi);
         h.container->seek(model_.length(h.node));
-        h.container->write(spare.data(), static_cast<std::int32_t>(spare.size()));
-        target.trailing.insert(target.trailing.end(), spare.begin(), spare.end());
+        h.container->write(spare.data(),
+                           static_cast<std::int32_t>(spare.size()));
+        target.trailing.insert(target.trailing.end(), spare.begin(),
+                               spare.end());
       } else {
         // A whole chunk, written over the spare bytes and on past the end.
         Node node;
@@ -680,9 +711,11 @@ void ChunkModelTest::run(std::uint32_t seed, int steps) {
         node.bytes = rng_.bytes(rng_.below(10));
         node.diskLength = static_cast<std::int64_t>(node.bytes.size());
         const Bytes encoded = test::encode(test::chunk(node.id, node.bytes));
-        what += "write a chunk after the last one of handle " + std::to_string(hi);
+        what +=
+            "write a chunk after the last one of handle " + std::to_string(hi);
         h.container->seek(model_.childrenEnd(h.node));
-        h.container->write(encoded.data(), static_cast<std::int32_t>(encoded.size()));
+        h.container->write(encoded.data(),
+                           static_cast<std::int32_t>(encoded.size()));
         const int n = model_.add(node);
         model_.nodes[h.node].trailing.clear();
         model_.nodes[h.node].children.push_back(n);
@@ -691,7 +724,8 @@ void ChunkModelTest::run(std::uint32_t seed, int steps) {
       const int hi = pick(containers);
       what += "cut a header in handle " + std::to_string(hi);
       damageHeader(hi, what);
-    } else if (op < 103) {  // the container resizes its current chunk, then opens it
+    } else if (op <
+               103) {  // the container resizes its current chunk, then opens it
       const int hi = pick(containers);
       rewindIfUnknown(handles_[static_cast<std::size_t>(hi)]);
       what += "resize the current chunk of handle " + std::to_string(hi);
@@ -744,9 +778,11 @@ TEST_P(ChunkModelTest, RandomSequencesMatchThePlainModel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backings, ChunkModelTest, testing::Values(Backing::Memory, Backing::File),
+INSTANTIATE_TEST_SUITE_P(Backings, ChunkModelTest,
+                         testing::Values(Backing::Memory, Backing::File),
                          [](const testing::TestParamInfo<Backing>& info) {
-                           return info.param == Backing::Memory ? "Memory" : "File";
+                           return info.param == Backing::Memory ? "Memory"
+                                                                : "File";
                          });
 
 }  // namespace

@@ -74,8 +74,8 @@ TEST(TwoViewsTest, AChunkWrittenPastTheEndIsTheSameWhateverTheReleaseOrder) {
   };
   for (const Case& c : {Case{"a first", true}, Case{"b first", false}}) {
     SCOPED_TRACE(c.name);
-    Ref<MemoryStream> m = MemoryStream::create(
-        test::containerFile({nested("PPPP", {chunk("xxxx", xs), chunk("yyyy", ys)})}));
+    Ref<MemoryStream> m = MemoryStream::create(test::containerFile(
+        {nested("PPPP", {chunk("xxxx", xs), chunk("yyyy", ys)})}));
     {
       Ref<RootContainer> root = RootContainer::open(*m);
       ASSERT_TRUE(root->nextChunk());
@@ -115,8 +115,8 @@ TEST(TwoViewsTest, AWriteThatOverlapsTheLastChunkAddsOnlyTrailingBytes) {
   // A container's write that begins inside its last chunk and runs past
   // the container's end overwrites that chunk's tail and adds bytes after
   // it; the chunk keeps its length in every view.
-  Ref<MemoryStream> m = MemoryStream::create(
-      test::containerFile({nested("PPPP", {chunk("yyyy", test::pattern(5, 2))})}));
+  Ref<MemoryStream> m = MemoryStream::create(test::containerFile(
+      {nested("PPPP", {chunk("yyyy", test::pattern(5, 2))})}));
   {
     Ref<RootContainer> root = RootContainer::open(*m);
     ASSERT_TRUE(root->nextChunk());
@@ -132,9 +132,11 @@ TEST(TwoViewsTest, AWriteThatOverlapsTheLastChunkAddsOnlyTrailingBytes) {
   }
   Bytes y = test::pattern(5, 2);
   y[3] = y[4] = 7;
-  EXPECT_EQ(m->bytes(), test::containerFileFromContent(test::concat(
-                            {test::ascii("PPPP"), test::i64le(20),
-                             test::encode(chunk("yyyy", y)), {7, 7, 7}})));
+  EXPECT_EQ(m->bytes(), test::containerFileFromContent(
+                            test::concat({test::ascii("PPPP"),
+                                          test::i64le(20),
+                                          test::encode(chunk("yyyy", y)),
+                                          {7, 7, 7}})));
   EXPECT_EQ(walkBytes(m->bytes()), (WalkResult{{"PPPP", 20}}));
   Ref<MemoryStream> again = MemoryStream::create(m->bytes());
   Ref<RootContainer> root = RootContainer::open(*again);
@@ -152,20 +154,24 @@ TEST(TwoViewsTest, AChunkPutAtACursorsResumePointIsReportedNext) {
     bool emptyContainer;  // else PPPP holds one chunk "xxxx"
     bool walkEnded;       // else the cursor was rewound
     bool throughOtherView;
-    bool asWrite;         // a write past the end, else insertBytes at 0
+    bool asWrite;  // a write past the end, else insertBytes at 0
   };
   const Case cases[] = {
       {"rewound, own insertion at the front", false, false, false, false},
-      {"rewound, other view's insertion at the front", false, false, true, false},
+      {"rewound, other view's insertion at the front", false, false, true,
+       false},
       {"walk ended, other view's write past the end", false, true, true, true},
-      {"walk ended on an empty container, own insertion", true, true, false, false},
-      {"walk ended on an empty container, other view's write", true, true, true, true},
+      {"walk ended on an empty container, own insertion", true, true, false,
+       false},
+      {"walk ended on an empty container, other view's write", true, true, true,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<test::Chunk> inside;
     if (!c.emptyContainer) inside.push_back(chunk("xxxx", test::pattern(3, 1)));
-    Ref<MemoryStream> m = MemoryStream::create(test::containerFile({nested("PPPP", inside)}));
+    Ref<MemoryStream> m =
+        MemoryStream::create(test::containerFile({nested("PPPP", inside)}));
     Ref<RootContainer> root = RootContainer::open(*m);
     ASSERT_TRUE(root->nextChunk());
     Ref<ChunkContainer> cursor = root->openChunkContainer();
@@ -193,18 +199,23 @@ TEST(TwoViewsTest, AChunkPutAtACursorsResumePointIsReportedNext) {
 
 // A chunk "STMP" whose payload is `content`, as raw bytes.
 Bytes inStmp(const Bytes& content) {
-  return test::concat(
-      {test::ascii("STMP"), test::i64le(static_cast<std::int64_t>(content.size())), content});
+  return test::concat({test::ascii("STMP"),
+                       test::i64le(static_cast<std::int64_t>(content.size())),
+                       content});
 }
 
 TEST(AppendAfterSpareBytesTest, TheNewChunkFollowsTheLastWholeChunk) {
   const Bytes a = test::pattern(4, 3);
-  for (std::size_t spare : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{11}}) {
+  for (std::size_t spare :
+       {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{11}}) {
     for (bool nestedLevel : {false, true}) {
-      SCOPED_TRACE("spare " + std::to_string(spare) + (nestedLevel ? " nested" : " top"));
+      SCOPED_TRACE("spare " + std::to_string(spare) +
+                   (nestedLevel ? " nested" : " top"));
       const Bytes spareBytes = test::filler(spare, 0x5A);
-      const Bytes content = test::concat({test::encode(chunk("aaaa", a)), spareBytes});
-      const Bytes file = test::containerFileFromContent(nestedLevel ? inStmp(content) : content);
+      const Bytes content =
+          test::concat({test::encode(chunk("aaaa", a)), spareBytes});
+      const Bytes file = test::containerFileFromContent(
+          nestedLevel ? inStmp(content) : content);
       Ref<MemoryStream> m = MemoryStream::create(file);
       {
         Ref<RootContainer> root = RootContainer::open(*m);
@@ -222,20 +233,22 @@ TEST(AppendAfterSpareBytesTest, TheNewChunkFollowsTheLastWholeChunk) {
       }
       // The spare bytes now follow the new chunk.
       const Bytes wantContent =
-          test::concat({test::encode(chunk("aaaa", a)), test::encode(chunk("new!", {1, 2, 3})),
-                        spareBytes});
-      const Bytes want =
-          test::containerFileFromContent(nestedLevel ? inStmp(wantContent) : wantContent);
+          test::concat({test::encode(chunk("aaaa", a)),
+                        test::encode(chunk("new!", {1, 2, 3})), spareBytes});
+      const Bytes want = test::containerFileFromContent(
+          nestedLevel ? inStmp(wantContent) : wantContent);
       EXPECT_EQ(m->bytes(), want);
     }
   }
 }
 
-TEST(AppendAfterSpareBytesTest, ALastChunkThatOverhangsTheContainerRefusesTheAppend) {
+TEST(AppendAfterSpareBytesTest,
+     ALastChunkThatOverhangsTheContainerRefusesTheAppend) {
   // The last header claims more bytes than the content holds: there is no
   // place after it inside the container, so the append fails and changes
   // nothing.
-  const Bytes file = test::containerFile({chunk("aaaa", {1, 2}).withLength(40)});
+  const Bytes file =
+      test::containerFile({chunk("aaaa", {1, 2}).withLength(40)});
   Ref<MemoryStream> m = MemoryStream::create(file);
   Ref<RootContainer> root = RootContainer::open(*m);
   EXPECT_THROW(root->appendChunk(makeFourCC("new!")), std::exception);
@@ -246,7 +259,8 @@ TEST(AppendAfterSpareBytesTest, ALastChunkThatOverhangsTheContainerRefusesTheApp
 
 // --- Removals that take a chunk's length field ------------------------------
 
-TEST(HeaderRemovalTest, ARemovalIntoTheLengthFieldRemovesTheChunkForItsStreams) {
+TEST(HeaderRemovalTest,
+     ARemovalIntoTheLengthFieldRemovesTheChunkForItsStreams) {
   const Bytes xs(8, 0x11);
   const Bytes ys = test::pattern(6, 4);
   // yyyy's header lies at content offsets [20, 32): id [20, 24), length
@@ -267,8 +281,8 @@ TEST(HeaderRemovalTest, ARemovalIntoTheLengthFieldRemovesTheChunkForItsStreams) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Ref<MemoryStream> m =
-        MemoryStream::create(test::containerFile({chunk("xxxx", xs), chunk("yyyy", ys)}));
+    Ref<MemoryStream> m = MemoryStream::create(
+        test::containerFile({chunk("xxxx", xs), chunk("yyyy", ys)}));
     {
       Ref<RootContainer> root = RootContainer::open(*m);
       Ref<ChunkStream> x;
@@ -292,10 +306,12 @@ TEST(HeaderRemovalTest, ARemovalIntoTheLengthFieldRemovesTheChunkForItsStreams) 
     // xxxx's payload is never touched.
     const Bytes& out = m->bytes();
     ASSERT_GE(out.size(), 16u + 20u);
-    EXPECT_EQ(Bytes(out.begin() + 16, out.begin() + 36), test::encode(chunk("xxxx", xs)));
+    EXPECT_EQ(Bytes(out.begin() + 16, out.begin() + 36),
+              test::encode(chunk("xxxx", xs)));
     if (!c.removed) {
       // The survivor's length went into its own length field.
-      EXPECT_EQ(Bytes(out.begin() + 40 - c.count, out.begin() + 48 - c.count), test::i64le(8));
+      EXPECT_EQ(Bytes(out.begin() + 40 - c.count, out.begin() + 48 - c.count),
+                test::i64le(8));
     }
   }
 }
@@ -304,8 +320,8 @@ TEST(HeaderRemovalTest, TheCursorDropsAChunkWhoseLengthFieldIsCut) {
   // With the cursor on yyyy, a removal of part of its length field leaves
   // no current chunk: openChunk is not possible, and the walk resumes at
   // the header position.
-  Ref<MemoryStream> m = MemoryStream::create(
-      test::containerFile({chunk("xxxx", Bytes(8, 0x11)), chunk("yyyy", test::pattern(6, 4))}));
+  Ref<MemoryStream> m = MemoryStream::create(test::containerFile(
+      {chunk("xxxx", Bytes(8, 0x11)), chunk("yyyy", test::pattern(6, 4))}));
   Ref<RootContainer> root = RootContainer::open(*m);
   seekChunk(*root, "yyyy");
   root->seek(26);
@@ -316,14 +332,15 @@ TEST(HeaderRemovalTest, TheCursorDropsAChunkWhoseLengthFieldIsCut) {
 
 // --- The container changes its current chunk before a stream opens --------
 
-TEST(StoredLengthTest, AStreamOpenedAfterTheContainerResizedTheChunkWritesItsLength) {
+TEST(StoredLengthTest,
+     AStreamOpenedAfterTheContainerResizedTheChunkWritesItsLength) {
   const Bytes xs = test::pattern(6, 5);
   const Bytes ys = test::pattern(2, 6);
   struct Case {
     const char* name;
-    bool priorStream;    // a stream grows xxxx to 10 and is released first
-    bool insert;         // else remove
-    std::int64_t at;     // in xxxx's payload
+    bool priorStream;  // a stream grows xxxx to 10 and is released first
+    bool insert;       // else remove
+    std::int64_t at;   // in xxxx's payload
     std::int64_t count;
   };
   const Case cases[] = {
@@ -335,8 +352,8 @@ TEST(StoredLengthTest, AStreamOpenedAfterTheContainerResizedTheChunkWritesItsLen
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Ref<MemoryStream> m =
-        MemoryStream::create(test::containerFile({chunk("xxxx", xs), chunk("yyyy", ys)}));
+    Ref<MemoryStream> m = MemoryStream::create(
+        test::containerFile({chunk("xxxx", xs), chunk("yyyy", ys)}));
     Bytes wantX = xs;
     {
       Ref<RootContainer> root = RootContainer::open(*m);
@@ -362,9 +379,11 @@ TEST(StoredLengthTest, AStreamOpenedAfterTheContainerResizedTheChunkWritesItsLen
       Ref<ChunkStream> s = root->openChunk();
       EXPECT_EQ(s->size(), wantLength);
     }
-    EXPECT_EQ(m->bytes(), test::containerFile({chunk("xxxx", wantX), chunk("yyyy", ys)}));
+    EXPECT_EQ(m->bytes(),
+              test::containerFile({chunk("xxxx", wantX), chunk("yyyy", ys)}));
     EXPECT_EQ(walkBytes(m->bytes()),
-              (WalkResult{{"xxxx", static_cast<std::int64_t>(wantX.size())}, {"yyyy", 2}}));
+              (WalkResult{{"xxxx", static_cast<std::int64_t>(wantX.size())},
+                          {"yyyy", 2}}));
   }
 }
 

@@ -65,17 +65,21 @@ void seekChunk(ChunkContainer& c, const char (&id)[5]) {
 class ChunkWriteTest : public testing::Test {
  protected:
   ChunkWriteTest()
-      : x_(test::pattern(4, 1)), a_(test::pattern(2, 2)), b_(test::pattern(3, 3)),
-        c_(test::pattern(1, 4)), y_(test::pattern(2, 5)) {
+      : x_(test::pattern(4, 1)),
+        a_(test::pattern(2, 2)),
+        b_(test::pattern(3, 3)),
+        c_(test::pattern(1, 4)),
+        y_(test::pattern(2, 5)) {
     file_ = MemoryStream::create(build(x_, a_, b_, c_, y_));
     root_ = RootContainer::open(*file_);
   }
 
-  static Bytes build(const Bytes& x, const Bytes& a, const Bytes& b, const Bytes& c,
-                     const Bytes& y) {
-    return test::containerFile({chunk("XXXX", x),
-                                nested("STMP", {chunk("aaaa", a), chunk("bbbb", b), chunk("cccc", c)}),
-                                chunk("YYYY", y)});
+  static Bytes build(const Bytes& x, const Bytes& a, const Bytes& b,
+                     const Bytes& c, const Bytes& y) {
+    return test::containerFile(
+        {chunk("XXXX", x),
+         nested("STMP", {chunk("aaaa", a), chunk("bbbb", b), chunk("cccc", c)}),
+         chunk("YYYY", y)});
   }
 
   Ref<ChunkStream> open(const char (&id)[5]) {
@@ -157,7 +161,8 @@ TEST_F(ChunkWriteTest, GrowthReachesEveryEnclosingLengthAndMovesLaterWindows) {
       expectedB.resize(static_cast<std::size_t>(c.at));
       expectedB.insert(expectedB.end(), c.data.begin(), c.data.end());
     }
-    const std::int64_t k = static_cast<std::int64_t>(expectedB.size() - b_.size());
+    const std::int64_t k =
+        static_cast<std::int64_t>(expectedB.size() - b_.size());
     EXPECT_EQ(b->size(), static_cast<std::int64_t>(expectedB.size()));
     EXPECT_EQ(stmp->size(), stmpLength + k);
     EXPECT_EQ(root_->size(), rootLength + k);
@@ -209,7 +214,9 @@ TEST_F(ChunkWriteTest, RemovingAWholeChunkUnderAnOpenStreamWritesNothingBack) {
   EXPECT_EQ(stmp->chunkId(), makeFourCC("cccc"));
   b.reset();
   stmp.reset();
-  EXPECT_EQ(finish(), test::containerFile({chunk("XXXX", x_), nested("STMP", {chunk("aaaa", a_), chunk("cccc", c_)}),
+  EXPECT_EQ(finish(), test::containerFile({chunk("XXXX", x_),
+                                           nested("STMP", {chunk("aaaa", a_),
+                                                           chunk("cccc", c_)}),
                                            chunk("YYYY", y_)}));
 }
 
@@ -292,8 +299,8 @@ TEST_F(ChunkWriteTest, AppendChunkLeavesAnOpenLastChildAlone) {
   Ref<ChunkContainer> stmp = openStmp();
   Ref<ChunkContainer> other = openStmp();  // a second view of STMP
   seekChunk(*stmp, "cccc");
-  Ref<ChunkStream> c = stmp->openChunk();   // ends where STMP ends
-  seekChunk(*other, "cccc");                // current chunk ends there
+  Ref<ChunkStream> c = stmp->openChunk();  // ends where STMP ends
+  seekChunk(*other, "cccc");               // current chunk ends there
   Ref<ChunkStream> y = open("YYYY");
   const std::int64_t stmpLength = stmp->size();
 
@@ -329,10 +336,12 @@ TEST_F(ChunkWriteTest, AppendChunkLeavesAnOpenLastChildAlone) {
   stmp.reset();
   other.reset();
   EXPECT_EQ(finish(),
-            test::containerFile({chunk("XXXX", x_),
-                                 nested("STMP", {chunk("aaaa", a_), chunk("bbbb", b_), chunk("cccc", c_),
-                                                 chunk("new!", {5, 6, 7}), nested("box!", {chunk("in!!", {1})})}),
-                                 chunk("YYYY", y_)}));
+            test::containerFile(
+                {chunk("XXXX", x_),
+                 nested("STMP", {chunk("aaaa", a_), chunk("bbbb", b_),
+                                 chunk("cccc", c_), chunk("new!", {5, 6, 7}),
+                                 nested("box!", {chunk("in!!", {1})})}),
+                 chunk("YYYY", y_)}));
 }
 
 TEST(RootContainerCreateTest, BuildsAFileFromNothing) {
@@ -347,31 +356,38 @@ TEST(RootContainerCreateTest, BuildsAFileFromNothing) {
     }
     Ref<ChunkContainer> stmp = root->appendChunkContainer(makeFourCC("STMP"));
     Ref<ChunkStream> data = stmp->appendChunk(makeFourCC("data"));
-    writeBytes(*data, 0, test::stringTable({{1, u"id", u"x", u"y", std::nullopt}}));
+    writeBytes(*data, 0,
+               test::stringTable({{1, u"id", u"x", u"y", std::nullopt}}));
     Ref<ChunkStream> rsid = stmp->appendChunk(makeFourCC("RSID"));
   }
   EXPECT_EQ(m->bytes(),
-            test::containerFile({chunk("lang", test::countedString(u"de")),
-                                 nested("STMP", {chunk("data", test::stringTable({{1, u"id", u"x", u"y", std::nullopt}})),
-                                                 chunk("RSID")})}));
+            test::containerFile(
+                {chunk("lang", test::countedString(u"de")),
+                 nested("STMP",
+                        {chunk("data", test::stringTable({{1, u"id", u"x", u"y",
+                                                           std::nullopt}})),
+                         chunk("RSID")})}));
 }
 
 TEST(ChunkFlushTest, FlushReportsAFailedWriteBackAndDestructionSwallowsIt) {
-  Ref<FailingStream> f = FailingStream::create(test::containerFile({chunk("aaaa", {1})}));
+  Ref<FailingStream> f =
+      FailingStream::create(test::containerFile({chunk("aaaa", {1})}));
   Ref<RootContainer> root = RootContainer::open(*f);
   ASSERT_TRUE(root->nextChunk());
   Ref<ChunkStream> a = root->openChunk();
   writeBytes(*a, 1, {2});
   a->flush();  // written now
-  EXPECT_EQ(f->bytes(), test::containerFile({chunk("aaaa", {1, 2})}, "URESFILE", 13));
+  EXPECT_EQ(f->bytes(),
+            test::containerFile({chunk("aaaa", {1, 2})}, "URESFILE", 13));
   writeBytes(*a, 2, {3});
   f->failWrites = true;
   EXPECT_THROW(a->flush(), std::exception);
   a.reset();     // a failing write-back at destruction is swallowed
   root.reset();  // so is the root's
-  EXPECT_EQ(f->bytes(), test::containerFileFromContent(
-                            test::concat({test::ascii("aaaa"), test::i64le(2), {1, 2, 3}}),
-                            "URESFILE", 13));
+  EXPECT_EQ(f->bytes(),
+            test::containerFileFromContent(
+                test::concat({test::ascii("aaaa"), test::i64le(2), {1, 2, 3}}),
+                "URESFILE", 13));
 }
 
 }  // namespace
@@ -385,7 +401,8 @@ TEST(ChunkHostileWriteTest, HugeLengthsAroundAGrowingChunkDoNotWrap) {
   // wrap (UBSan watches), and the grown chunk still reads back.
   const std::int64_t huge = std::numeric_limits<std::int64_t>::max() - 20;
   Ref<MemoryStream> m = MemoryStream::create(test::containerFile(
-      {test::nested("STMP", {test::chunk("aaaa", {1})}).withLength(huge - 40)}, "URESFILE", huge));
+      {test::nested("STMP", {test::chunk("aaaa", {1})}).withLength(huge - 40)},
+      "URESFILE", huge));
   Ref<RootContainer> root = RootContainer::open(*m);
   ASSERT_TRUE(root->nextChunk());
   Ref<ChunkContainer> stmp = root->openChunkContainer();

@@ -41,7 +41,8 @@ struct Walk {
 Walk walk(ChunkContainer& c) {
   Walk w;
   try {
-    while (c.nextChunk()) w.chunks.emplace_back(idText(c.chunkId()), c.chunkLength());
+    while (c.nextChunk())
+      w.chunks.emplace_back(idText(c.chunkId()), c.chunkLength());
   } catch (const std::exception&) {
     w.raised = true;
   }
@@ -55,7 +56,8 @@ Ref<RootContainer> openBytes(const Bytes& file) {
 
 TEST(FourCCTest, ValueOfTheBytesReadLittleEndian) {
   static_assert(makeFourCC("data") == 0x61746164u);
-  EXPECT_EQ(makeFourCC("STMP"), decodeU32(reinterpret_cast<const std::uint8_t*>("STMP")));
+  EXPECT_EQ(makeFourCC("STMP"),
+            decodeU32(reinterpret_cast<const std::uint8_t*>("STMP")));
   EXPECT_NE(makeFourCC("RSID"), makeFourCC("rsid"));
 }
 
@@ -66,37 +68,77 @@ TEST(ContainerWalkTest, TopLevelWalks) {
     std::vector<std::pair<std::string, std::int64_t>> expected;
     bool raises;
   };
-  const Bytes two = test::encode({chunk("aaaa", test::pattern(5)), chunk("bbbb", {9})});
+  const Bytes two =
+      test::encode({chunk("aaaa", test::pattern(5)), chunk("bbbb", {9})});
   std::vector<Case> cases = {
       {"empty content", test::containerFile({}), {}, false},
-      {"zero-length chunks", test::containerFile({chunk("zero"), chunk("next", {1, 2}), chunk("last")}),
-       {{"zero", 0}, {"next", 2}, {"last", 0}}, false},
+      {"zero-length chunks",
+       test::containerFile(
+           {chunk("zero"), chunk("next", {1, 2}), chunk("last")}),
+       {{"zero", 0}, {"next", 2}, {"last", 0}},
+       false},
       {"header ends exactly at the window's end",
-       test::containerFile({chunk("aaaa", {1}), chunk("end!")}), {{"aaaa", 1}, {"end!", 0}}, false},
-      {"bytes beyond the content are ignored", test::containerFileFromContent(two, "URESFILE", 17),
-       {{"aaaa", 5}}, false},
-      {"12 spare bytes hold a chunk", test::containerFileFromContent(test::concat({two, test::filler(12, 'x')})),
-       {{"aaaa", 5}, {"bbbb", 1}, {"xxxx", 0x7878787878787878}}, false},
-      {"negative content length", test::containerFileFromContent(two, "URESFILE", -1), {}, false},
-      {"header cut short by the end of the file", test::containerFileFromContent(test::filler(5), "URESFILE", 40),
-       {}, true},
+       test::containerFile({chunk("aaaa", {1}), chunk("end!")}),
+       {{"aaaa", 1}, {"end!", 0}},
+       false},
+      {"bytes beyond the content are ignored",
+       test::containerFileFromContent(two, "URESFILE", 17),
+       {{"aaaa", 5}},
+       false},
+      {"12 spare bytes hold a chunk",
+       test::containerFileFromContent(
+           test::concat({two, test::filler(12, 'x')})),
+       {{"aaaa", 5}, {"bbbb", 1}, {"xxxx", 0x7878787878787878}},
+       false},
+      {"negative content length",
+       test::containerFileFromContent(two, "URESFILE", -1),
+       {},
+       false},
+      {"header cut short by the end of the file",
+       test::containerFileFromContent(test::filler(5), "URESFILE", 40),
+       {},
+       true},
       {"payload length beyond the window ends the walk",
-       test::containerFile({chunk("aaaa", {1}).withLength(1000), chunk("bbbb")}), {{"aaaa", 1000}}, false},
+       test::containerFile(
+           {chunk("aaaa", {1}).withLength(1000), chunk("bbbb")}),
+       {{"aaaa", 1000}},
+       false},
       {"content longer than the file fails at the read",
-       test::containerFileFromContent(test::encode({chunk("aaaa", {1}).withLength(100)}), "URESFILE", 1 << 20),
-       {{"aaaa", 100}}, true},
-      {"negative payload length", test::containerFile({chunk("good", {1}), chunk("back", {1, 2}).withLength(-24)}),
-       {{"good", 1}}, true},
+       test::containerFileFromContent(
+           test::encode({chunk("aaaa", {1}).withLength(100)}), "URESFILE",
+           1 << 20),
+       {{"aaaa", 100}},
+       true},
+      {"negative payload length",
+       test::containerFile(
+           {chunk("good", {1}), chunk("back", {1, 2}).withLength(-24)}),
+       {{"good", 1}},
+       true},
       {"payload length of -12 would hold the walk",
-       test::containerFile({chunk("hold", {}).withLength(-12)}), {}, true},
-      {"next header position overflows", test::containerFile({chunk("wrap", {1}).withLength(kMax - 20)}), {}, true},
-      {"largest length", test::containerFile({chunk("wrap", {1}).withLength(kMax)}), {}, true},
-      {"smallest length", test::containerFile({chunk("wrap", {1}).withLength(std::numeric_limits<std::int64_t>::min())}),
-       {}, true},
+       test::containerFile({chunk("hold", {}).withLength(-12)}),
+       {},
+       true},
+      {"next header position overflows",
+       test::containerFile({chunk("wrap", {1}).withLength(kMax - 20)}),
+       {},
+       true},
+      {"largest length",
+       test::containerFile({chunk("wrap", {1}).withLength(kMax)}),
+       {},
+       true},
+      {"smallest length",
+       test::containerFile(
+           {chunk("wrap", {1})
+                .withLength(std::numeric_limits<std::int64_t>::min())}),
+       {},
+       true},
   };
   for (int k = 1; k <= 11; ++k) {
-    cases.push_back({"trailing bytes", test::containerFileFromContent(test::concat({two, test::filler(k, 'x')})),
-                     {{"aaaa", 5}, {"bbbb", 1}}, false});
+    cases.push_back({"trailing bytes",
+                     test::containerFileFromContent(
+                         test::concat({two, test::filler(k, 'x')})),
+                     {{"aaaa", 5}, {"bbbb", 1}},
+                     false});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,7 +150,8 @@ TEST(ContainerWalkTest, TopLevelWalks) {
 }
 
 TEST(ContainerWalkTest, EndedWalkStaysEndedUntilRewind) {
-  Ref<RootContainer> root = openBytes(test::containerFile({chunk("one!", {1}), chunk("two!")}));
+  Ref<RootContainer> root =
+      openBytes(test::containerFile({chunk("one!", {1}), chunk("two!")}));
   ASSERT_TRUE(root->nextChunk());
   ASSERT_TRUE(root->nextChunk());
   for (int i = 0; i < 3; ++i) {
@@ -123,14 +166,16 @@ TEST(ContainerWalkTest, EndedWalkStaysEndedUntilRewind) {
 }
 
 TEST(ContainerWalkTest, IdentifiersAreCaseSensitive) {
-  Ref<RootContainer> root = openBytes(test::containerFile({chunk("rsid", {1})}));
+  Ref<RootContainer> root =
+      openBytes(test::containerFile({chunk("rsid", {1})}));
   ASSERT_TRUE(root->nextChunk());
   EXPECT_NE(root->chunkId(), makeFourCC("RSID"));
   EXPECT_EQ(root->chunkId(), makeFourCC("rsid"));
 }
 
 TEST(ContainerWalkTest, ZeroLengthChunkOpensEmptyAndTheNextHeaderFollows) {
-  Ref<RootContainer> root = openBytes(test::containerFile({chunk("zero"), chunk("next", {7, 8})}));
+  Ref<RootContainer> root =
+      openBytes(test::containerFile({chunk("zero"), chunk("next", {7, 8})}));
   ASSERT_TRUE(root->nextChunk());
   Ref<ChunkStream> z = root->openChunk();
   EXPECT_EQ(z->size(), 0);
@@ -144,9 +189,10 @@ TEST(ContainerWalkTest, ZeroLengthChunkOpensEmptyAndTheNextHeaderFollows) {
   EXPECT_EQ(b[1], 8);
 }
 
-TEST(ContainerWalkTest, ReadPastThePayloadReturnsTheFollowingBytesAndStopsAtItsEnd) {
-  Ref<RootContainer> root =
-      openBytes(test::containerFile({chunk("aaaa", {1, 2, 3}), chunk("bbbb", {4})}));
+TEST(ContainerWalkTest,
+     ReadPastThePayloadReturnsTheFollowingBytesAndStopsAtItsEnd) {
+  Ref<RootContainer> root = openBytes(
+      test::containerFile({chunk("aaaa", {1, 2, 3}), chunk("bbbb", {4})}));
   ASSERT_TRUE(root->nextChunk());
   Ref<ChunkStream> s = root->openChunk();
   s->seek(1);
@@ -162,7 +208,8 @@ TEST(ContainerWalkTest, ReadPastThePayloadReturnsTheFollowingBytesAndStopsAtItsE
 TEST(ContainerWalkTest, NestedWalkEndsAtThePayloadEnd) {
   const Bytes file = test::containerFile({
       chunk("lang", {1}),
-      nested("STMP", {chunk("data", test::pattern(9)), nested("deep", {chunk("leaf", {5})}), chunk("RSID")}),
+      nested("STMP", {chunk("data", test::pattern(9)),
+                      nested("deep", {chunk("leaf", {5})}), chunk("RSID")}),
       chunk("cmnt", {2, 2}),
   });
   Ref<RootContainer> root = openBytes(file);
@@ -174,7 +221,8 @@ TEST(ContainerWalkTest, NestedWalkEndsAtThePayloadEnd) {
   ASSERT_TRUE(stmp->nextChunk());
   ASSERT_TRUE(stmp->nextChunk());
   Ref<ChunkContainer> deep = stmp->openChunkContainer();
-  EXPECT_EQ(walk(*deep).chunks, (std::vector<std::pair<std::string, std::int64_t>>{{"leaf", 1}}));
+  EXPECT_EQ(walk(*deep).chunks,
+            (std::vector<std::pair<std::string, std::int64_t>>{{"leaf", 1}}));
   stmp->rewind();
   const Walk w = walk(*stmp);
   EXPECT_FALSE(w.raised);
@@ -186,17 +234,22 @@ TEST(ContainerWalkTest, NestedWalkEndsAtThePayloadEnd) {
 }
 
 TEST(ContainerWalkTest, NestedTrailingBytesEndTheNestedWalkOnly) {
-  test::Chunk stmp = chunk("STMP", test::concat({test::encode(chunk("data", {1})), test::filler(7, 'z')}));
-  Ref<RootContainer> root = openBytes(test::containerFile({stmp, chunk("cmnt")}));
+  test::Chunk stmp = chunk(
+      "STMP",
+      test::concat({test::encode(chunk("data", {1})), test::filler(7, 'z')}));
+  Ref<RootContainer> root =
+      openBytes(test::containerFile({stmp, chunk("cmnt")}));
   ASSERT_TRUE(root->nextChunk());
   Ref<ChunkContainer> inner = root->openChunkContainer();
-  EXPECT_EQ(walk(*inner).chunks, (std::vector<std::pair<std::string, std::int64_t>>{{"data", 1}}));
+  EXPECT_EQ(walk(*inner).chunks,
+            (std::vector<std::pair<std::string, std::int64_t>>{{"data", 1}}));
   ASSERT_TRUE(root->nextChunk());
   EXPECT_EQ(root->chunkId(), makeFourCC("cmnt"));
 }
 
 TEST(ContainerWalkTest, HostileNestedLengthEndsTheNestedWalk) {
-  test::Chunk inner = nested("STMP", {chunk("data", {1}), chunk("loop").withLength(-12)});
+  test::Chunk inner =
+      nested("STMP", {chunk("data", {1}), chunk("loop").withLength(-12)});
   Ref<RootContainer> root = openBytes(test::containerFile({inner}));
   ASSERT_TRUE(root->nextChunk());
   Ref<ChunkContainer> c = root->openChunkContainer();
@@ -228,8 +281,8 @@ TEST(RootContainerTest, SignatureStopsAtTheFirstZeroByte) {
 }
 
 TEST(RootContainerTest, ChildrenOutliveTheirHoldersAndReleaseInAnyOrder) {
-  Ref<RootContainer> root =
-      openBytes(test::containerFile({nested("STMP", {chunk("data", {4, 5})}), chunk("tail", {6})}));
+  Ref<RootContainer> root = openBytes(test::containerFile(
+      {nested("STMP", {chunk("data", {4, 5})}), chunk("tail", {6})}));
   ASSERT_TRUE(root->nextChunk());
   Ref<ChunkContainer> stmp = root->openChunkContainer();
   ASSERT_TRUE(stmp->nextChunk());
@@ -252,7 +305,8 @@ class OpenContainerFileTest : public testing::Test {
 };
 
 TEST_F(OpenContainerFileTest, OpensAndClosesWithTheLastStream) {
-  const auto path = dir_.writeFile("a.kivLang", test::containerFile({chunk("lang", {1, 2})}));
+  const auto path =
+      dir_.writeFile("a.kivLang", test::containerFile({chunk("lang", {1, 2})}));
   const int before = test::openDescriptorCount();
   {
     Ref<RootContainer> root = openContainerFile(test::widePath(path).c_str());
@@ -288,7 +342,8 @@ TEST_F(OpenContainerFileTest, FailuresRaiseAndLeaveNoHandleOpen) {
     SCOPED_TRACE(c.name);
     const auto path = dir_.path() / (std::string(c.name) + ".kivLang");
     if (c.file) dir_.writeFile(path.filename().string(), *c.file);
-    EXPECT_THROW(openContainerFile(test::widePath(path).c_str()), std::exception);
+    EXPECT_THROW(openContainerFile(test::widePath(path).c_str()),
+                 std::exception);
     if (before >= 0) {
       EXPECT_EQ(test::openDescriptorCount(), before);
     }
@@ -296,7 +351,8 @@ TEST_F(OpenContainerFileTest, FailuresRaiseAndLeaveNoHandleOpen) {
 }
 
 TEST_F(OpenContainerFileTest, AnotherSignatureOpens) {
-  const auto path = dir_.writeFile("b.kivLang", test::containerFile({}, "NOTMINE!"));
+  const auto path =
+      dir_.writeFile("b.kivLang", test::containerFile({}, "NOTMINE!"));
   Ref<RootContainer> root = openContainerFile(test::widePath(path).c_str());
   EXPECT_STREQ(root->signature(), "NOTMINE!");
   EXPECT_FALSE(root->nextChunk());

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // FileStream over real temporary files: failures, positions beyond 32 bits,
 // handle ownership.
+#include "stream/file_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <exception>
 #include <string>
 
 #include "platform/platform.h"
-#include "stream/file_stream.h"
 #include "support/fixture_builder.h"
 #include "support/temp_dir.h"
 
@@ -21,9 +22,9 @@ class FileStreamTest : public testing::Test {
   Ref<FileStream> open(const std::string& name, std::uint32_t access,
                        std::uint32_t disposition) {
     const std::u16string path = test::widePath(dir_.path() / name);
-    const sys::Handle h = openFileHandle(path.c_str(), access, sys::kFileShareRead, nullptr,
-                                         disposition, sys::kFileAttributeNormal,
-                                         sys::kInvalidHandle);
+    const sys::Handle h = openFileHandle(
+        path.c_str(), access, sys::kFileShareRead, nullptr, disposition,
+        sys::kFileAttributeNormal, sys::kInvalidHandle);
     if (h == sys::kInvalidHandle) return nullptr;
     return FileStream::create(h);
   }
@@ -32,15 +33,17 @@ class FileStreamTest : public testing::Test {
 
 TEST_F(FileStreamTest, OpenFileHandleFailsWithTheInvalidHandleOnly) {
   const std::u16string missing = test::widePath(dir_.path() / "missing.bin");
-  EXPECT_EQ(openFileHandle(missing.c_str(), sys::kGenericRead, sys::kFileShareRead, nullptr,
-                           sys::kOpenExisting, sys::kFileAttributeNormal, sys::kInvalidHandle),
+  EXPECT_EQ(openFileHandle(missing.c_str(), sys::kGenericRead,
+                           sys::kFileShareRead, nullptr, sys::kOpenExisting,
+                           sys::kFileAttributeNormal, sys::kInvalidHandle),
             sys::kInvalidHandle);
 }
 
 TEST_F(FileStreamTest, WritesReachTheFileAndTheHandleClosesWithTheStream) {
   const int before = test::openDescriptorCount();
   {
-    Ref<FileStream> s = open("out.bin", sys::kGenericRead | sys::kGenericWrite, sys::kCreateAlways);
+    Ref<FileStream> s = open("out.bin", sys::kGenericRead | sys::kGenericWrite,
+                             sys::kCreateAlways);
     ASSERT_TRUE(s);
     const Bytes data = test::pattern(300);
     s->write(data.data(), 300);
@@ -83,11 +86,13 @@ TEST_F(FileStreamTest, ShortReadIsAFailure) {
 }
 
 TEST_F(FileStreamTest, PositionsWithAllOnesLowHalfAreNoFailure) {
-  Ref<FileStream> s = open("big.bin", sys::kGenericRead | sys::kGenericWrite, sys::kCreateAlways);
+  Ref<FileStream> s = open("big.bin", sys::kGenericRead | sys::kGenericWrite,
+                           sys::kCreateAlways);
   ASSERT_TRUE(s);
   // 0xFFFFFFFF as the low half is also the failure marker of the system
   // calls; only the last error tells them apart.
-  const std::int64_t cases[] = {0xFFFFFFFFll, 0x1FFFFFFFFll, 0x100000000ll, 0x7FFFFFFFll};
+  const std::int64_t cases[] = {0xFFFFFFFFll, 0x1FFFFFFFFll, 0x100000000ll,
+                                0x7FFFFFFFll};
   for (std::int64_t pos : cases) {
     s->seek(pos);
     EXPECT_EQ(s->tell(), pos);
@@ -101,9 +106,11 @@ TEST_F(FileStreamTest, PositionsWithAllOnesLowHalfAreNoFailure) {
 }
 
 TEST_F(FileStreamTest, RaiseErrorThrowsTheGenericFailure) {
-  Ref<FileStream> s = open("e.bin", sys::kGenericRead | sys::kGenericWrite, sys::kCreateAlways);
+  Ref<FileStream> s =
+      open("e.bin", sys::kGenericRead | sys::kGenericWrite, sys::kCreateAlways);
   ASSERT_TRUE(s);
-  for (std::int32_t code = FileStream::TellFailed; code <= FileStream::ExtendFailed; ++code) {
+  for (std::int32_t code = FileStream::TellFailed;
+       code <= FileStream::ExtendFailed; ++code) {
     try {
       s->raiseError(code);
       ADD_FAILURE() << "raiseError returned";

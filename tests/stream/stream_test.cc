@@ -30,20 +30,24 @@ class PlainStream : public StreamBase {
     return Ref<PlainStream>::adopt(new PlainStream(std::move(bytes)));
   }
   std::int64_t tell() override { return position_; }
-  std::int64_t size() override { return static_cast<std::int64_t>(bytes_.size()); }
+  std::int64_t size() override {
+    return static_cast<std::int64_t>(bytes_.size());
+  }
   void seek(std::int64_t position) override { position_ = position; }
   void write(const void* buffer, std::int32_t count) override {
     if (position_ > size()) raiseFailure();
     const auto end = static_cast<std::size_t>(position_ + count);
     if (end > bytes_.size()) bytes_.resize(end);
-    std::memcpy(bytes_.data() + position_, buffer, static_cast<std::size_t>(count));
+    std::memcpy(bytes_.data() + position_, buffer,
+                static_cast<std::size_t>(count));
     position_ += count;
     ++writes_;
     largestWrite_ = std::max(largestWrite_, count);
   }
   void read(void* buffer, std::int32_t count) override {
     if (position_ + count > size()) raiseFailure();
-    std::memcpy(buffer, bytes_.data() + position_, static_cast<std::size_t>(count));
+    std::memcpy(buffer, bytes_.data() + position_,
+                static_cast<std::size_t>(count));
     position_ += count;
   }
   void truncate(std::int64_t newSize) override {
@@ -63,9 +67,12 @@ enum class Kind { Memory, Plain, File };
 
 std::string kindName(const testing::TestParamInfo<Kind>& info) {
   switch (info.param) {
-    case Kind::Memory: return "Memory";
-    case Kind::Plain: return "Plain";
-    case Kind::File: return "File";
+    case Kind::Memory:
+      return "Memory";
+    case Kind::Plain:
+      return "Plain";
+    case Kind::File:
+      return "File";
   }
   return "?";
 }
@@ -76,8 +83,12 @@ class StreamKindTest : public testing::TestWithParam<Kind> {
   Ref<StreamBase> make(const Bytes& initial) {
     Ref<StreamBase> s;
     switch (GetParam()) {
-      case Kind::Memory: s = MemoryStream::create(initial); break;
-      case Kind::Plain: s = PlainStream::create(initial); break;
+      case Kind::Memory:
+        s = MemoryStream::create(initial);
+        break;
+      case Kind::Plain:
+        s = PlainStream::create(initial);
+        break;
       case Kind::File: {
         const std::u16string path = test::widePath(dir_.path() / "stream.bin");
         const sys::Handle h = openFileHandle(
@@ -85,7 +96,8 @@ class StreamKindTest : public testing::TestWithParam<Kind> {
             sys::kCreateAlways, sys::kFileAttributeNormal, sys::kInvalidHandle);
         if (h == sys::kInvalidHandle) throw std::runtime_error("cannot create");
         s = FileStream::create(h);
-        if (!initial.empty()) s->write(initial.data(), static_cast<std::int32_t>(initial.size()));
+        if (!initial.empty())
+          s->write(initial.data(), static_cast<std::int32_t>(initial.size()));
         s->seek(0);
         break;
       }
@@ -112,23 +124,31 @@ TEST_P(StreamKindTest, InsertBytesMovesTheTailIntact) {
     std::int64_t count;
   };
   const Case cases[] = {
-      {10, 0, 5},           {10, 4, 1},          {10, 10, 5},  // at the end
-      {0, 0, 3},            {65536, 0, 1},       {65536, 1, 65536},
-      {65537, 0, 7},        {70000, 100, 10},    // tail longer than a block
-      {200000, 5, 70000},   // count larger than a block
-      {131072, 65536, 65536}, {140000, 139999, 1},
+      {10, 0, 5},
+      {10, 4, 1},
+      {10, 10, 5},  // at the end
+      {0, 0, 3},
+      {65536, 0, 1},
+      {65536, 1, 65536},
+      {65537, 0, 7},
+      {70000, 100, 10},    // tail longer than a block
+      {200000, 5, 70000},  // count larger than a block
+      {131072, 65536, 65536},
+      {140000, 139999, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("size " + std::to_string(c.size) + " pos " + std::to_string(c.pos) +
-                 " count " + std::to_string(c.count));
-    const Bytes original = test::pattern(c.size, static_cast<std::uint32_t>(c.size + c.pos));
+    SCOPED_TRACE("size " + std::to_string(c.size) + " pos " +
+                 std::to_string(c.pos) + " count " + std::to_string(c.count));
+    const Bytes original =
+        test::pattern(c.size, static_cast<std::uint32_t>(c.size + c.pos));
     Ref<StreamBase> s = make(original);
     s->seek(c.pos);
     s->insertBytes(c.count);
     EXPECT_EQ(s->size(), static_cast<std::int64_t>(c.size) + c.count);
     const Bytes after = contents(*s);
     ASSERT_EQ(after.size(), c.size + static_cast<std::size_t>(c.count));
-    EXPECT_TRUE(std::equal(original.begin(), original.begin() + c.pos, after.begin()));
+    EXPECT_TRUE(
+        std::equal(original.begin(), original.begin() + c.pos, after.begin()));
     EXPECT_TRUE(std::equal(original.begin() + c.pos, original.end(),
                            after.begin() + c.pos + c.count));
   }
@@ -141,19 +161,21 @@ TEST_P(StreamKindTest, RemoveBytesClosesTheRange) {
     std::int64_t count;
   };
   const Case cases[] = {
-      {10, 0, 5},          {10, 4, 6},  // up to the end
-      {10, 9, 1},          {65537, 0, 1},     {70000, 100, 10},
-      {200000, 5, 70000},  {200000, 0, 200000}, {131073, 65536, 65537},
+      {10, 0, 5},         {10, 4, 6},  // up to the end
+      {10, 9, 1},         {65537, 0, 1},       {70000, 100, 10},
+      {200000, 5, 70000}, {200000, 0, 200000}, {131073, 65536, 65537},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("size " + std::to_string(c.size) + " pos " + std::to_string(c.pos) +
-                 " count " + std::to_string(c.count));
-    const Bytes original = test::pattern(c.size, static_cast<std::uint32_t>(c.count));
+    SCOPED_TRACE("size " + std::to_string(c.size) + " pos " +
+                 std::to_string(c.pos) + " count " + std::to_string(c.count));
+    const Bytes original =
+        test::pattern(c.size, static_cast<std::uint32_t>(c.count));
     Ref<StreamBase> s = make(original);
     s->seek(c.pos);
     s->removeBytes(c.count);
     Bytes expected(original.begin(), original.begin() + c.pos);
-    expected.insert(expected.end(), original.begin() + c.pos + c.count, original.end());
+    expected.insert(expected.end(), original.begin() + c.pos + c.count,
+                    original.end());
     EXPECT_EQ(s->size(), static_cast<std::int64_t>(expected.size()));
     EXPECT_EQ(contents(*s), expected);
   }
@@ -220,11 +242,13 @@ TEST_P(StreamKindTest, TruncateAndExtendKeepThePosition) {
   EXPECT_EQ(s->tell(), 123);
   const Bytes after = contents(*s);
   const Bytes original = test::pattern(1000);
-  EXPECT_TRUE(std::equal(original.begin(), original.begin() + 500, after.begin()));
+  EXPECT_TRUE(
+      std::equal(original.begin(), original.begin() + 500, after.begin()));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, StreamKindTest,
-                         testing::Values(Kind::Memory, Kind::Plain, Kind::File), kindName);
+                         testing::Values(Kind::Memory, Kind::Plain, Kind::File),
+                         kindName);
 
 TEST(StreamBaseTest, DefaultExtendFillsWithZerosOneBufferAtATime) {
   Ref<PlainStream> s = PlainStream::create(test::pattern(10));
@@ -252,10 +276,13 @@ TEST(SpanStreamTest, ReadsInsideTheBytesOnly) {
     bool reads;
   };
   const Case cases[] = {
-      {"all", 0, 6, true},     {"tail", 4, 2, true},
+      {"all", 0, 6, true},
+      {"tail", 4, 2, true},
       {"nothing at end", 6, 0, true},
-      {"one past the end", 4, 3, false}, {"beyond", 7, 0, false},
-      {"before the start", -1, 1, false}, {"negative count", 0, -1, false},
+      {"one past the end", 4, 3, false},
+      {"beyond", 7, 0, false},
+      {"before the start", -1, 1, false},
+      {"negative count", 0, -1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,7 +292,8 @@ TEST(SpanStreamTest, ReadsInsideTheBytesOnly) {
     if (c.reads) {
       span.read(out, c.count);
       EXPECT_EQ(span.tell(), c.at + c.count);
-      EXPECT_EQ(std::memcmp(out, bytes + c.at, static_cast<std::size_t>(c.count)), 0);
+      EXPECT_EQ(
+          std::memcmp(out, bytes + c.at, static_cast<std::size_t>(c.count)), 0);
     } else {
       EXPECT_THROW(span.read(out, c.count), std::exception);
       EXPECT_EQ(span.tell(), c.at);

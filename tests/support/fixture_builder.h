@@ -9,7 +9,8 @@
 // little-endian, as the format stores them.
 //
 //   Bytes file = containerFile({
-//       chunk("lang", concat({countedString(u"de-de"), countedString(u"Deutsch"),
+//       chunk("lang", concat({countedString(u"de-de"),
+//       countedString(u"Deutsch"),
 //                              countedString(u"Deutschland")})),
 //       nested("STMP", {chunk("data", stringTable({{1, u"id", u"x", u"y"}}))}),
 //   });
@@ -67,9 +68,9 @@ Bytes stringTable(const std::vector<StringRecord>& records,
 // --- Chunks and files --------------------------------------------------------
 
 struct Chunk {
-  std::string id;                // four characters
-  Bytes payload;                 // the payload of a plain chunk
-  std::vector<Chunk> children;   // the chunks of a nested one
+  std::string id;               // four characters
+  Bytes payload;                // the payload of a plain chunk
+  std::vector<Chunk> children;  // the chunks of a nested one
   bool isNested = false;
   // The payload length stored in the header; by default the real one.
   std::optional<std::int64_t> lengthOverride;
@@ -96,9 +97,8 @@ Bytes containerFileFromContent(
     const Bytes& content, const std::string& signature = "URESFILE",
     std::optional<std::int64_t> contentLengthOverride = std::nullopt);
 // The same with the content made of `chunks`.
-Bytes containerFile(const std::vector<Chunk>& chunks,
-                    const std::string& signature = "URESFILE",
-                    std::optional<std::int64_t> contentLengthOverride =
-                        std::nullopt);
+Bytes containerFile(
+    const std::vector<Chunk>& chunks, const std::string& signature = "URESFILE",
+    std::optional<std::int64_t> contentLengthOverride = std::nullopt);
 
 }  // namespace kiv::test

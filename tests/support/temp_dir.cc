@@ -37,7 +37,8 @@ TempDir::TempDir() {
     path_ = base / ("kiv_" + testName() + "_" + std::to_string(device()));
     std::error_code ec;
     if (std::filesystem::create_directories(path_, ec)) return;
-    if (attempt > 100) throw std::filesystem::filesystem_error("no temp dir", path_, ec);
+    if (attempt > 100)
+      throw std::filesystem::filesystem_error("no temp dir", path_, ec);
   }
 }
 
@@ -59,7 +60,8 @@ std::filesystem::path TempDir::writeFile(const std::string& name,
 Bytes readFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return Bytes(std::istreambuf_iterator<char>(in),
+               std::istreambuf_iterator<char>());
 }
 
 std::u16string widePath(const std::filesystem::path& path) {

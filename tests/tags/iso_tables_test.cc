@@ -196,8 +196,8 @@ std::int32_t firstRowHolding(const std::string& code) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   for (std::int32_t i = 0; i < kIsoLanguageRowCount; ++i) {
-    const std::string field =
-        code.size() == 2 ? kIsoLanguageRows[i].alpha2 : kIsoLanguageRows[i].alpha3;
+    const std::string field = code.size() == 2 ? kIsoLanguageRows[i].alpha2
+                                               : kIsoLanguageRows[i].alpha3;
     std::size_t start = 0;
     while (start < field.size()) {
       std::size_t end = field.find('/', start);

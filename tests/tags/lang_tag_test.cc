@@ -162,39 +162,61 @@ struct ModeCase {
 };
 
 TEST(LangTagMatches, EveryModeAgainstPairsOfTags) {
-  //                        0      1      2      3      4      5      6      7     -1
+  //                        0      1      2      3      4      5      6      7
+  //                        -1
   const ModeCase cases[] = {
-      {u"en-us", u"en-us", {true, true, true, true, true, true, true, true, true}},
-      {u"en-us", u"en", {true, true, true, true, true, true, false, true, true}},
-      {u"en", u"en-us", {false, true, false, false, true, false, false, false, false}},
-      {u"en-us", u"en-gb", {false, true, false, false, false, false, false, false, false}},
-      {u"en-us", u"de-de", {false, false, false, false, false, false, false, false, false}},
-      {u"en", u"EN", {false, false, false, false, false, false, false, false, false}},
+      {u"en-us",
+       u"en-us",
+       {true, true, true, true, true, true, true, true, true}},
+      {u"en-us",
+       u"en",
+       {true, true, true, true, true, true, false, true, true}},
+      {u"en",
+       u"en-us",
+       {false, true, false, false, true, false, false, false, false}},
+      {u"en-us",
+       u"en-gb",
+       {false, true, false, false, false, false, false, false, false}},
+      {u"en-us",
+       u"de-de",
+       {false, false, false, false, false, false, false, false, false}},
+      {u"en",
+       u"EN",
+       {false, false, false, false, false, false, false, false, false}},
       {u"en", u"en", {true, true, true, true, true, true, true, true, true}},
-      {u"a-b-c", u"a-b-d", {false, true, false, false, false, false, false, false, false}},
-      {u"a-b-c", u"a-b", {true, true, true, true, true, true, false, true, true}},
-      {u"a-b", u"a-b-c", {false, true, false, false, true, false, false, false, false}},
+      {u"a-b-c",
+       u"a-b-d",
+       {false, true, false, false, false, false, false, false, false}},
+      {u"a-b-c",
+       u"a-b",
+       {true, true, true, true, true, true, false, true, true}},
+      {u"a-b",
+       u"a-b-c",
+       {false, true, false, false, true, false, false, false, false}},
       {u"", u"", {true, true, true, true, true, true, true, true, true}},
   };
   for (const auto& c : cases) {
     const LangTag self(c.self);
     const LangTag other(c.other);
     for (std::size_t m = 0; m < std::size(kModes); ++m) {
-      SCOPED_TRACE(narrow(c.self) + " against " + narrow(c.other) +
-                   ", mode " + std::to_string(kModes[m]));
+      SCOPED_TRACE(narrow(c.self) + " against " + narrow(c.other) + ", mode " +
+                   std::to_string(kModes[m]));
       EXPECT_EQ(self.matches(other, kModes[m]), c.expected[m]);
     }
   }
 }
 
 TEST(LangTagMatches, UnlistedModesBehaveAsModeTwo) {
-  const char16_t* pairs[][2] = {{u"en-us", u"en"}, {u"en", u"en-us"},
-                                {u"en-us", u"en-gb"}, {u"a-b-c", u"a-b-c"}};
+  const char16_t* pairs[][2] = {{u"en-us", u"en"},
+                                {u"en", u"en-us"},
+                                {u"en-us", u"en-gb"},
+                                {u"a-b-c", u"a-b-c"}};
   for (const auto& p : pairs) {
     const LangTag self(p[0]);
     const LangTag other(p[1]);
     const bool mode2 = self.matches(other, 2);
-    for (std::int32_t mode : {0, 3, 5, 7, 8, 100, -1, -6, INT32_MIN, INT32_MAX}) {
+    for (std::int32_t mode :
+         {0, 3, 5, 7, 8, 100, -1, -6, INT32_MIN, INT32_MAX}) {
       SCOPED_TRACE(narrow(p[0]) + " against " + narrow(p[1]) + ", mode " +
                    std::to_string(mode));
       EXPECT_EQ(self.matches(other, mode), mode2);

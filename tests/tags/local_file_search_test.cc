@@ -30,9 +30,9 @@ class LocalFileSearchTest : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::random_device random;
-    dir_ = fs::temp_directory_path() /
-           (std::string("kiv_tags_") + info->name() + "_" +
-            std::to_string(random()));
+    dir_ =
+        fs::temp_directory_path() / (std::string("kiv_tags_") + info->name() +
+                                     "_" + std::to_string(random()));
     fs::create_directories(dir_);
   }
   void TearDown() override {
@@ -45,7 +45,9 @@ class LocalFileSearchTest : public ::testing::Test {
     out << "companion";
     ASSERT_TRUE(out.good()) << narrow(name);
   }
-  void makeDir(const WString& name) { fs::create_directory(dir_ / fs::path(name)); }
+  void makeDir(const WString& name) {
+    fs::create_directory(dir_ / fs::path(name));
+  }
 
   WString dir() const { return dir_.u16string(); }
   WString pathOf(const WString& name) const {
@@ -83,10 +85,9 @@ TEST_F(LocalFileSearchTest, RanksByScoreThenSubtagsThenName) {
                                   pathOf(u"manual_de-ch.chm"),
                                   pathOf(u"manual_de-at.chm")}));
   // All three score 1 for de; fewer subtags come first, then the name.
-  EXPECT_EQ(search(u"de"),
-            (std::vector<WString>{pathOf(u"manual_de.chm"),
-                                  pathOf(u"manual_de-at.chm"),
-                                  pathOf(u"manual_de-ch.chm")}));
+  EXPECT_EQ(search(u"de"), (std::vector<WString>{pathOf(u"manual_de.chm"),
+                                                 pathOf(u"manual_de-at.chm"),
+                                                 pathOf(u"manual_de-ch.chm")}));
   EXPECT_EQ(search(u"en-us"),
             (std::vector<WString>{pathOf(u"manual_en-us.chm")}));
   EXPECT_TRUE(search(u"it").empty());
@@ -104,17 +105,15 @@ TEST_F(LocalFileSearchTest, FewerSubtagsBeatTheName) {
 }
 
 TEST_F(LocalFileSearchTest, NamesCompareWithCapitalsAsSmallLetters) {
-  for (const WString name :
-       {u"manual_de-c.chm", u"manual_de-B.chm", u"manual_de-a.chm",
-        u"manual_de-_.chm"}) {
+  for (const WString name : {u"manual_de-c.chm", u"manual_de-B.chm",
+                             u"manual_de-a.chm", u"manual_de-_.chm"}) {
     touch(name);
   }
   // '_' (0x5F) sorts after 'B' (0x42) but before 'b' (0x62).
   EXPECT_EQ(search(u"de"),
-            (std::vector<WString>{pathOf(u"manual_de-_.chm"),
-                                  pathOf(u"manual_de-a.chm"),
-                                  pathOf(u"manual_de-B.chm"),
-                                  pathOf(u"manual_de-c.chm")}));
+            (std::vector<WString>{
+                pathOf(u"manual_de-_.chm"), pathOf(u"manual_de-a.chm"),
+                pathOf(u"manual_de-B.chm"), pathOf(u"manual_de-c.chm")}));
 }
 
 TEST_F(LocalFileSearchTest, FullTiesKeepListingOrder) {
@@ -161,8 +160,7 @@ TEST_F(LocalFileSearchTest, SuffixAndPrefixAreCaseBlind) {
 TEST_F(LocalFileSearchTest, DirectoriesAreDropped) {
   makeDir(u"manual_de.chm");
   touch(u"manual_de-ch.chm");
-  EXPECT_EQ(search(u"de"),
-            (std::vector<WString>{pathOf(u"manual_de-ch.chm")}));
+  EXPECT_EQ(search(u"de"), (std::vector<WString>{pathOf(u"manual_de-ch.chm")}));
 }
 
 TEST_F(LocalFileSearchTest, OneTrailingSeparatorIsDropped) {

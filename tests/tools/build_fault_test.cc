@@ -47,7 +47,8 @@ std::string jsonSource(const char* tag, int strings) {
   std::string json = std::string("{\"tag\": \"") + tag + "\", \"strings\": {";
   for (int i = 0; i < strings; ++i) {
     if (i > 0) json += ", ";
-    json += "\"id." + std::to_string(i) + "\": \"text " + std::to_string(i) + "\"";
+    json +=
+        "\"id." + std::to_string(i) + "\": \"text " + std::to_string(i) + "\"";
   }
   return json + "}}";
 }
@@ -105,8 +106,9 @@ TEST(BuildFaultTest, EveryWriterCallFailsInTurn) {
       if (!sys::faults::fits(call, fault)) continue;
       std::uint64_t k = 1;
       for (; k < kMaxSteps; ++k) {
-        SCOPED_TRACE(std::string(sys::faults::name(call)) + " #" + std::to_string(k) +
-                     " fails (" + sys::faults::name(fault) + ")");
+        SCOPED_TRACE(std::string(sys::faults::name(call)) + " #" +
+                     std::to_string(k) + " fails (" + sys::faults::name(fault) +
+                     ")");
         const std::uint64_t before = totalCalls(injector);
         injector.arm(call, k, fault);
         const int code = build(next);
@@ -124,7 +126,8 @@ TEST(BuildFaultTest, EveryWriterCallFailsInTurn) {
           EXPECT_TRUE(now == nextBytes) << "the target is not the new file";
           EXPECT_EQ(build(previous), kExitClean);
         } else {
-          EXPECT_TRUE(now == previousBytes) << "a failed build changed the target";
+          EXPECT_TRUE(now == previousBytes)
+              << "a failed build changed the target";
         }
         EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"x.kivLang"})
             << "a temporary file was left behind";

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The catalog sweep's expansion of the <inttypes.h> macros of c-format
 // messages, pinned against the compiler's own macros.
+#include "c_format_macros.h"
+
 #include <gtest/gtest.h>
 
 #include <cinttypes>
 #include <string>
 #include <vector>
-
-#include "c_format_macros.h"
 
 namespace kiv::tool {
 namespace {
@@ -19,7 +19,8 @@ TEST(CFormatMacrosTest, ExpandsAsTheCompilerDoes) {
   };
   const std::vector<Case> cases = {
       {"%<PRIu64> bytes", std::string("%") + PRIu64 + " bytes"},
-      {"%5<PRIdMAX>|%-8<PRIx32>", std::string("%5") + PRIdMAX + "|%-8" + PRIx32},
+      {"%5<PRIdMAX>|%-8<PRIx32>",
+       std::string("%5") + PRIdMAX + "|%-8" + PRIx32},
       {"%1$<PRIuMAX> of %2$s", std::string("%1$") + PRIuMAX + " of %2$s"},
       {"%<PRIuFAST8> %<PRIdPTR> %<PRIXLEAST16>",
        std::string("%") + PRIuFAST8 + " %" + PRIdPTR + " %" + PRIXLEAST16},
@@ -27,7 +28,8 @@ TEST(CFormatMacrosTest, ExpandsAsTheCompilerDoes) {
       {"no macros", "no macros"},
       {"%<PRIu64", "%<PRIu64"},
   };
-  for (const Case& c : cases) EXPECT_EQ(expandCFormatMacros(c.text), c.expected) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(expandCFormatMacros(c.text), c.expected) << c.text;
 }
 
 }  // namespace

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "support/temp_dir.h"
 #include "tools/kivlang_runner.h"
@@ -57,19 +56,28 @@ class KivlangCommandTest : public ::testing::Test {
     fs::create_directories(dir() / "lang");
     fs::create_directories(dir() / "one");
     fs::create_directories(dir() / "manuals");
-    for (const char* name : {"manual_de.txt", "manual_en-us.txt", "manual_fr-ca.txt"}) {
+    for (const char* name :
+         {"manual_de.txt", "manual_en-us.txt", "manual_fr-ca.txt"}) {
       writeText(dir() / "manuals" / name, name);
     }
-    ASSERT_EQ(run({"build", "de.po", "-o", "lang/notes_de.kivLang", "--app",
-                   "notes", "--native", "Deutsch", "--comment", "built from PO"})
-                  .exitCode, 0);
+    ASSERT_EQ(
+        run({"build", "de.po", "-o", "lang/notes_de.kivLang", "--app", "notes",
+             "--native", "Deutsch", "--comment", "built from PO"})
+            .exitCode,
+        0);
     ASSERT_EQ(run({"build", "de_CH.po", "-o", "lang/notes_de-ch.kivLang",
                    "--app", "notes", "--native", "Deutsch", "--native-sub",
-                   "Schweiz", "--base", "de.po"}).exitCode, 0);
-    ASSERT_EQ(run({"build", "en.json", "-o", "lang/notes_en-us.kivLang"}).exitCode, 0);
-    ASSERT_EQ(run({"build", "de.po", "-o", "one/notes_de.kivLang", "--app",
-                   "notes", "--native", "Deutsch", "--comment", "built from PO"})
-                  .exitCode, 0);
+                   "Schweiz", "--base", "de.po"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(
+        run({"build", "en.json", "-o", "lang/notes_en-us.kivLang"}).exitCode,
+        0);
+    ASSERT_EQ(
+        run({"build", "de.po", "-o", "one/notes_de.kivLang", "--app", "notes",
+             "--native", "Deutsch", "--comment", "built from PO"})
+            .exitCode,
+        0);
   }
 
   const fs::path& dir() const { return temp_.path(); }
@@ -84,92 +92,204 @@ class KivlangCommandTest : public ::testing::Test {
 struct Case {
   std::vector<std::string> args;
   int exitCode;
-  std::string out;       // the whole of stdout, unless outContains
+  std::string out;  // the whole of stdout, unless outContains
   bool outContains;
-  std::string err;       // the whole of stderr
+  std::string err;  // the whole of stderr
 };
 
 TEST_F(KivlangCommandTest, CommandTable) {
   const std::vector<Case> cases = {
       // get: best language, local strings, the gettext context key.
-      {{"get", "one", "de", "File", "menu\x04" "Close"}, 0,
-       "language 0: de\nFile\tDatei\nmenu\\x04Close\tSchließen\n", false, ""},
-      {{"get", "lang", "de-ch", "menu\x04" "Close", "File", "%d file"}, 0,
-       "language 0: de-ch\nmenu\\x04Close\tSchliessen\nFile\tDatei\n%d file\t%d Datei\n",
-       false, ""},
+      {{"get", "one", "de", "File",
+        "menu\x04"
+        "Close"},
+       0,
+       "language 0: de\nFile\tDatei\nmenu\\x04Close\tSchließen\n",
+       false,
+       ""},
+      {{"get", "lang", "de-ch",
+        "menu\x04"
+        "Close",
+        "File", "%d file"},
+       0,
+       "language 0: de-ch\nmenu\\x04Close\tSchliessen\nFile\tDatei\n%d "
+       "file\t%d Datei\n",
+       false,
+       ""},
       // A tag as a person types it: a locale name, or another case.
-      {{"get", "lang", "de_CH.UTF-8", "File"}, 0, "language 0: de-ch\nFile\tDatei\n", false, ""},
-      {{"get", "lang", "DE-CH", "File"}, 0, "language 0: de-ch\nFile\tDatei\n", false, ""},
-      {{"get", "lang", "en_US", "Save"}, 0, "language 2: en-us\nSave\tSave\n", false, ""},
+      {{"get", "lang", "de_CH.UTF-8", "File"},
+       0,
+       "language 0: de-ch\nFile\tDatei\n",
+       false,
+       ""},
+      {{"get", "lang", "DE-CH", "File"},
+       0,
+       "language 0: de-ch\nFile\tDatei\n",
+       false,
+       ""},
+      {{"get", "lang", "en_US", "Save"},
+       0,
+       "language 2: en-us\nSave\tSave\n",
+       false,
+       ""},
       // The library's choice among equal scores: the listing puts
       // notes_de-ch before notes_de, both score 1 for "de", and the first
       // one stands.
-      {{"get", "lang", "de", "File"}, 0, "language 0: de-ch\nFile\tDatei\n", false, ""},
-      {{"get", "lang", "en", "File", "Save"}, 0, "language 2: en-us\nFile\tFile\nSave\tSave\n", false, ""},
+      {{"get", "lang", "de", "File"},
+       0,
+       "language 0: de-ch\nFile\tDatei\n",
+       false,
+       ""},
+      {{"get", "lang", "en", "File", "Save"},
+       0,
+       "language 2: en-us\nFile\tFile\nSave\tSave\n",
+       false,
+       ""},
       // Fuzzy and untranslated messages have no local string.
-      {{"get", "one", "de", "Quit", "Save", "Old"}, 1,
-       "language 0: de\nQuit\t(missing)\nSave\t(missing)\nOld\t(missing)\n", false, ""},
-      {{"get", "lang", "xx", "File"}, 1, "", false,
+      {{"get", "one", "de", "Quit", "Save", "Old"},
+       1,
+       "language 0: de\nQuit\t(missing)\nSave\t(missing)\nOld\t(missing)\n",
+       false,
+       ""},
+      {{"get", "lang", "xx", "File"},
+       1,
+       "",
+       false,
        "kivlang: lang: no language matches \"xx\"\n"},
-      {{"get", "lang", "de", "File", "--app", "other"}, 1, "", false,
+      {{"get", "lang", "de", "File", "--app", "other"},
+       1,
+       "",
+       false,
        "kivlang: lang: no language matches \"de\"\n"},
-      {{"get", "lang"}, 2, "", false,
+      {{"get", "lang"},
+       2,
+       "",
+       false,
        "kivlang: get: TAG is required (see kivlang get --help)\n"},
       // list.
-      {{"list", "one"}, 0,
+      {{"list", "one"},
+       0,
        "#  TAG  LANGUAGE  COUNTRY  NATIVE   NATIVE COUNTRY  COMMENT\n"
        "0  de   German             Deutsch                  built from PO\n",
-       false, ""},
-      {{"list", "one", "--app", "other"}, 0,
-       "#  TAG  LANGUAGE  COUNTRY  NATIVE  NATIVE COUNTRY  COMMENT\n", false, ""},
-      {{"list", "one", "--prefix", "x"}, 0,
-       "#  TAG  LANGUAGE  COUNTRY  NATIVE  NATIVE COUNTRY  COMMENT\n", false, ""},
-      {{"list", "lang"}, 0,
-       "#  TAG    LANGUAGE  COUNTRY                   NATIVE   NATIVE COUNTRY  COMMENT\n"
+       false,
+       ""},
+      {{"list", "one", "--app", "other"},
+       0,
+       "#  TAG  LANGUAGE  COUNTRY  NATIVE  NATIVE COUNTRY  COMMENT\n",
+       false,
+       ""},
+      {{"list", "one", "--prefix", "x"},
+       0,
+       "#  TAG  LANGUAGE  COUNTRY  NATIVE  NATIVE COUNTRY  COMMENT\n",
+       false,
+       ""},
+      {{"list", "lang"},
+       0,
+       "#  TAG    LANGUAGE  COUNTRY                   NATIVE   NATIVE COUNTRY  "
+       "COMMENT\n"
        "0  de-ch  German    Switzerland               Deutsch  Schweiz\n"
-       "1  de     German                              Deutsch                  built from PO\n"
-       "2  en-us  English   United States of America  English                  reference\n",
-       false, ""},
+       "1  de     German                              Deutsch                  "
+       "built from PO\n"
+       "2  en-us  English   United States of America  English                  "
+       "reference\n",
+       false,
+       ""},
       // find-file: current language first, then the user's locale (C: none),
       // the fallback, "en-us".
-      {{"find-file", "manuals", "manual_", ".txt", "--lang", "de-ch"}, 0,
-       "manuals/manual_de.txt\n", false, ""},
-      {{"find-file", "manuals", "manual_", ".txt", "--lang", "FR_ca.UTF-8"}, 0,
-       "manuals/manual_fr-ca.txt\n", false, ""},
-      {{"find-file", "manuals", "manual_", ".txt", "--fallback", "DE"}, 0,
-       "manuals/manual_de.txt\n", false, ""},
-      {{"find-file", "manuals/", "manual_", ".TXT", "--lang", "fr"}, 0,
-       "manuals/manual_fr-ca.txt\n", false, ""},
-      {{"find-file", "manuals", "manual_", ".txt", "--lang", "ja"}, 0,
-       "manuals/manual_en-us.txt\n", false, ""},
-      {{"find-file", "manuals", "manual_", ".txt", "--fallback", "de"}, 0,
-       "manuals/manual_de.txt\n", false, ""},
+      {{"find-file", "manuals", "manual_", ".txt", "--lang", "de-ch"},
+       0,
+       "manuals/manual_de.txt\n",
+       false,
+       ""},
+      {{"find-file", "manuals", "manual_", ".txt", "--lang", "FR_ca.UTF-8"},
+       0,
+       "manuals/manual_fr-ca.txt\n",
+       false,
+       ""},
+      {{"find-file", "manuals", "manual_", ".txt", "--fallback", "DE"},
+       0,
+       "manuals/manual_de.txt\n",
+       false,
+       ""},
+      {{"find-file", "manuals/", "manual_", ".TXT", "--lang", "fr"},
+       0,
+       "manuals/manual_fr-ca.txt\n",
+       false,
+       ""},
+      {{"find-file", "manuals", "manual_", ".txt", "--lang", "ja"},
+       0,
+       "manuals/manual_en-us.txt\n",
+       false,
+       ""},
+      {{"find-file", "manuals", "manual_", ".txt", "--fallback", "de"},
+       0,
+       "manuals/manual_de.txt\n",
+       false,
+       ""},
       {{"find-file", "manuals", "manual_", ".txt", "--catalog", "lang",
-        "--lang", "de-at"}, 0, "manuals/manual_de.txt\n", false, ""},
-      {{"find-file", "manuals", "manual_", ".pdf"}, 1, "", false,
+        "--lang", "de-at"},
+       0,
+       "manuals/manual_de.txt\n",
+       false,
+       ""},
+      {{"find-file", "manuals", "manual_", ".pdf"},
+       1,
+       "",
+       false,
        "kivlang: manuals: no file manual_TAG.pdf for any language tried\n"},
-      {{"list", "nowhere"}, 2, "", false, "kivlang: nowhere: no such directory\n"},
-      {{"get", "de.po", "de", "File"}, 2, "", false, "kivlang: de.po: no such directory\n"},
-      {{"find-file", "nowhere", "manual_", ".txt"}, 2, "", false,
+      {{"list", "nowhere"},
+       2,
+       "",
+       false,
+       "kivlang: nowhere: no such directory\n"},
+      {{"get", "de.po", "de", "File"},
+       2,
+       "",
+       false,
+       "kivlang: de.po: no such directory\n"},
+      {{"find-file", "nowhere", "manual_", ".txt"},
+       2,
+       "",
+       false,
        "kivlang: nowhere: no such directory\n"},
       // build failures: one line, exit 2.
-      {{"build", "notes.txt", "-o", "x.kivLang"}, 2, "", false,
+      {{"build", "notes.txt", "-o", "x.kivLang"},
+       2,
+       "",
+       false,
        "kivlang: notes.txt: unknown kind of source (expected .po or .json)\n"},
-      {{"build", "nope.po", "-o", "x.kivLang"}, 2, "", false,
+      {{"build", "nope.po", "-o", "x.kivLang"},
+       2,
+       "",
+       false,
        "kivlang: nope.po: cannot open the file\n"},
-      {{"build", "nope.json", "-o", "x.kivLang"}, 2, "", false,
+      {{"build", "nope.json", "-o", "x.kivLang"},
+       2,
+       "",
+       false,
        "kivlang: nope.json: cannot open the file\n"},
-      {{"build", "de.po", "-o", "no/such/dir/x.kivLang"}, 2, "", false,
+      {{"build", "de.po", "-o", "no/such/dir/x.kivLang"},
+       2,
+       "",
+       false,
        "kivlang: no/such/dir/x.kivLang: cannot write the language file\n"},
-      {{"build", "de.po"}, 2, "", false,
+      {{"build", "de.po"},
+       2,
+       "",
+       false,
        "kivlang: build: --output is required (see kivlang build --help)\n"},
       // dump failures.
-      {{"dump", "nope.kivLang"}, 2, "", false,
+      {{"dump", "nope.kivLang"},
+       2,
+       "",
+       false,
        "kivlang: nope.kivLang: cannot open the file\n"},
-      {{"dump", "de.po"}, 2, "", false,
+      {{"dump", "de.po"},
+       2,
+       "",
+       false,
        "kivlang: de.po: not a valid language file (kivlang check tells why)\n"},
-      {{"dump", "one/notes_de.kivLang", "--format", "xml"}, 2, "", true,
-       ""},
+      {{"dump", "one/notes_de.kivLang", "--format", "xml"}, 2, "", true, ""},
       {{"nonsense"}, 2, "", false, ""},
   };
   for (const Case& c : cases) {
@@ -195,12 +315,14 @@ TEST_F(KivlangCommandTest, CommandTable) {
 }
 
 TEST_F(KivlangCommandTest, EveryCommandHasHelpWithAnExample) {
-  for (const char* command : {"build", "dump", "list", "get", "find-file", "check"}) {
+  for (const char* command :
+       {"build", "dump", "list", "get", "find-file", "check"}) {
     SCOPED_TRACE(command);
     RunResult r = run({command, "--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("Example:\n  kivlang " + std::string(command)),
-              std::string::npos) << r.out;
+              std::string::npos)
+        << r.out;
   }
 }
 
@@ -227,7 +349,10 @@ TEST_F(KivlangCommandTest, TagComesFromThePoHeaderOrTheOption) {
   EXPECT_EQ(tags, (std::vector<std::string>{"de", "de-ch", "en-us"}));
 
   fs::create_directories(dir() / "other");
-  ASSERT_EQ(run({"build", "de.po", "-o", "other/notes_x.kivLang", "--tag", "de-AT"}).exitCode, 0);
+  ASSERT_EQ(
+      run({"build", "de.po", "-o", "other/notes_x.kivLang", "--tag", "de-AT"})
+          .exitCode,
+      0);
   r = run({"get", "other", "de-AT", "File"});
   EXPECT_EQ(r.out, "language 0: de-AT\nFile\tDatei\n");
 
@@ -253,12 +378,15 @@ TEST_F(KivlangCommandTest, BadSourcesAreRejectedAndLeaveTheTargetAlone) {
       {"charset.po",
        "msgid \"\"\nmsgstr \"Language: de\\nContent-Type: text/plain; "
        "charset=NO-SUCH-SET\\n\"\n",
-       "kivlang: charset.po: the charset NO-SUCH-SET is not one that iconv converts"},
+       "kivlang: charset.po: the charset NO-SUCH-SET is not one that iconv "
+       "converts"},
       {"bad.json", "{\"tag\": ", "kivlang: bad.json: not valid JSON: "},
       {"key.json", "{\"tga\": \"de\"}",
        "kivlang: key.json: top level: unknown key \"tga\""},
-      {"type.json", "{\"tag\": 5}", "kivlang: type.json: tag: expected a string or null"},
-      {"both.json", "{\"strings\": {}, \"tables\": []}", "kivlang: both.json: give either"},
+      {"type.json", "{\"tag\": 5}",
+       "kivlang: type.json: tag: expected a string or null"},
+      {"both.json", "{\"strings\": {}, \"tables\": []}",
+       "kivlang: both.json: give either"},
       {"value.json", "{\"strings\": {\"a\": {\"value\": -1}}}",
        "kivlang: value.json: strings.a.value: expected an integer"},
       {"dupkey.json", "{\"strings\": {\"a\": \"x\", \"b\": {}, \"a\": \"y\"}}",
@@ -266,10 +394,12 @@ TEST_F(KivlangCommandTest, BadSourcesAreRejectedAndLeaveTheTargetAlone) {
       {"utf.json", "{\"tag\": \"\xff\"}", "kivlang: utf.json: not valid JSON"},
       // Numbers the parser cannot hold are errors of the source, not aborts.
       {"overflow.json", "{\"tag\":1e400}",
-       "kivlang: overflow.json: not valid JSON: number overflow parsing '1e400'"},
+       "kivlang: overflow.json: not valid JSON: number overflow parsing "
+       "'1e400'"},
       {"value-overflow.json", "{\"strings\": {\"a\": {\"value\": -1e400}}}",
        "kivlang: value-overflow.json: not valid JSON: number overflow"},
-      {"lone-end.json", "{\"tag\": \"\\ud800", "kivlang: lone-end.json: not valid JSON"},
+      {"lone-end.json", "{\"tag\": \"\\ud800",
+       "kivlang: lone-end.json: not valid JSON"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
@@ -298,29 +428,39 @@ TEST_F(KivlangCommandTest, BaseFillsMissingAndUntranslatedIdsOnly) {
   EXPECT_EQ(doc["tag"], "de-ch");
   EXPECT_EQ(doc["nativeSubLang"], "Schweiz");
   const auto& s = doc["strings"];
-  EXPECT_EQ(s["menu\x04" "Close"]["local"], "Schliessen");
+  EXPECT_EQ(s["menu\x04"
+              "Close"]["local"],
+            "Schliessen");
   EXPECT_EQ(s["File"]["local"], "Datei");
   EXPECT_EQ(s["File"]["default"], "File");
   // Both forms of the base's plural message come along.
-  EXPECT_EQ(s["%d file"]["local"], nlohmann::ordered_json::array({"%d Datei", "%d Dateien"}));
+  EXPECT_EQ(s["%d file"]["local"],
+            nlohmann::ordered_json::array({"%d Datei", "%d Dateien"}));
   EXPECT_TRUE(s["Quit"]["local"].is_null());
   std::vector<std::string> order;
   for (const auto& item : s.items()) order.push_back(item.key());
   // The header record (the empty id) comes first, as in the source.
-  EXPECT_EQ(order, (std::vector<std::string>{"", "menu\x04" "Close", "File", "Quit",
-                                             "Save", "%d file"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"",
+                                      "menu\x04"
+                                      "Close",
+                                      "File", "Quit", "Save", "%d file"}));
 }
 
 TEST_F(KivlangCommandTest, DumpAsPoGivesBackTheTranslations) {
   RunResult r = run({"dump", "one/notes_de.kivLang", "--format", "po"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("\"Language: de\\n\""), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("msgctxt \"menu\"\nmsgid \"Close\"\nmsgstr \"Schließen\"\n"),
-            std::string::npos) << r.out;
+  EXPECT_NE(
+      r.out.find("msgctxt \"menu\"\nmsgid \"Close\"\nmsgstr \"Schließen\"\n"),
+      std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("msgid \"Quit\"\nmsgstr \"\"\n"), std::string::npos);
   writeText(dir() / "again.po", r.out);
   ASSERT_EQ(run({"build", "again.po", "-o", "again.kivLang", "--app", "notes",
-                 "--native", "Deutsch", "--comment", "built from PO"}).exitCode, 0);
+                 "--native", "Deutsch", "--comment", "built from PO"})
+                .exitCode,
+            0);
   EXPECT_EQ(readFileBytes(dir() / "again.kivLang"),
             readFileBytes(dir() / "one" / "notes_de.kivLang"));
 }

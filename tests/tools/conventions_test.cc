@@ -5,7 +5,6 @@
 // output, and targets that are symbolic links, have their own mode or
 // owner, or are no regular file.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,8 +48,10 @@ class KivlangConventionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     writeText(dir() / "de.po", kPo);
-    writeText(dir() / "de.json", "{\"tag\": \"de\", \"strings\": {\"File\": \"Datei\"}}");
-    ASSERT_EQ(run({"build", "-q", "de.po", "-o", "reference.kivLang"}).exitCode, 0);
+    writeText(dir() / "de.json",
+              "{\"tag\": \"de\", \"strings\": {\"File\": \"Datei\"}}");
+    ASSERT_EQ(run({"build", "-q", "de.po", "-o", "reference.kivLang"}).exitCode,
+              0);
     reference_ = readFileBytes(dir() / "reference.kivLang");
     ASSERT_FALSE(reference_.empty());
   }
@@ -58,7 +59,8 @@ class KivlangConventionsTest : public ::testing::Test {
   RunResult run(const std::vector<std::string>& args) {
     return runKivlang(args, dir(), {"LC_ALL=C"});
   }
-  RunResult runWithInput(const std::vector<std::string>& args, const std::string& input) {
+  RunResult runWithInput(const std::vector<std::string>& args,
+                         const std::string& input) {
     return runKivlangWithInput(args, dir(), dir() / input, {"LC_ALL=C"});
   }
 
@@ -79,31 +81,87 @@ TEST_F(KivlangConventionsTest, CommandLineTable) {
   const std::string version = std::string("kivlang ") + KIVLANG_VERSION + "\n";
   const std::vector<Case> cases = {
       {"version", {"--version"}, nullptr, 0, version, ""},
-      {"unknown command", {"bogus", "x"}, nullptr, 2, "",
+      {"unknown command",
+       {"bogus", "x"},
+       nullptr,
+       2,
+       "",
        "kivlang: bogus: unknown command (see kivlang --help)\n"},
-      {"summary", {"build", "de.po", "-o", "out.kivLang"}, nullptr, 0, "", kSummary},
-      {"quiet", {"build", "-q", "de.po", "-o", "out.kivLang"}, nullptr, 0, "", ""},
-      {"statistics", {"build", "de.po", "-o", "out.kivLang", "--statistics"}, nullptr, 0, "",
-       std::string(kSummary) +
-           "3 translated messages, 1 fuzzy translation, 1 untranslated message.\n"},
-      {"quiet statistics", {"build", "-q", "--statistics", "de.po", "-o", "out.kivLang"},
-       nullptr, 0, "", "3 translated messages, 1 fuzzy translation, 1 untranslated message.\n"},
-      {"PO from stdin", {"build", "-", "-o", "out.kivLang"}, "de.po", 0, "",
+      {"summary",
+       {"build", "de.po", "-o", "out.kivLang"},
+       nullptr,
+       0,
+       "",
+       kSummary},
+      {"quiet",
+       {"build", "-q", "de.po", "-o", "out.kivLang"},
+       nullptr,
+       0,
+       "",
+       ""},
+      {"statistics",
+       {"build", "de.po", "-o", "out.kivLang", "--statistics"},
+       nullptr,
+       0,
+       "",
+       std::string(kSummary) + "3 translated messages, 1 fuzzy translation, 1 "
+                               "untranslated message.\n"},
+      {"quiet statistics",
+       {"build", "-q", "--statistics", "de.po", "-o", "out.kivLang"},
+       nullptr,
+       0,
+       "",
+       "3 translated messages, 1 fuzzy translation, 1 untranslated message.\n"},
+      {"PO from stdin",
+       {"build", "-", "-o", "out.kivLang"},
+       "de.po",
+       0,
+       "",
        "kivlang: wrote out.kivLang: 5 messages, 3 translated, 1 fuzzy, "
        "1 untranslated, 1 plural\n"},
-      {"JSON from stdin", {"build", "-", "-o", "out.kivLang"}, "de.json", 0, "",
+      {"JSON from stdin",
+       {"build", "-", "-o", "out.kivLang"},
+       "de.json",
+       0,
+       "",
        "kivlang: wrote out.kivLang: 1 message, 1 translated, 0 fuzzy, "
        "0 untranslated, 0 plural\n"},
-      {"stdin error names <stdin>", {"build", "-", "-o", "out.kivLang"}, "broken.po", 2, "",
+      {"stdin error names <stdin>",
+       {"build", "-", "-o", "out.kivLang"},
+       "broken.po",
+       2,
+       "",
        "kivlang: <stdin>:2: end-of-line within string\n"},
-      {"check PO from stdin", {"check", "-q", "-"}, "de.po", 0, "<stdin>: ok, 5 messages\n", ""},
-      {"check file from stdin", {"check", "-"}, "reference.kivLang", 0,
-       "<stdin>: ok, 6 strings\n", ""},
-      {"dump to stdout from stdin", {"dump", "-", "--format", "po"}, "reference.kivLang", 0,
-       "", ""},
-      {"dump of damaged stdin", {"dump", "-"}, "de.po", 2, "",
-       "kivlang: <stdin>: not a valid language file (kivlang check tells why)\n"},
-      {"directory target", {"build", "-q", "de.po", "-o", "adir"}, nullptr, 2, "",
+      {"check PO from stdin",
+       {"check", "-q", "-"},
+       "de.po",
+       0,
+       "<stdin>: ok, 5 messages\n",
+       ""},
+      {"check file from stdin",
+       {"check", "-"},
+       "reference.kivLang",
+       0,
+       "<stdin>: ok, 6 strings\n",
+       ""},
+      {"dump to stdout from stdin",
+       {"dump", "-", "--format", "po"},
+       "reference.kivLang",
+       0,
+       "",
+       ""},
+      {"dump of damaged stdin",
+       {"dump", "-"},
+       "de.po",
+       2,
+       "",
+       "kivlang: <stdin>: not a valid language file (kivlang check tells "
+       "why)\n"},
+      {"directory target",
+       {"build", "-q", "de.po", "-o", "adir"},
+       nullptr,
+       2,
+       "",
        "kivlang: adir: is a directory\n"},
   };
   writeText(dir() / "broken.po", "msgid \"a\nmsgstr \"b\"\n");
@@ -126,17 +184,22 @@ TEST_F(KivlangConventionsTest, CommandLineTable) {
   }
   // The PO dump of standard input is the dump of the file.
   RunResult fromFile = run({"dump", "reference.kivLang", "--format", "po"});
-  RunResult fromStdin = runWithInput({"dump", "-", "--format", "po"}, "reference.kivLang");
+  RunResult fromStdin =
+      runWithInput({"dump", "-", "--format", "po"}, "reference.kivLang");
   EXPECT_EQ(fromStdin.out, fromFile.out);
-  EXPECT_NE(fromFile.out.find("\"Project-Id-Version: notes 1.0\\n\""), std::string::npos);
+  EXPECT_NE(fromFile.out.find("\"Project-Id-Version: notes 1.0\\n\""),
+            std::string::npos);
 }
 
 TEST_F(KivlangConventionsTest, StatisticsLineIsMsgfmts) {
-  if (std::system("msgfmt --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no msgfmt";
-  const std::string command = "cd '" + dir().string() +
-                              "' && LC_ALL=C msgfmt --statistics -o /dev/null de.po 2> msgfmt.txt";
+  if (std::system("msgfmt --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no msgfmt";
+  const std::string command =
+      "cd '" + dir().string() +
+      "' && LC_ALL=C msgfmt --statistics -o /dev/null de.po 2> msgfmt.txt";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  RunResult r = run({"build", "-q", "--statistics", "de.po", "-o", "out.kivLang"});
+  RunResult r =
+      run({"build", "-q", "--statistics", "de.po", "-o", "out.kivLang"});
   EXPECT_EQ(r.err, readText(dir() / "msgfmt.txt"));
 }
 
@@ -153,7 +216,8 @@ TEST_F(KivlangConventionsTest, SymbolicLinkTargetIsWrittenThrough) {
   fs::create_symlink("real/app_de.kivLang", dir() / "link.kivLang");
   fs::create_symlink("link.kivLang", dir() / "chain.kivLang");
   fs::create_symlink("real/new.kivLang", dir() / "dangling.kivLang");
-  for (const char* target : {"link.kivLang", "chain.kivLang", "dangling.kivLang"}) {
+  for (const char* target :
+       {"link.kivLang", "chain.kivLang", "dangling.kivLang"}) {
     SCOPED_TRACE(target);
     RunResult r = run({"build", "-q", "de.po", "-o", target});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -167,12 +231,14 @@ TEST_F(KivlangConventionsTest, SymbolicLinkTargetIsWrittenThrough) {
   fs::create_symlink("loop1.kivLang", dir() / "loop2.kivLang");
   RunResult r = run({"build", "-q", "de.po", "-o", "loop1.kivLang"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.err, "kivlang: loop1.kivLang: too many levels of symbolic links\n");
+  EXPECT_EQ(r.err,
+            "kivlang: loop1.kivLang: too many levels of symbolic links\n");
   EXPECT_TRUE(fs::is_symlink(dir() / "loop1.kivLang"));
 }
 
 TEST_F(KivlangConventionsTest, ExistingTargetKeepsItsModeAndOwner) {
-  for (const fs::perms mode : {fs::perms(0640), fs::perms(0600), fs::perms(0664)}) {
+  for (const fs::perms mode :
+       {fs::perms(0640), fs::perms(0600), fs::perms(0664)}) {
     writeText(dir() / "t.kivLang", "old");
     fs::permissions(dir() / "t.kivLang", mode);
     RunResult r = run({"build", "-q", "de.po", "-o", "t.kivLang"});
@@ -197,7 +263,8 @@ TEST_F(KivlangConventionsTest, FifoTargetIsWrittenNotReplaced) {
   std::string received;
   std::thread reader([&] {
     std::ifstream in(fifo, std::ios::binary);
-    received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    received.assign(std::istreambuf_iterator<char>(in),
+                    std::istreambuf_iterator<char>());
   });
   RunResult r = run({"build", "-q", "de.po", "-o", "pipe.kivLang"});
   reader.join();

@@ -6,16 +6,15 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "file_checker.h"
 #include "json_format.h"
 #include "signal_cleanup.h"
-#include "support/temp_dir.h"
 #include "support/fixture_builder.h"
+#include "support/temp_dir.h"
 #include "tool_error.h"
 #include "utf_text.h"
 
@@ -52,8 +51,12 @@ TEST(JsonTextTest, EscapesAndMarkersReadAsTheUnitsTheyName) {
       // What the lone-surrogate marking would produce, given literally,
       // stays the text it is.
       {"noncharacter then private use", R"("\ufdd0\ue000")", {0xFDD0, 0xE000}},
-      {"raw noncharacter then escape", "\"\xEF\xB7\x90\\ue7ff\"", {0xFDD0, 0xE7FF}},
-      {"escaped backslash before u", R"("\\ud800")", {u'\\', u'u', u'd', u'8', u'0', u'0'}},
+      {"raw noncharacter then escape",
+       "\"\xEF\xB7\x90\\ue7ff\"",
+       {0xFDD0, 0xE7FF}},
+      {"escaped backslash before u",
+       R"("\\ud800")",
+       {u'\\', u'u', u'd', u'8', u'0', u'0'}},
       {"escaped quote then lone", R"("\"\ud800")", {u'"', 0xD800}},
   };
   for (const Case& c : cases) {
@@ -61,8 +64,8 @@ TEST(JsonTextTest, EscapesAndMarkersReadAsTheUnitsTheyName) {
     EXPECT_EQ(localOf("{\"strings\": {\"k\": " + c.value + "}}"), c.units);
   }
   // Keys hold them too.
-  LangFileContent keyed =
-      parseJsonContent(R"({"strings": {"\udfff": "v", "\ufdd0\ue7ff": "w"}})", "t.json");
+  LangFileContent keyed = parseJsonContent(
+      R"({"strings": {"\udfff": "v", "\ufdd0\ue7ff": "w"}})", "t.json");
   ASSERT_EQ(keyed.tables[0].records.size(), 2u);
   EXPECT_EQ(unitsOf(keyed.tables[0].records[0].id), WString({0xDFFF}));
   EXPECT_EQ(unitsOf(keyed.tables[0].records[1].id), WString({0xFDD0, 0xE7FF}));
@@ -70,9 +73,16 @@ TEST(JsonTextTest, EscapesAndMarkersReadAsTheUnitsTheyName) {
 
 TEST(JsonTextTest, EveryUnitSequenceComesBackFromTheDump) {
   const std::vector<WString> texts = {
-      {0xD800}, {0xDC00}, {u'a', 0xDBFF, u'b', 0xDFFF}, {0xDC00, 0xD800},
-      {0xD83D, 0xDE00}, {0xFDD0}, {0xFDD0, 0xE000}, {0xFDD0, 0xFDD0},
-      {u'"', u'\\', 0x1F, 0x7F, 0xD800}, {},
+      {0xD800},
+      {0xDC00},
+      {u'a', 0xDBFF, u'b', 0xDFFF},
+      {0xDC00, 0xD800},
+      {0xD83D, 0xDE00},
+      {0xFDD0},
+      {0xFDD0, 0xE000},
+      {0xFDD0, 0xFDD0},
+      {u'"', u'\\', 0x1F, 0x7F, 0xD800},
+      {},
   };
   LangFileContent content;
   content.hasLang = true;
@@ -82,7 +92,8 @@ TEST(JsonTextTest, EveryUnitSequenceComesBackFromTheDump) {
     StringRecord r;
     const WString id = texts[i] + WString(1, static_cast<WChar>(u'0' + i));
     r.id.assignUnits(id.data(), static_cast<std::uint32_t>(id.size()));
-    r.localString.assignUnits(texts[i].data(), static_cast<std::uint32_t>(texts[i].size()));
+    r.localString.assignUnits(texts[i].data(),
+                              static_cast<std::uint32_t>(texts[i].size()));
     table.records.push_back(r);
   }
   content.tables.push_back(table);
@@ -95,7 +106,8 @@ TEST(JsonTextTest, EveryUnitSequenceComesBackFromTheDump) {
   ASSERT_EQ(back.tables[0].records.size(), texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(unitsOf(back.tables[0].records[i].id), unitsOf(table.records[i].id));
+    EXPECT_EQ(unitsOf(back.tables[0].records[i].id),
+              unitsOf(table.records[i].id));
     EXPECT_EQ(unitsOf(back.tables[0].records[i].localString), texts[i]);
   }
   EXPECT_EQ(formatJsonContent(back), json);
@@ -135,14 +147,17 @@ TEST(JsonTextTest, OutOfRangeAndMalformedNumbersAreSourceErrors) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {R"({"tag":1e400})", "not valid JSON: number overflow"},
       {R"({"tag":-1e400})", "not valid JSON: number overflow"},
-      {R"({"strings":{"a":{"value":1e999}}})", "not valid JSON: number overflow"},
+      {R"({"strings":{"a":{"value":1e999}}})",
+       "not valid JSON: number overflow"},
       {R"({"strings":{"a":{"value":18446744073709551616}}})",
        "strings.a.value: expected an integer"},
-      {R"({"strings":{"a":{"value":1.5}}})", "strings.a.value: expected an integer"},
+      {R"({"strings":{"a":{"value":1.5}}})",
+       "strings.a.value: expected an integer"},
       {R"({"tag":"\ud800)", "not valid JSON: "},
       {R"({"tag":"\u12"})", "not valid JSON: "},
       // A fault in the record of a lone-surrogate id names it as written.
-      {R"({"strings":{"a\ud800":{"value":-1}}})", "strings.a\\ud800.value: expected an integer"},
+      {R"({"strings":{"a\ud800":{"value":-1}}})",
+       "strings.a\\ud800.value: expected an integer"},
   };
   for (const auto& [json, message] : cases) {
     SCOPED_TRACE(json);
@@ -166,10 +181,12 @@ class HugeSource : public ByteSource {
   HugeSource() {
     using namespace kiv::test;
     Bytes head = concat({
-        encode(chunk("lang", concat({countedString(u"de"), countedString(u"Deutsch"),
-                                     absentString()}))),
+        encode(
+            chunk("lang", concat({countedString(u"de"),
+                                  countedString(u"Deutsch"), absentString()}))),
         encode(nested("STMP", {chunk("data", stringTable({{0, u"File", u"Datei",
-                                                          std::nullopt, std::nullopt}}))})),
+                                                           std::nullopt,
+                                                           std::nullopt}}))})),
         ascii("pad "),
     });
     const std::int64_t padLength =
@@ -179,7 +196,8 @@ class HugeSource : public ByteSource {
   }
 
   std::int64_t size() override { return kSize; }
-  void read(std::int64_t offset, std::uint8_t* out, std::size_t count) override {
+  void read(std::int64_t offset, std::uint8_t* out,
+            std::size_t count) override {
     ASSERT_LE(offset + static_cast<std::int64_t>(count), kSize);
     bytesRead += count;
     for (std::size_t i = 0; i < count; ++i) {
@@ -214,10 +232,11 @@ TEST(StreamingCheckTest, TextAcrossWindowMovesIsReadWhole) {
   std::vector<kiv::test::StringRecord> records;
   std::vector<std::u16string> ids;
   for (int i = 0; i < 3000; ++i) {
-    ids.push_back(u"id" + std::u16string(static_cast<std::size_t>(i % 97), u'x') +
+    ids.push_back(u"id" +
+                  std::u16string(static_cast<std::size_t>(i % 97), u'x') +
                   static_cast<char16_t>(u'a' + i % 26));
-    records.push_back({static_cast<std::uint32_t>(i), ids.back(), u"v", std::nullopt,
-                       std::nullopt});
+    records.push_back({static_cast<std::uint32_t>(i), ids.back(), u"v",
+                       std::nullopt, std::nullopt});
   }
   CheckResult result = checkLangFileBytes(
       containerFile({nested("STMP", {chunk("data", stringTable(records))})}));
@@ -229,7 +248,8 @@ TEST(StreamingCheckTest, TextAcrossWindowMovesIsReadWhole) {
 }
 
 // The handler removes the file last named, and only while one is named.
-TEST(SignalCleanupDeathTest, TheSignalRemovesTheNamedFileAndStillEndsTheProcess) {
+TEST(SignalCleanupDeathTest,
+     TheSignalRemovesTheNamedFileAndStillEndsTheProcess) {
   struct Case {
     const char* name;
     int signal;
@@ -245,7 +265,8 @@ TEST(SignalCleanupDeathTest, TheSignalRemovesTheNamedFileAndStillEndsTheProcess)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kiv::test::TempDir temp;
-    const auto file = temp.writeFile("t.kivLang.tmp-0123456789abcdef", kiv::test::ascii("x"));
+    const auto file =
+        temp.writeFile("t.kivLang.tmp-0123456789abcdef", kiv::test::ascii("x"));
     const WString wide = utf8ToWide(file.string());
     EXPECT_EXIT(
         {

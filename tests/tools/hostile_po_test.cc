@@ -26,7 +26,8 @@ struct Hostile {
 };
 
 std::string header(const std::string& charset) {
-  return "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"Content-Type: text/plain; charset=" +
+  return "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"Content-Type: "
+         "text/plain; charset=" +
          charset + "\\n\"\n\n";
 }
 
@@ -48,31 +49,42 @@ TEST(KivlangHostilePoTest, EndsInClearErrors) {
       // iconv would read a name of nothing but such bytes as the locale's.
       {"charset-control.po", header("\x01\x02"), 2, 1},
       {"charset-long.po", header(std::string(10000, 'A')), 2, 1},
-      {"utf16-declared.po", header("UTF-16") + "msgid \"a\"\nmsgstr \"b\"\n", 2, 1},
-      {"invalid-utf8.po", header("UTF-8") + "msgid \"a\"\nmsgstr \"\xc3\x28\"\n", 2, 1},
+      {"utf16-declared.po", header("UTF-16") + "msgid \"a\"\nmsgstr \"b\"\n", 2,
+       1},
+      {"invalid-utf8.po",
+       header("UTF-8") + "msgid \"a\"\nmsgstr \"\xc3\x28\"\n", 2, 1},
       {"long-line.po",
-       header("UTF-8") + "msgid \"" + std::string(1 << 20, 'a') + "\"\nmsgstr \"b\"\n", 0, 0},
+       header("UTF-8") + "msgid \"" + std::string(1 << 20, 'a') +
+           "\"\nmsgstr \"b\"\n",
+       0, 0},
       {"flood.po", header("UTF-8") + flood, 2, 1},
-      {"noise-header.po", "msgid \"\"\nmsgstr \"\\n\\n:::\\n\\t\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n", 2,
-       0},
+      {"noise-header.po",
+       "msgid \"\"\nmsgstr \"\\n\\n:::\\n\\t\\n\"\n\nmsgid \"a\"\nmsgstr "
+       "\"b\"\n",
+       2, 0},
       {"language-noise.po",
-       "msgid \"\"\nmsgstr \"Language: ../..//@@__\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n", 0, 0},
+       "msgid \"\"\nmsgstr \"Language: ../..//@@__\\n\"\n\nmsgid \"a\"\nmsgstr "
+       "\"b\"\n",
+       0, 0},
   };
   TempDir temp;
   for (const Hostile& c : cases) {
     SCOPED_TRACE(c.name);
     writeText(temp.path() / c.name, c.text);
-    RunResult build = runKivlang({"build", "-q", c.name, "-o", "out.kivLang"}, temp.path());
+    RunResult build =
+        runKivlang({"build", "-q", c.name, "-o", "out.kivLang"}, temp.path());
     EXPECT_EQ(build.exitCode, c.buildExit) << build.err.substr(0, 300);
     EXPECT_EQ(fs::exists(temp.path() / "out.kivLang"), c.buildExit == 0);
     if (c.buildExit != 0) {
-      EXPECT_EQ(build.err.rfind("kivlang: ", 0), 0u) << build.err.substr(0, 300);
+      EXPECT_EQ(build.err.rfind("kivlang: ", 0), 0u)
+          << build.err.substr(0, 300);
       // At most the error limit and the line that counts the rest.
       EXPECT_LE(std::count(build.err.begin(), build.err.end(), '\n'), 51);
     }
     fs::remove(temp.path() / "out.kivLang");
     RunResult check = runKivlang({"check", "-q", c.name}, temp.path());
-    EXPECT_EQ(check.exitCode, c.checkExit) << check.out.substr(0, 300) << check.err;
+    EXPECT_EQ(check.exitCode, c.checkExit)
+        << check.out.substr(0, 300) << check.err;
     EXPECT_LE(std::count(check.out.begin(), check.out.end(), '\n'), 52);
   }
   // Nothing but the sources is left.

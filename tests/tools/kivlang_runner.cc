@@ -53,8 +53,8 @@ RunResult runKivlangWithInput(const std::vector<std::string>& args,
   for (const std::string& e : environment) command += " " + shellWord(e);
   command += " " + shellWord(KIVLANG_PATH);
   for (const std::string& a : args) command += " " + shellWord(a);
-  command += " <" + shellWord(input.string()) + " >" + shellWord(outFile.string()) + " 2>" +
-             shellWord(errFile.string());
+  command += " <" + shellWord(input.string()) + " >" +
+             shellWord(outFile.string()) + " 2>" + shellWord(errFile.string());
   RunResult result;
   int status = std::system(command.c_str());
   if (status != -1 && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);

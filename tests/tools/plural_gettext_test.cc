@@ -4,9 +4,8 @@
 // answer every plural message for every count as gettext answers from the
 // original .mo; and the plural rule must choose the form gettext chooses for
 // every distinct Plural-Forms the machine's catalogs hold.
-#include <gtest/gtest.h>
-
 #include <gettext-po.h>
+#include <gtest/gtest.h>
 #include <libintl.h>
 #include <utf8.h>
 
@@ -90,8 +89,8 @@ std::vector<PluralMessage> pluralMessages(const fs::path& po) {
     // expansion on this system ("%ju"), not by the text msgunfmt shows:
     // gettext cannot be asked for it by that text.
     if (std::string(id).find("%<") != std::string::npos) continue;
-    out.push_back({ctxt ? std::string(ctxt) + '\x04' + id : std::string(id),
-                   plural});
+    out.push_back(
+        {ctxt ? std::string(ctxt) + '\x04' + id : std::string(id), plural});
   }
   po_message_iterator_free(it);
   po_file_free(file);
@@ -120,8 +119,8 @@ TEST(PluralGettext, RealCatalogsAnswerEveryCountAsDcngettext) {
   // Every one of these domains that has plural messages in the language
   // and is stored in UTF-8.
   const std::vector<std::string> domains = {
-      "glib20", "coreutils", "tar", "dpkg", "apt", "gnupg2", "gtk30",
-      "Linux-PAM", "wget", "findutils", "gettext-tools", "bash"};
+      "glib20", "coreutils", "tar",  "dpkg",      "apt",           "gnupg2",
+      "gtk30",  "Linux-PAM", "wget", "findutils", "gettext-tools", "bash"};
   TempDir temp;
   struct Catalog {
     std::string domain, language;
@@ -132,7 +131,8 @@ TEST(PluralGettext, RealCatalogsAnswerEveryCountAsDcngettext) {
   for (const std::string& domain : domains) {
     fs::create_directories(temp.path() / domain);
     for (const std::string& language : languages) {
-      const fs::path mo = kLocaleDir / language / "LC_MESSAGES" / (domain + ".mo");
+      const fs::path mo =
+          kLocaleDir / language / "LC_MESSAGES" / (domain + ".mo");
       if (!fs::exists(mo)) continue;
       const fs::path po = temp.path() / (domain + "_" + language + ".po");
       const std::string command =
@@ -198,12 +198,16 @@ std::string moPluralForms(const fs::path& path) {
   auto u32 = [&](std::size_t at) -> std::uint32_t {
     if (at + 4 > bytes.size()) return 0;
     return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1]))
+               << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2]))
+               << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]))
+               << 24;
   };
   if (u32(0) != 0x950412deu) return {};  // little-endian .mo only
-  const std::uint32_t count = u32(8), originals = u32(12), translations = u32(16);
+  const std::uint32_t count = u32(8), originals = u32(12),
+                      translations = u32(16);
   for (std::uint32_t i = 0; i < count && i < 4; ++i) {
     if (u32(originals + 8 * i) != 0) continue;
     const std::uint32_t length = u32(translations + 8 * i);

@@ -38,74 +38,124 @@ struct Case {
 TEST(KivlangPoCheckTest, ChecksAsMsgfmtDoes) {
   const bool haveMsgfmt = std::system("msgfmt --version >/dev/null 2>&1") == 0;
   const std::vector<Case> cases = {
-      {"clean", kHeader + "#, c-format\nmsgid \"%d of %s\"\nmsgstr \"%d von %s\"\n", {}, 0,
+      {"clean",
+       kHeader + "#, c-format\nmsgid \"%d of %s\"\nmsgstr \"%d von %s\"\n",
+       {},
+       0,
        "clean.po: ok, 1 message\n"},
-      {"dropped", kHeader + "#, c-format\nmsgid \"%d files in %s\"\nmsgstr \"Dateien in %s\"\n",
-       {}, 1,
-       "dropped.po:15: error: number of format specifications in 'msgid' and 'msgstr' does "
+      {"dropped",
+       kHeader +
+           "#, c-format\nmsgid \"%d files in %s\"\nmsgstr \"Dateien in %s\"\n",
+       {},
+       1,
+       "dropped.po:15: error: number of format specifications in 'msgid' and "
+       "'msgstr' does "
        "not match\n"},
       // Flags decide: no-c-format and unflagged messages are no formats.
       {"no-c-format",
-       kHeader + "#, no-c-format\nmsgid \"Invalid %-encoding in %d\"\nmsgstr \"Ungültige "
-                 "%-Kodierung\"\n\nmsgid \"%I:%M:%S %p\"\nmsgstr \"%H:%M:%S\"\n",
-       {}, 0, "no-c-format.po: ok, 2 messages\n"},
+       kHeader +
+           "#, no-c-format\nmsgid \"Invalid %-encoding in %d\"\nmsgstr "
+           "\"Ungültige "
+           "%-Kodierung\"\n\nmsgid \"%I:%M:%S %p\"\nmsgstr \"%H:%M:%S\"\n",
+       {},
+       0,
+       "no-c-format.po: ok, 2 messages\n"},
       // glibc's I flag (locale digits) changes no argument.
-      {"i-flag", kHeader + "#, c-format\nmsgid \"%d of %s\"\nmsgstr \"%Id von %s\"\n", {}, 0,
+      {"i-flag",
+       kHeader + "#, c-format\nmsgid \"%d of %s\"\nmsgstr \"%Id von %s\"\n",
+       {},
+       0,
        "i-flag.po: ok, 1 message\n"},
-      {"python", kHeader + "#, python-format\nmsgid \"%(name)s left\"\nmsgstr \"%(nom)s weg\"\n",
-       {}, 1,
-       "python.po:15: error: a format specification for argument 'name' doesn't exist in "
+      {"python",
+       kHeader + "#, python-format\nmsgid \"%(name)s left\"\nmsgstr \"%(nom)s "
+                 "weg\"\n",
+       {},
+       1,
+       "python.po:15: error: a format specification for argument 'name' "
+       "doesn't exist in "
        "'msgstr'\n"},
       // Every error, not just the first.
       {"several",
-       kHeader + "#, c-format\nmsgid \"%s\"\nmsgstr \"%d\"\n\n#, c-format\nmsgid \"%2$s "
+       kHeader + "#, c-format\nmsgid \"%s\"\nmsgstr \"%d\"\n\n#, "
+                 "c-format\nmsgid \"%2$s "
                  "%1$d\"\nmsgstr \"%1$d %3$s\"\n\nmsgid \"a\nmsgstr \"b\"\n",
-       {}, 1,
+       {},
+       1,
        "several.po:22: error: end-of-line within string\n"
-       "several.po:15: error: format specifications in 'msgid' and 'msgstr' for argument 1 "
+       "several.po:15: error: format specifications in 'msgid' and 'msgstr' "
+       "for argument 1 "
        "are not the same\n"
-       "several.po:19: error: 'msgstr' is not a valid C format string, unlike 'msgid'. "
-       "Reason: The string refers to argument number 3 but ignores argument number 2.\n"},
+       "several.po:19: error: 'msgstr' is not a valid C format string, unlike "
+       "'msgid'. "
+       "Reason: The string refers to argument number 3 but ignores argument "
+       "number 2.\n"},
       {"plural-forms",
-       "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"Content-Type: text/plain; "
-       "charset=UTF-8\\n\"\n\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d "
+       "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"Content-Type: "
+       "text/plain; "
+       "charset=UTF-8\\n\"\n\nmsgid \"%d file\"\nmsgid_plural \"%d "
+       "files\"\nmsgstr[0] \"%d "
        "Datei\"\nmsgstr[1] \"%d Dateien\"\n",
-       {"-q"}, 1,
-       "plural-forms.po: error: message catalog has plural form translations, but header "
-       "entry lacks a \"plural=EXPRESSION\" attribute Try using the following, valid for "
+       {"-q"},
+       1,
+       "plural-forms.po: error: message catalog has plural form translations, "
+       "but header "
+       "entry lacks a \"plural=EXPRESSION\" attribute Try using the following, "
+       "valid for "
        "German: \"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
-       "plural-forms.po: error: message catalog has plural form translations, but header "
-       "entry lacks a \"nplurals=INTEGER\" attribute Try using the following, valid for "
+       "plural-forms.po: error: message catalog has plural form translations, "
+       "but header "
+       "entry lacks a \"nplurals=INTEGER\" attribute Try using the following, "
+       "valid for "
        "German: \"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"},
       // Warnings are shown, change the exit code only with --strict, and
       // -q hides them.
-      {"warned", "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"MIME-Version: 1.0\\n\"\n"
-                 "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                 "\"Content-Transfer-Encoding: 8bit\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n",
-       {}, 0,
-       "warned.po: warning: header field 'Project-Id-Version' missing in header\n"
+      {"warned",
+       "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"MIME-Version: "
+       "1.0\\n\"\n"
+       "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+       "\"Content-Transfer-Encoding: 8bit\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n",
+       {},
+       0,
+       "warned.po: warning: header field 'Project-Id-Version' missing in "
+       "header\n"
        "warned.po: warning: header field 'PO-Revision-Date' missing in header\n"
        "warned.po: warning: header field 'Last-Translator' missing in header\n"
        "warned.po: warning: header field 'Language-Team' missing in header\n"},
-      {"warned-strict", "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"MIME-Version: 1.0\\n\"\n"
-                        "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                        "\"Content-Transfer-Encoding: 8bit\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n",
-       {"--strict", "-q"}, 1, "warned-strict.po: 4 warnings\n"},
-      {"warned-quiet", "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"MIME-Version: 1.0\\n\"\n"
-                       "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                       "\"Content-Transfer-Encoding: 8bit\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n",
-       {"-q"}, 0, "warned-quiet.po: ok, 1 message\n"},
+      {"warned-strict",
+       "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"MIME-Version: "
+       "1.0\\n\"\n"
+       "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+       "\"Content-Transfer-Encoding: 8bit\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n",
+       {"--strict", "-q"},
+       1,
+       "warned-strict.po: 4 warnings\n"},
+      {"warned-quiet",
+       "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"MIME-Version: "
+       "1.0\\n\"\n"
+       "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+       "\"Content-Transfer-Encoding: 8bit\\n\"\n\nmsgid \"a\"\nmsgstr \"b\"\n",
+       {"-q"},
+       0,
+       "warned-quiet.po: ok, 1 message\n"},
       // Text in another charset is converted; one iconv does not know is
       // an error.
-      {"latin1", kHeader.substr(0, kHeader.find("UTF-8")) + "ISO-8859-1" +
-                     kHeader.substr(kHeader.find("UTF-8") + 5) +
-                     "msgid \"Size\"\nmsgstr \"Gr\xf6\xdf" "e\"\n",
-       {}, 0, "latin1.po: ok, 1 message\n"},
-      {"unknown-charset", kHeader.substr(0, kHeader.find("UTF-8")) + "NO-SUCH-SET" +
-                              kHeader.substr(kHeader.find("UTF-8") + 5) +
-                              "msgid \"Size\"\nmsgstr \"Gr\xf6\xdf" "e\"\n",
-       {"-q"}, 1,
-       "unknown-charset.po: error: the charset NO-SUCH-SET is not one that iconv converts\n"},
+      {"latin1",
+       kHeader.substr(0, kHeader.find("UTF-8")) + "ISO-8859-1" +
+           kHeader.substr(kHeader.find("UTF-8") + 5) +
+           "msgid \"Size\"\nmsgstr \"Gr\xf6\xdf"
+           "e\"\n",
+       {},
+       0,
+       "latin1.po: ok, 1 message\n"},
+      {"unknown-charset",
+       kHeader.substr(0, kHeader.find("UTF-8")) + "NO-SUCH-SET" +
+           kHeader.substr(kHeader.find("UTF-8") + 5) +
+           "msgid \"Size\"\nmsgstr \"Gr\xf6\xdf"
+           "e\"\n",
+       {"-q"},
+       1,
+       "unknown-charset.po: error: the charset NO-SUCH-SET is not one that "
+       "iconv converts\n"},
   };
   TempDir temp;
   for (const Case& c : cases) {
@@ -122,7 +172,8 @@ TEST(KivlangPoCheckTest, ChecksAsMsgfmtDoes) {
     if (haveMsgfmt && std::string(c.name) != "unknown-charset") {
       // gettext's verdict: an error for msgfmt -c is an error here.
       const std::string command = "cd '" + temp.path().string() +
-                                  "' && msgfmt -c -o /dev/null " + name + " 2>/dev/null";
+                                  "' && msgfmt -c -o /dev/null " + name +
+                                  " 2>/dev/null";
       const bool msgfmtPasses = std::system(command.c_str()) == 0;
       EXPECT_EQ(msgfmtPasses, r.out.find(": error:") == std::string::npos);
     }
@@ -145,10 +196,12 @@ TEST(KivlangPoCheckTest, ReportsEveryErrorUpToALimit) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, expected + "dup.po: 10 more errors not shown\n");
 
-  RunResult build = runKivlang({"build", "dup.po", "-o", "dup.kivLang"}, temp.path());
+  RunResult build =
+      runKivlang({"build", "dup.po", "-o", "dup.kivLang"}, temp.path());
   EXPECT_EQ(build.exitCode, 2);
   std::string lines;
-  for (std::size_t at = 0, end; (end = expected.find('\n', at)) != std::string::npos; at = end + 1) {
+  for (std::size_t at = 0, end;
+       (end = expected.find('\n', at)) != std::string::npos; at = end + 1) {
     std::string line = expected.substr(at, end - at);
     lines += "kivlang: " + line.replace(line.find(" error:"), 7, "") + "\n";
   }
@@ -159,13 +212,16 @@ TEST(KivlangPoCheckTest, ReportsEveryErrorUpToALimit) {
 TEST(KivlangPoCheckTest, ComparesAPoFileAgainstItsTemplate) {
   TempDir temp;
   writeText(temp.path() / "app.pot",
-            "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=CHARSET\\n\"\n\n"
+            "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; "
+            "charset=CHARSET\\n\"\n\n"
             "msgid \"File\"\nmsgstr \"\"\n\nmsgid \"Quit\"\nmsgstr \"\"\n\n"
             "msgid \"Save\"\nmsgstr \"\"\n");
-  writeText(temp.path() / "de.po", kHeader + "msgid \"File\"\nmsgstr \"Datei\"\n\n"
-                                             "msgid \"Quit\"\nmsgstr \"\"\n\n"
-                                             "msgid \"Old\"\nmsgstr \"Alt\"\n");
-  RunResult r = runKivlang({"check", "de.po", "--against", "app.pot"}, temp.path());
+  writeText(temp.path() / "de.po", kHeader +
+                                       "msgid \"File\"\nmsgstr \"Datei\"\n\n"
+                                       "msgid \"Quit\"\nmsgstr \"\"\n\n"
+                                       "msgid \"Old\"\nmsgstr \"Alt\"\n");
+  RunResult r =
+      runKivlang({"check", "de.po", "--against", "app.pot"}, temp.path());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out,
             "de.po: ok, 3 messages\n"

@@ -4,9 +4,8 @@
 // host's fallback) for a fuzzy or untranslated one. The expected answers
 // are read with libgettextpo here, independently of the tool's reader; the
 // answers under test come through the library's exports.
-#include <gtest/gtest.h>
-
 #include <gettext-po.h>
+#include <gtest/gtest.h>
 #include <utf8.h>
 
 #include <algorithm>
@@ -35,9 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Expected {
-  std::string key;       // msgctxt EOT msgid, or msgid
+  std::string key;  // msgctxt EOT msgid, or msgid
   std::string msgid;
-  std::string answer;    // what gettext answers
+  std::string answer;  // what gettext answers
 };
 
 void ignore(int, po_message_t, const char*, size_t, size_t, int, const char*) {}
@@ -56,8 +55,9 @@ std::vector<Expected> expectedAnswers(const fs::path& po) {
     const char* ctxt = po_message_msgctxt(m);
     const char* id = po_message_msgid(m);
     if (po_message_is_obsolete(m) || (ctxt == nullptr && *id == '\0')) continue;
-    const char* str = po_message_msgid_plural(m) ? po_message_msgstr_plural(m, 0)
-                                                 : po_message_msgstr(m);
+    const char* str = po_message_msgid_plural(m)
+                          ? po_message_msgstr_plural(m, 0)
+                          : po_message_msgstr(m);
     Expected e;
     e.key = ctxt ? std::string(ctxt) + '\x04' + id : std::string(id);
     e.msgid = id;
@@ -87,8 +87,9 @@ std::size_t buildAndCompare(const fs::path& po, const TempDir& temp,
                             const std::string& tag) {
   const std::vector<Expected> expected = expectedAnswers(po);
   fs::create_directories(temp.path() / "lang");
-  RunResult r = runKivlang({"build", po.string(), "-o", "lang/cat.kivLang", "--tag", tag},
-                           temp.path());
+  RunResult r =
+      runKivlang({"build", po.string(), "-o", "lang/cat.kivLang", "--tag", tag},
+                 temp.path());
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const std::u16string dir = widePath(temp.path() / "lang");
   kivLangManHandle h = kivLangMan_create(dir.c_str(), u"", nullptr);
@@ -99,10 +100,12 @@ std::size_t buildAndCompare(const fs::path& po, const TempDir& temp,
   for (const Expected& e : expected) {
     const std::u16string key = wide(e.key);
     const std::u16string msgid = wide(e.msgid);
-    const kivChar* got = kivLangMan_getLocalString(h, key.c_str(), msgid.c_str());
+    const kivChar* got =
+        kivLangMan_getLocalString(h, key.c_str(), msgid.c_str());
     EXPECT_EQ(narrow(got), e.answer) << po << ": " << e.key;
     const kivChar* def = kivLangMan_getDefaultString(h, key.c_str());
-    EXPECT_TRUE(def != nullptr && narrow(def) == e.msgid) << po << ": " << e.key;
+    EXPECT_TRUE(def != nullptr && narrow(def) == e.msgid)
+        << po << ": " << e.key;
   }
   kivLangMan_destroy(h);
   fs::remove_all(temp.path() / "lang");
@@ -111,24 +114,26 @@ std::size_t buildAndCompare(const fs::path& po, const TempDir& temp,
 
 TEST(KivlangPoRoundTrip, EveryMessageAnswersAsGettextDoes) {
   TempDir temp;
-  writeText(temp.path() / "cat.po",
-            "# comment\n"
-            "msgid \"\"\nmsgstr \"\"\n\"Language: fr\\n\"\n"
-            "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-            "msgid \"plain\"\nmsgstr \"simple\"\n\n"
-            "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Ouvrir\"\n\n"
-            "msgctxt \"verb\"\nmsgid \"Open\"\nmsgstr \"Ouvre\"\n\n"
-            "msgid \"Open\"\nmsgstr \"Ouvert\"\n\n"
-            "msgctxt \"\"\nmsgid \"empty context\"\nmsgstr \"contexte vide\"\n\n"
-            "#, fuzzy\nmsgid \"fuzzy\"\nmsgstr \"flou\"\n\n"
-            "msgid \"untranslated\"\nmsgstr \"\"\n\n"
-            "msgid \"one file\"\nmsgid_plural \"%d files\"\n"
-            "msgstr[0] \"un fichier\"\nmsgstr[1] \"%d fichiers\"\n\n"
-            "msgid \"plural untranslated\"\nmsgid_plural \"plurals\"\n"
-            "msgstr[0] \"\"\nmsgstr[1] \"\"\n\n"
-            "msgid \"multi\\nline \\\"quoted\\\"\\ttab\"\nmsgstr \"sur \"\n\"deux\\nlignes\"\n\n"
-            "msgid \"non-ASCII ü 日本 😀\"\nmsgstr \"ça va 😀\"\n\n"
-            "#~ msgid \"obsolete\"\n#~ msgstr \"obsolète\"\n");
+  writeText(
+      temp.path() / "cat.po",
+      "# comment\n"
+      "msgid \"\"\nmsgstr \"\"\n\"Language: fr\\n\"\n"
+      "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+      "msgid \"plain\"\nmsgstr \"simple\"\n\n"
+      "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"Ouvrir\"\n\n"
+      "msgctxt \"verb\"\nmsgid \"Open\"\nmsgstr \"Ouvre\"\n\n"
+      "msgid \"Open\"\nmsgstr \"Ouvert\"\n\n"
+      "msgctxt \"\"\nmsgid \"empty context\"\nmsgstr \"contexte vide\"\n\n"
+      "#, fuzzy\nmsgid \"fuzzy\"\nmsgstr \"flou\"\n\n"
+      "msgid \"untranslated\"\nmsgstr \"\"\n\n"
+      "msgid \"one file\"\nmsgid_plural \"%d files\"\n"
+      "msgstr[0] \"un fichier\"\nmsgstr[1] \"%d fichiers\"\n\n"
+      "msgid \"plural untranslated\"\nmsgid_plural \"plurals\"\n"
+      "msgstr[0] \"\"\nmsgstr[1] \"\"\n\n"
+      "msgid \"multi\\nline \\\"quoted\\\"\\ttab\"\nmsgstr \"sur "
+      "\"\n\"deux\\nlignes\"\n\n"
+      "msgid \"non-ASCII ü 日本 😀\"\nmsgstr \"ça va 😀\"\n\n"
+      "#~ msgid \"obsolete\"\n#~ msgstr \"obsolète\"\n");
   EXPECT_EQ(buildAndCompare(temp.path() / "cat.po", temp, "fr"), 11u);
 }
 
@@ -141,25 +146,29 @@ TEST(KivlangPoRoundTrip, InstalledCatalogsAnswerAsGettextDoes) {
   for (const auto& e : fs::directory_iterator(locale, ec)) {
     if (e.path().extension() == ".mo") catalogs.push_back(e.path());
   }
-  if (catalogs.empty() || std::system("msgunfmt --version >/dev/null 2>&1") != 0) {
+  if (catalogs.empty() ||
+      std::system("msgunfmt --version >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "no installed German catalog or no msgunfmt";
   }
   std::sort(catalogs.begin(), catalogs.end());
   // The largest catalogs exercise table growth (more than 800 records); a
   // few small ones the common case. Five in all keep the test short.
   std::vector<fs::path> chosen;
-  std::sort(catalogs.begin(), catalogs.end(), [](const fs::path& a, const fs::path& b) {
-    return fs::file_size(a) > fs::file_size(b);
-  });
-  for (std::size_t i = 0; i < catalogs.size() && chosen.size() < 2; ++i) chosen.push_back(catalogs[i]);
-  for (std::size_t i = catalogs.size(); i-- > 0 && chosen.size() < 5;) chosen.push_back(catalogs[i]);
+  std::sort(catalogs.begin(), catalogs.end(),
+            [](const fs::path& a, const fs::path& b) {
+              return fs::file_size(a) > fs::file_size(b);
+            });
+  for (std::size_t i = 0; i < catalogs.size() && chosen.size() < 2; ++i)
+    chosen.push_back(catalogs[i]);
+  for (std::size_t i = catalogs.size(); i-- > 0 && chosen.size() < 5;)
+    chosen.push_back(catalogs[i]);
   TempDir temp;
   std::size_t compared = 0;
   for (const fs::path& mo : chosen) {
     SCOPED_TRACE(mo.string());
     const fs::path po = temp.path() / (mo.stem().string() + ".po");
-    const std::string command = "msgunfmt '" + mo.string() + "' -o '" + po.string() +
-                                "' 2>/dev/null";
+    const std::string command =
+        "msgunfmt '" + mo.string() + "' -o '" + po.string() + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) continue;
     // msgunfmt writes the catalog's own charset; only UTF-8 ones are used.
     const std::string text = readText(po);

@@ -5,10 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "support/temp_dir.h"
 #include "tools/kivlang_runner.h"
@@ -70,7 +69,8 @@ const char kJapanese[] = R"({
     "%d item": {"local": ["%d 個"], "default": ["%d item", "%d items"]}
   }
 })";
-const char kOtherApp[] = R"({"tag": "it", "app": "other", "strings": {"A": "A"}})";
+const char kOtherApp[] =
+    R"({"tag": "it", "app": "other", "strings": {"A": "A"}})";
 
 class PseudoStatusTest : public ::testing::Test {
  protected:
@@ -85,7 +85,8 @@ TEST_F(PseudoStatusTest, PseudoFileKeepsIdsAndPlaceholdersAndIsDeterministic) {
   writeText(dir() / "en.po", kEnglishPo);
   ASSERT_EQ(run({"pseudo", "en.po", "-o", "a.kivLang"}).exitCode, 0);
   ASSERT_EQ(run({"pseudo", "en.po", "-o", "b.kivLang"}).exitCode, 0);
-  EXPECT_EQ(readFileBytes(dir() / "a.kivLang"), readFileBytes(dir() / "b.kivLang"));
+  EXPECT_EQ(readFileBytes(dir() / "a.kivLang"),
+            readFileBytes(dir() / "b.kivLang"));
 
   RunResult dump = run({"dump", "a.kivLang"});
   ASSERT_EQ(dump.exitCode, 0) << dump.err;
@@ -102,12 +103,14 @@ TEST_F(PseudoStatusTest, PseudoFileKeepsIdsAndPlaceholdersAndIsDeterministic) {
   // A plural message gets every form of the pseudo-language's rule:
   // English's two here, the form for 1 made from msgid.
   EXPECT_EQ(j["pluralForms"], "nplurals=2; plural=(n != 1);");
-  EXPECT_EQ(s["%d file"]["local"],
-            nlohmann::json::array({"[!! %d ƒíĺé ~~ !!]", "[!! %d ƒíĺéš ~~~ !!]"}));
+  EXPECT_EQ(
+      s["%d file"]["local"],
+      nlohmann::json::array({"[!! %d ƒíĺé ~~ !!]", "[!! %d ƒíĺéš ~~~ !!]"}));
 
   RunResult rtl = run({"pseudo", "en.po", "-o", "r.kivLang", "--rtl"});
   ASSERT_EQ(rtl.exitCode, 0) << rtl.err;
-  const nlohmann::json r = nlohmann::json::parse(run({"dump", "r.kivLang"}).out);
+  const nlohmann::json r =
+      nlohmann::json::parse(run({"dump", "r.kivLang"}).out);
   EXPECT_EQ(r["tag"], "ar-xb");
   EXPECT_EQ(r["strings"]["File"]["local"], "\u200F\u202EFile\u202C\u200F");
   // Arabic's six forms; its rule gives form 1 for n = 1.
@@ -115,7 +118,8 @@ TEST_F(PseudoStatusTest, PseudoFileKeepsIdsAndPlaceholdersAndIsDeterministic) {
   const std::string many = "\u200F\u202E%d files\u202C\u200F";
   EXPECT_EQ(r["strings"]["%d file"]["local"],
             nlohmann::json::array({many, one, many, many, many, many}));
-  for (const auto& [count, form] : std::vector<std::pair<std::string, std::string>>{
+  for (const auto& [count, form] :
+       std::vector<std::pair<std::string, std::string>>{
            {"0", many}, {"1", one}, {"2", many}, {"11", many}, {"102", many}}) {
     fs::create_directories(dir() / "rtl");
     fs::copy_file(dir() / "r.kivLang", dir() / "rtl" / "r.kivLang",
@@ -144,11 +148,13 @@ TEST_F(PseudoStatusTest, PseudoTakesEveryKindOfSourceAndNamesItsErrors) {
   const std::vector<Case> cases = {
       {{"pseudo", "ref.json", "-o", "1.kivLang", "--tag", "qps-ploc"}, 0, ""},
       {{"pseudo", "ref.kivLang", "-o", "2.kivLang"}, 0, ""},
-      {{"pseudo", "notes.txt", "-o", "3.kivLang"}, 2,
+      {{"pseudo", "notes.txt", "-o", "3.kivLang"},
+       2,
        "kivlang: notes.txt: unknown kind of source (expected .po, .json or "
        ".kivLang)\n"},
       {{"pseudo", "absent.po", "-o", "4.kivLang"}, 2, ""},
-      {{"pseudo", "ref.json"}, 2,
+      {{"pseudo", "ref.json"},
+       2,
        "kivlang: pseudo: --output is required (see kivlang pseudo --help)\n"},
   };
   for (const Case& c : cases) {
@@ -162,7 +168,8 @@ TEST_F(PseudoStatusTest, PseudoTakesEveryKindOfSourceAndNamesItsErrors) {
       EXPECT_FALSE(r.err.empty());
     }
   }
-  const nlohmann::json j = nlohmann::json::parse(run({"dump", "2.kivLang"}).out);
+  const nlohmann::json j =
+      nlohmann::json::parse(run({"dump", "2.kivLang"}).out);
   EXPECT_EQ(j["tag"], "en-xa");
   EXPECT_EQ(j["app"], "demo");
   // Default and id alike: the dump's short form, the local string alone.
@@ -179,10 +186,12 @@ TEST_F(PseudoStatusTest, StatusCountsEachLanguageAgainstTheReference) {
   fs::create_directories(dir() / "lang");
   for (const char* tag : {"de", "fr", "it", "ja", "ru"}) {
     ASSERT_EQ(run({"build", std::string(tag) + ".json", "-o",
-                   "lang/demo_" + std::string(tag) + ".kivLang"}).exitCode, 0);
+                   "lang/demo_" + std::string(tag) + ".kivLang"})
+                  .exitCode,
+              0);
   }
-  RunResult r = run({"status", "lang", "--against", "ref.json", "--app",
-                     "demo", "--format", "json"});
+  RunResult r = run({"status", "lang", "--against", "ref.json", "--app", "demo",
+                     "--format", "json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::json rows = nlohmann::json::parse(r.out);
   ASSERT_EQ(rows.size(), 4u);  // "it" belongs to another application.
@@ -213,7 +222,8 @@ TEST_F(PseudoStatusTest, StatusCountsEachLanguageAgainstTheReference) {
 
   fs::remove(dir() / "lang" / "demo_ja.kivLang");
   fs::remove(dir() / "lang" / "demo_ru.kivLang");
-  RunResult text = run({"status", "lang", "--against", "ref.json", "--app", "demo"});
+  RunResult text =
+      run({"status", "lang", "--against", "ref.json", "--app", "demo"});
   ASSERT_EQ(text.exitCode, 0) << text.err;
   EXPECT_EQ(text.out,
             "TAG  LANGUAGE  NATIVE   MESSAGES  TRANSLATED  UNTRANSLATED  "
@@ -224,10 +234,12 @@ TEST_F(PseudoStatusTest, StatusCountsEachLanguageAgainstTheReference) {
             "0        0      0             0        100.0%\n");
 
   // The page parses as HTML and holds one table row per language.
-  RunResult html = run({"status", "lang", "--against", "ref.json", "--format", "html"});
+  RunResult html =
+      run({"status", "lang", "--against", "ref.json", "--format", "html"});
   ASSERT_EQ(html.exitCode, 0) << html.err;
   writeText(dir() / "status.html", html.out);
-  const std::string command = "python3 " KIV_TOOLS_TEST_DIR "/check_status_html.py " +
+  const std::string command = "python3 " KIV_TOOLS_TEST_DIR
+                              "/check_status_html.py " +
                               (dir() / "status.html").string() + " 3";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_EQ(html.out.find("http"), std::string::npos) << "no external asset";

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Pseudo-localisation of single texts: what changes, what must come through
 // unit for unit, and how much a text grows.
+#include "pseudo_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "file_checker.h"
-#include "pseudo_text.h"
 #include "utf_text.h"
 
 namespace kiv::tool {

@@ -2,7 +2,6 @@
 // SIGINT and SIGTERM during a large build: the tool removes its temporary
 // file, leaves the previous target as it was, and still ends by the signal.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -97,9 +96,11 @@ TEST(KivlangSignalTest, InterruptedBuildRemovesItsTemporaryFile) {
          count *= 2) {
       writeSource(temp.path() / "big.json", count);
       outcome = interruptBuild(temp.path(), signal, &status);
-      if (outcome == Outcome::kMissed) writeText(temp.path() / "t.kivLang", previous);
+      if (outcome == Outcome::kMissed)
+        writeText(temp.path() / "t.kivLang", previous);
     }
-    ASSERT_EQ(outcome, Outcome::kCaught) << "every build finished before the signal";
+    ASSERT_EQ(outcome, Outcome::kCaught)
+        << "every build finished before the signal";
     EXPECT_TRUE(WIFSIGNALED(status)) << status;
     if (WIFSIGNALED(status)) {
       EXPECT_EQ(WTERMSIG(status), signal);

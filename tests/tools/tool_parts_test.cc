@@ -30,7 +30,8 @@ TEST(PlaceholdersTest, FindsPrintfConversionsAndNames) {
       {u"%s has %d", {"%1$s", "%2$d"}},
       {u"%d has %s", {"%1$d", "%2$s"}},
       {u"%2$s before %1$d", {"%1$d", "%2$s"}},
-      {u"%-5.2f %ld %lld %zu %c%%", {"%1$f", "%2$ld", "%3$lld", "%4$zu", "%5$c"}},
+      {u"%-5.2f %ld %lld %zu %c%%",
+       {"%1$f", "%2$ld", "%3$lld", "%4$zu", "%5$c"}},
       {u"%'d %+d %#x % d", {"%1$d", "%2$d", "%3$x", "%4$d"}},
       {u"%y is no conversion", {}},
       {u"trailing %", {}},
@@ -46,40 +47,67 @@ TEST(PlaceholdersTest, FindsPrintfConversionsAndNames) {
 
 TEST(LocaleNameTest, TurnsLocaleNamesIntoTags) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"de", "de"},           {"de_CH", "de-ch"},
-      {"de_CH.UTF-8", "de-ch"}, {"sr_RS@latin", "sr-latn-rs"},
-      {"pt_BR.utf8@x", "pt-br-x"}, {"EN_us", "en-us"},
-      {"sr@latin", "sr-latn"}, {"uz@cyrillic", "uz-cyrl"},
-      {"ca@valencia", "ca-valencia"}, {"ca_ES@valencia", "ca-es-valencia"},
-      {"sr@Latn", "sr-latn"}, {"zh_Hant", "zh-hant"}, {"de_DE.ISO-8859-1", "de-de"},
+      {"de", "de"},
+      {"de_CH", "de-ch"},
+      {"de_CH.UTF-8", "de-ch"},
+      {"sr_RS@latin", "sr-latn-rs"},
+      {"pt_BR.utf8@x", "pt-br-x"},
+      {"EN_us", "en-us"},
+      {"sr@latin", "sr-latn"},
+      {"uz@cyrillic", "uz-cyrl"},
+      {"ca@valencia", "ca-valencia"},
+      {"ca_ES@valencia", "ca-es-valencia"},
+      {"sr@Latn", "sr-latn"},
+      {"zh_Hant", "zh-hant"},
+      {"de_DE.ISO-8859-1", "de-de"},
       {"", ""},
   };
-  for (const auto& [name, tag] : cases) EXPECT_EQ(localeNameToTag(name), tag) << name;
+  for (const auto& [name, tag] : cases)
+    EXPECT_EQ(localeNameToTag(name), tag) << name;
 }
 
 TEST(LocaleNameTest, TurnsTagsBackIntoGettextNames) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"de", "de"},           {"pt-br", "pt_BR"},         {"pt-BR", "pt_BR"},
-      {"sr-latn", "sr@latin"}, {"sr-latn-rs", "sr_RS@latin"},
-      {"uz-cyrl", "uz@cyrillic"}, {"ca-valencia", "ca@valencia"},
-      {"ca-es-valencia", "ca_ES@valencia"}, {"zh-hant", "zh_Hant"},
-      {"zh-hant-tw", "zh_Hant_TW"}, {"es-419", "es_419"}, {"", ""},
+      {"de", "de"},
+      {"pt-br", "pt_BR"},
+      {"pt-BR", "pt_BR"},
+      {"sr-latn", "sr@latin"},
+      {"sr-latn-rs", "sr_RS@latin"},
+      {"uz-cyrl", "uz@cyrillic"},
+      {"ca-valencia", "ca@valencia"},
+      {"ca-es-valencia", "ca_ES@valencia"},
+      {"zh-hant", "zh_Hant"},
+      {"zh-hant-tw", "zh_Hant_TW"},
+      {"es-419", "es_419"},
+      {"", ""},
   };
-  for (const auto& [tag, name] : cases) EXPECT_EQ(tagToLocaleName(tag), name) << tag;
+  for (const auto& [tag, name] : cases)
+    EXPECT_EQ(tagToLocaleName(tag), name) << tag;
   // Every name gettext uses comes back from its tag.
-  for (const char* name : {"de", "de_CH", "pt_BR", "sr@latin", "sr_RS@latin",
-                           "ca@valencia", "uz@cyrillic", "zh_Hant", "en@quot"}) {
+  for (const char* name :
+       {"de", "de_CH", "pt_BR", "sr@latin", "sr_RS@latin", "ca@valencia",
+        "uz@cyrillic", "zh_Hant", "en@quot"}) {
     EXPECT_EQ(tagToLocaleName(localeNameToTag(name)), name);
   }
 }
 
 TEST(LocaleNameTest, TakesPlainLocaleNamesFromFileNames) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"de.po", "de"}, {"po/pt_BR.po", "pt_BR"}, {"sr@latin.po", "sr@latin"},
-      {"ast.po", "ast"}, {"zh_Hant.po", "zh_Hant"}, {"es_419.po", "es_419"},
+      {"de.po", "de"},
+      {"po/pt_BR.po", "pt_BR"},
+      {"sr@latin.po", "sr@latin"},
+      {"ast.po", "ast"},
+      {"zh_Hant.po", "zh_Hant"},
+      {"es_419.po", "es_419"},
       {"dir.d/ca@valencia.pot", "ca@valencia"},
-      {"messages.po", ""}, {"d.po", ""}, {"de_CHE.po", ""}, {"de-ch.po", ""},
-      {"sr@lat-in.po", ""}, {"de", ""}, {"/tmp/x.y/de", ""}, {"", ""},
+      {"messages.po", ""},
+      {"d.po", ""},
+      {"de_CHE.po", ""},
+      {"de-ch.po", ""},
+      {"sr@lat-in.po", ""},
+      {"de", ""},
+      {"/tmp/x.y/de", ""},
+      {"", ""},
   };
   for (const auto& [path, name] : cases) {
     EXPECT_EQ(localeNameOfFileName(path), name) << path;
@@ -92,17 +120,27 @@ TEST(PlaceholdersTest, TellsPrintfFormatsFromProse) {
     bool isFormat;
   };
   const std::vector<Case> cases = {
-      {u"%d of %s", true},         {u"%Id items", true},      {u"%1$s %2$d", true},
-      {u"%5.2f%%", true},          {u"%-5s|", true},          {u"%m", true},
-      {u"no percent", false},      {u"100%", false},          {u"100%%", false},
-      {u"%I:%M:%S %p", false},     {u"%a %b %e %H:%M", false}, {u"99% of the time", false},
-      {u"Invalid %-encoding", false}, {u"%d and %y", false},
+      {u"%d of %s", true},
+      {u"%Id items", true},
+      {u"%1$s %2$d", true},
+      {u"%5.2f%%", true},
+      {u"%-5s|", true},
+      {u"%m", true},
+      {u"no percent", false},
+      {u"100%", false},
+      {u"100%%", false},
+      {u"%I:%M:%S %p", false},
+      {u"%a %b %e %H:%M", false},
+      {u"99% of the time", false},
+      {u"Invalid %-encoding", false},
+      {u"%d and %y", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isPrintfFormat(c.text), c.isFormat) << wideToUtf8(c.text);
   }
   // glibc's I flag is a flag; %m takes no argument.
-  EXPECT_EQ(placeholdersOf(u"%Id of %s: %m"), (std::vector<std::string>{"%1$d", "%2$s"}));
+  EXPECT_EQ(placeholdersOf(u"%Id of %s: %m"),
+            (std::vector<std::string>{"%1$d", "%2$s"}));
   EXPECT_EQ(argumentTypeOf("%1$i"), argumentTypeOf("%1$d"));
   EXPECT_EQ(argumentTypeOf("%2$X"), argumentTypeOf("%2$u"));
   EXPECT_EQ(argumentTypeOf("%1$g"), argumentTypeOf("%1$f"));
@@ -111,7 +149,8 @@ TEST(PlaceholdersTest, TellsPrintfFormatsFromProse) {
 }
 
 TEST(CharsetTest, ConvertsThroughIconv) {
-  EXPECT_EQ(charsetOfContentType("text/plain; charset=ISO-8859-1"), "ISO-8859-1");
+  EXPECT_EQ(charsetOfContentType("text/plain; charset=ISO-8859-1"),
+            "ISO-8859-1");
   EXPECT_EQ(charsetOfContentType("text/plain; CHARSET=koi8-r; x"), "koi8-r");
   EXPECT_EQ(charsetOfContentType("text/plain"), "");
   for (const char* c : {"UTF-8", "utf8", "ASCII", "us-ascii", "CHARSET", ""}) {
@@ -120,9 +159,12 @@ TEST(CharsetTest, ConvertsThroughIconv) {
   EXPECT_FALSE(isUtf8Compatible("ISO-8859-1"));
 
   CharsetConverter latin1("ISO-8859-1");
-  EXPECT_EQ(latin1.toUtf8("Gr\xf6\xdf" "e"), "Größe");
+  EXPECT_EQ(latin1.toUtf8("Gr\xf6\xdf"
+                          "e"),
+            "Größe");
   EXPECT_EQ(latin1.toUtf8(""), "");
-  EXPECT_EQ(latin1.toUtf8(std::string(10000, '\xe9')).size(), 20000u);  // several pieces
+  EXPECT_EQ(latin1.toUtf8(std::string(10000, '\xe9')).size(),
+            20000u);  // several pieces
   CharsetConverter koi8("KOI8-R");
   EXPECT_EQ(koi8.toUtf8("\xf0\xd2\xc9\xd7\xc5\xd4"), "Привет");
 #if !defined(_WIN32)
@@ -166,10 +208,13 @@ TEST(BuildSummaryTest, CountsAsMsgfmtDoes) {
   counts.fuzzyIds.insert(u"b");
   counts.pluralIds.insert(u"n");
   const BuildSummary s = summarize(content, counts);
-  EXPECT_EQ(summaryLine(s), "4 messages, 2 translated, 1 fuzzy, 1 untranslated, 1 plural");
-  EXPECT_EQ(statisticsLine(s),
-            "2 translated messages, 1 fuzzy translation, 1 untranslated message.");
-  EXPECT_EQ(statisticsLine(BuildSummary{1, 1, 0, 0, 0}), "1 translated message.");
+  EXPECT_EQ(summaryLine(s),
+            "4 messages, 2 translated, 1 fuzzy, 1 untranslated, 1 plural");
+  EXPECT_EQ(
+      statisticsLine(s),
+      "2 translated messages, 1 fuzzy translation, 1 untranslated message.");
+  EXPECT_EQ(statisticsLine(BuildSummary{1, 1, 0, 0, 0}),
+            "1 translated message.");
   EXPECT_EQ(statisticsLine(BuildSummary{}), "0 translated messages.");
   EXPECT_EQ(summaryLine(BuildSummary{1, 1, 0, 0, 0}),
             "1 message, 1 translated, 0 fuzzy, 0 untranslated, 0 plural");
@@ -180,7 +225,7 @@ TEST(TextTableTest, AlignsByTerminalColumns) {
   EXPECT_EQ(displayWidth("日本語"), 6u);
   EXPECT_EQ(displayWidth("العربية"), 7u);
   EXPECT_EQ(displayWidth("e\xcc\x81"), 1u);  // e and a combining acute
-  EXPECT_EQ(displayWidth("\xff"), 1u);        // a stray byte
+  EXPECT_EQ(displayWidth("\xff"), 1u);       // a stray byte
   TextTable table;
   table.addRow({"a", "日本", "x"});
   table.addRow({"bbb", "c", ""});
@@ -189,7 +234,8 @@ TEST(TextTableTest, AlignsByTerminalColumns) {
   EXPECT_EQ(out.str(), "a    日本  x\nbbb  c\n");
 }
 
-StringRecord record(const char* id, const char* local, const char* def = nullptr) {
+StringRecord record(const char* id, const char* local,
+                    const char* def = nullptr) {
   StringRecord r;
   r.id = utf8ToBuffer(id);
   if (local) r.localString = utf8ToBuffer(local);
@@ -197,7 +243,8 @@ StringRecord record(const char* id, const char* local, const char* def = nullptr
   return r;
 }
 
-LangFileContent source(std::vector<StringRecord> records, const char* tag = nullptr) {
+LangFileContent source(std::vector<StringRecord> records,
+                       const char* tag = nullptr) {
   LangFileContent c;
   c.hasLang = tag != nullptr;
   if (tag) c.lang.tagText = utf8ToBuffer(tag);
@@ -210,21 +257,23 @@ LangFileContent source(std::vector<StringRecord> records, const char* tag = null
 std::vector<std::string> describe(const LangFileContent& c) {
   std::vector<std::string> out;
   for (const StringRecord& r : c.tables.at(0).records) {
-    out.push_back(bufferToUtf8(r.id) + "=" +
-                  (r.localString.isAbsent() ? "(absent)" : bufferToUtf8(r.localString)));
+    out.push_back(
+        bufferToUtf8(r.id) + "=" +
+        (r.localString.isAbsent() ? "(absent)" : bufferToUtf8(r.localString)));
   }
   return out;
 }
 
 TEST(MergeSourcesTest, LaterSourcesReplaceAndBasesFill) {
   LangFileContent merged = mergeSources(
-      {source({record("a", "1"), record("b", nullptr), record("c", "3")}, "de-ch"),
+      {source({record("a", "1"), record("b", nullptr), record("c", "3")},
+              "de-ch"),
        source({record("c", "three"), record("d", "4")}, "xx")},
-      {source({record("b", "base-b"), record("e", "base-e"), record("a", "base-a"),
-               record("f", nullptr)})});
+      {source({record("b", "base-b"), record("e", "base-e"),
+               record("a", "base-a"), record("f", nullptr)})});
   EXPECT_EQ(describe(merged),
-            (std::vector<std::string>{"a=1", "b=base-b", "c=three", "d=4", "e=base-e",
-                                      "f=(absent)"}));
+            (std::vector<std::string>{"a=1", "b=base-b", "c=three", "d=4",
+                                      "e=base-e", "f=(absent)"}));
   EXPECT_TRUE(merged.hasLang);
   EXPECT_EQ(bufferToUtf8(merged.lang.tagText), "de-ch");
   EXPECT_EQ(merged.tables.size(), 1u);
@@ -253,14 +302,14 @@ TEST(WholeCharactersPrefixTest, HoldsBackOnlyAnUnfinishedSequence) {
   const std::vector<Case> cases = {
       {"", 0},
       {"abc", 3},
-      {"a\xC3", 1},                  // é cut after its first byte
+      {"a\xC3", 1},  // é cut after its first byte
       {"a\xC3\xA9", 3},
-      {"\xE6\x97", 0},              // 日 cut after two of three
+      {"\xE6\x97", 0},  // 日 cut after two of three
       {"\xE6\x97\xA5", 3},
-      {"x\xF0\x9F\x98", 1},         // a 4-byte sequence cut after three
+      {"x\xF0\x9F\x98", 1},  // a 4-byte sequence cut after three
       {"x\xF0\x9F\x98\x80", 5},
-      {"\x80\x80\x80\x80", 4},     // stray continuation bytes
-      {"a\xFF", 2},                 // a byte that starts no sequence
+      {"\x80\x80\x80\x80", 4},  // stray continuation bytes
+      {"a\xFF", 2},             // a byte that starts no sequence
       {"\xE6\x97\xA5\xE6", 3},
   };
   for (const Case& c : cases) {

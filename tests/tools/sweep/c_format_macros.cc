@@ -12,17 +12,18 @@ struct Macro {
   const char* value;
 };
 
-#define KIV_PRI_SIZES(c)                                                     \
-  {"PRI" #c "8", PRI##c##8}, {"PRI" #c "16", PRI##c##16},                   \
-      {"PRI" #c "32", PRI##c##32}, {"PRI" #c "64", PRI##c##64},             \
-      {"PRI" #c "LEAST8", PRI##c##LEAST8},                                  \
-      {"PRI" #c "LEAST16", PRI##c##LEAST16},                                \
-      {"PRI" #c "LEAST32", PRI##c##LEAST32},                                \
-      {"PRI" #c "LEAST64", PRI##c##LEAST64},                                \
+#define KIV_PRI_SIZES(c)                                                      \
+  {"PRI" #c "8", PRI##c##8}, {"PRI" #c "16", PRI##c##16},                     \
+      {"PRI" #c "32", PRI##c##32}, {"PRI" #c "64", PRI##c##64},               \
+      {"PRI" #c "LEAST8", PRI##c##LEAST8},                                    \
+      {"PRI" #c "LEAST16", PRI##c##LEAST16},                                  \
+      {"PRI" #c "LEAST32", PRI##c##LEAST32},                                  \
+      {"PRI" #c "LEAST64", PRI##c##LEAST64},                                  \
       {"PRI" #c "FAST8", PRI##c##FAST8}, {"PRI" #c "FAST16", PRI##c##FAST16}, \
-      {"PRI" #c "FAST32", PRI##c##FAST32},                                  \
-      {"PRI" #c "FAST64", PRI##c##FAST64}, {"PRI" #c "MAX", PRI##c##MAX},   \
-      {"PRI" #c "PTR", PRI##c##PTR}
+      {"PRI" #c "FAST32", PRI##c##FAST32},                                    \
+      {"PRI" #c "FAST64", PRI##c##FAST64}, {"PRI" #c "MAX", PRI##c##MAX}, {   \
+    "PRI" #c "PTR", PRI##c##PTR                                               \
+  }
 
 constexpr Macro kMacros[] = {KIV_PRI_SIZES(d), KIV_PRI_SIZES(i),
                              KIV_PRI_SIZES(o), KIV_PRI_SIZES(u),
@@ -46,7 +47,8 @@ bool isDirectivePart(char c) {
 }  // namespace
 
 std::string expandCFormatMacros(const std::string& text) {
-  if (text.find("%") == std::string::npos || text.find('<') == std::string::npos) {
+  if (text.find("%") == std::string::npos ||
+      text.find('<') == std::string::npos) {
     return text;
   }
   std::string out;

@@ -24,10 +24,12 @@
 // Usage: kivlang_catalog_sweep KIVLANG CATALOG.mo...
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <gettext-po.h>
 #include <iconv.h>
 #include <libintl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utf8.h>
 
 #include <clocale>
 #include <cstdio>
@@ -38,9 +40,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gettext-po.h>
-#include <utf8.h>
 
 #include "c_format_macros.h"
 #include "kiv_lang.h"
@@ -70,7 +69,8 @@ int run(const std::vector<std::string>& argv, const fs::path& log) {
     dup2(fd, 1);
     dup2(fd, 2);
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+      args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
     _exit(127);
@@ -90,8 +90,8 @@ std::string firstLine(const fs::path& log) {
 void ignoreProblem(int, po_message_t, const char*, size_t, size_t, int,
                    const char*) {}
 void ignoreProblem2(int, po_message_t, const char*, size_t, size_t, int,
-                    const char*, po_message_t, const char*, size_t, size_t,
-                    int, const char*) {}
+                    const char*, po_message_t, const char*, size_t, size_t, int,
+                    const char*) {}
 
 // Text in a catalog's charset to UTF-8, by glibc's iconv.
 class ToUtf8 {
@@ -112,8 +112,10 @@ class ToUtf8 {
     std::size_t fromLeft = in.size();
     char* to = buffer.data();
     std::size_t toLeft = buffer.size();
-    if (iconv(cd_, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1) ||
-        iconv(cd_, nullptr, nullptr, &to, &toLeft) == static_cast<std::size_t>(-1)) {
+    if (iconv(cd_, &from, &fromLeft, &to, &toLeft) ==
+            static_cast<std::size_t>(-1) ||
+        iconv(cd_, nullptr, nullptr, &to, &toLeft) ==
+            static_cast<std::size_t>(-1)) {
       return false;
     }
     out.assign(buffer.data(), static_cast<std::size_t>(to - buffer.data()));
@@ -156,7 +158,7 @@ std::string shown(const std::string& s) {
 // expands them when it loads a catalog; the language file keeps them as
 // the PO writes them ("%<PRIu64>"), so the library is asked for those.
 struct Message {
-  std::string key;    // gettext's lookup key: msgctxt U+0004 msgid
+  std::string key;  // gettext's lookup key: msgctxt U+0004 msgid
   std::string msgid;
   bool plural = false;
   std::string msgidPlural;
@@ -171,14 +173,15 @@ using PluralLookup = const kivChar* (*)(kivLangManHandle, const kivChar*,
                                         const kivChar*);
 
 PluralLookup pluralLookup() {
-  return reinterpret_cast<PluralLookup>(dlsym(RTLD_DEFAULT, "kivLangMan_getPluralString"));
+  return reinterpret_cast<PluralLookup>(
+      dlsym(RTLD_DEFAULT, "kivLangMan_getPluralString"));
 }
 
 // The counts each plural message is asked for: every form of the rules
 // gettext's catalogs use is reached by some of them.
-constexpr std::uint64_t kCounts[] = {0,  1,  2,   3,   4,   5,   6,    7,    10,
-                                     11, 12, 19,  20,  21,  22,  25,   100,  101,
-                                     102, 111, 1000, 1001, 1000000};
+constexpr std::uint64_t kCounts[] = {0,   1,   2,   3,   4,    5,    6,      7,
+                                     10,  11,  12,  19,  20,   21,   22,     25,
+                                     100, 101, 102, 111, 1000, 1001, 1000000};
 
 struct Sweep {
   std::string kivlang;
@@ -190,7 +193,8 @@ struct Sweep {
 
   // Returns "" when the catalog passes, "skip: ..." or the fault.
   std::string one(const fs::path& mo) {
-    const std::string locale = mo.parent_path().parent_path().filename().string();
+    const std::string locale =
+        mo.parent_path().parent_path().filename().string();
     const fs::path dir = work / std::to_string(++serial);
     fs::create_directories(dir / "lang");
     const fs::path po = dir / (locale + ".po");
@@ -198,7 +202,8 @@ struct Sweep {
     if (run({"msgunfmt", "-o", po.string(), mo.string()}, log) != 0) {
       return "skip: msgunfmt refuses it: " + firstLine(log);
     }
-    if (!fs::exists(po)) return "skip: msgunfmt writes nothing (no message but the header)";
+    if (!fs::exists(po))
+      return "skip: msgunfmt writes nothing (no message but the header)";
     // msgunfmt drops what it cannot read (bytes invalid in the charset),
     // so its PO form no longer says what the catalog says.
     // Its warnings (such as on a "\v" escape) lose nothing.
@@ -214,14 +219,16 @@ struct Sweep {
       return "skip: msgfmt refuses its PO form: " + firstLine(log);
     }
     const fs::path file = dir / "lang" / "x.kivLang";
-    if (run({kivlang, "build", "-q", po.string(), "-o", file.string()}, log) != 0) {
+    if (run({kivlang, "build", "-q", po.string(), "-o", file.string()}, log) !=
+        0) {
       return "build failed: " + firstLine(log);
     }
     const bool msgfmtChecks =
         run({"msgfmt", "-c", "-o", "/dev/null", po.string()}, log) == 0;
     const int poCheck = run({kivlang, "check", "-q", po.string()}, log);
     if (msgfmtChecks && poCheck != 0) {
-      return "check of the PO file failed where msgfmt -c passes: " + firstLine(log);
+      return "check of the PO file failed where msgfmt -c passes: " +
+             firstLine(log);
     }
     if (!msgfmtChecks && poCheck != 1) {
       return "check of the PO file passed where msgfmt -c finds an error";
@@ -229,7 +236,8 @@ struct Sweep {
     // A catalog that msgfmt -c refuses (a plural rule that does not parse,
     // say) may make a language file with an error too.
     if (run({kivlang, "check", file.string()}, log) != 0 && msgfmtChecks) {
-      return "check of the language file failed where msgfmt -c passes: " + firstLine(log);
+      return "check of the language file failed where msgfmt -c passes: " +
+             firstLine(log);
     }
     {
       // A language file keeps no format flags, so its placeholder findings
@@ -239,14 +247,16 @@ struct Sweep {
         if (line.find(": warning") != std::string::npos &&
             line.find("placeholders of") != std::string::npos) {
           ++placeholderWarnings;
-          if (std::getenv("KIV_SWEEP_SHOW_WARNINGS")) std::cout << "WARN " << line << '\n';
+          if (std::getenv("KIV_SWEEP_SHOW_WARNINGS"))
+            std::cout << "WARN " << line << '\n';
         }
       }
     }
     return compare(mo, po, dir);
   }
 
-  std::string compare(const fs::path& mo, const fs::path& po, const fs::path& dir) {
+  std::string compare(const fs::path& mo, const fs::path& po,
+                      const fs::path& dir) {
     // gettext's side: the catalog under a domain of its own, so that no
     // earlier catalog's cache answers.
     const std::string domain = "sweep" + std::to_string(serial);
@@ -263,7 +273,8 @@ struct Sweep {
     std::string charset;
     // The header text is a copy that the caller owns and frees.
     std::unique_ptr<char, decltype(&std::free)> headerCopy(
-        const_cast<char*>(po_file_domain_header(file.get(), nullptr)), &std::free);
+        const_cast<char*>(po_file_domain_header(file.get(), nullptr)),
+        &std::free);
     if (const char* header = headerCopy.get()) {
       if (char* type = po_header_field(header, "Content-Type")) {
         std::string t = type;
@@ -286,7 +297,8 @@ struct Sweep {
         return message.cFormat ? kiv::tool::expandCFormatMacros(raw) : raw;
       };
       const char* ctxt = po_message_msgctxt(m);
-      const std::string context = ctxt ? std::string(ctxt) + '\x04' : std::string();
+      const std::string context =
+          ctxt ? std::string(ctxt) + '\x04' : std::string();
       message.ourMsgid = po_message_msgid(m);
       message.ourKey = context + message.ourMsgid;
       message.msgid = expanded(message.ourMsgid);
@@ -306,20 +318,23 @@ struct Sweep {
     if (man == nullptr) return "kivLangMan_create failed";
     const PluralLookup plural = pluralLookup();
     std::string fault;
-    if (kivLangMan_getLangCount(man) != 1 || kivLangMan_setCurrentLang(man, 0) != 1) {
+    if (kivLangMan_getLangCount(man) != 1 ||
+        kivLangMan_setCurrentLang(man, 0) != 1) {
       fault = "the library does not list or load the file";
     }
     for (const Message& m : all) {
       if (!fault.empty()) break;
       std::string key8, msgid8, ourKey8, ourMsgid8;
       if (!toUtf8.convert(m.key, key8) || !toUtf8.convert(m.msgid, msgid8) ||
-          !toUtf8.convert(m.ourKey, ourKey8) || !toUtf8.convert(m.ourMsgid, ourMsgid8)) {
+          !toUtf8.convert(m.ourKey, ourKey8) ||
+          !toUtf8.convert(m.ourMsgid, ourMsgid8)) {
         fault = "iconv cannot convert \"" + shown(m.key) + "\"";
         break;
       }
       // The library's answers with the macros expanded, as gettext's are.
       auto asGettext = [&m](const char16_t* text) {
-        const std::string narrow = text ? toNarrow(text) : std::string("(null)");
+        const std::string narrow =
+            text ? toNarrow(text) : std::string("(null)");
         return m.cFormat ? kiv::tool::expandCFormatMacros(narrow) : narrow;
       };
       const char* answer = dgettext(domain.c_str(), m.key.c_str());
@@ -327,7 +342,8 @@ struct Sweep {
       // msgid, unconverted); pgettext then gives the msgid.
       const std::string expected = answer == m.key.c_str() ? msgid8 : answer;
       const std::u16string id = toWide(ourKey8), fallback = toWide(ourMsgid8);
-      const char16_t* got = kivLangMan_getLocalString(man, id.c_str(), fallback.c_str());
+      const char16_t* got =
+          kivLangMan_getLocalString(man, id.c_str(), fallback.c_str());
       const std::string ours = asGettext(got);
       ++answers;
       if (ours != expected) {
@@ -343,19 +359,22 @@ struct Sweep {
       }
       const std::u16string pluralFallback = toWide(ourPlural8);
       for (const std::uint64_t n : kCounts) {
-        const char* form = dngettext(domain.c_str(), m.key.c_str(),
-                                     m.msgidPlural.c_str(), static_cast<unsigned long>(n));
+        const char* form =
+            dngettext(domain.c_str(), m.key.c_str(), m.msgidPlural.c_str(),
+                      static_cast<unsigned long>(n));
         // Not found: gettext answers one of its own arguments.
-        const std::string want = form == m.key.c_str()           ? msgid8
-                                 : form == m.msgidPlural.c_str() ? plural8
-                                                                 : std::string(form);
-        const char16_t* gotForm =
-            plural(man, id.c_str(), n, fallback.c_str(), pluralFallback.c_str());
+        const std::string want = form == m.key.c_str() ? msgid8
+                                 : form == m.msgidPlural.c_str()
+                                     ? plural8
+                                     : std::string(form);
+        const char16_t* gotForm = plural(man, id.c_str(), n, fallback.c_str(),
+                                         pluralFallback.c_str());
         const std::string oursForm = asGettext(gotForm);
         ++pluralAnswers;
         if (oursForm != want) {
-          fault = "\"" + shown(key8) + "\" for " + std::to_string(n) + ": gettext gives \"" +
-                  shown(want) + "\", the library \"" + shown(oursForm) + "\"";
+          fault = "\"" + shown(key8) + "\" for " + std::to_string(n) +
+                  ": gettext gives \"" + shown(want) + "\", the library \"" +
+                  shown(oursForm) + "\"";
           break;
         }
       }
@@ -380,7 +399,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const char* base = std::getenv("TMPDIR");
-  std::string dirPattern = std::string(base && *base ? base : "/tmp") + "/kivlang-sweep-XXXXXX";
+  std::string dirPattern =
+      std::string(base && *base ? base : "/tmp") + "/kivlang-sweep-XXXXXX";
   if (mkdtemp(dirPattern.data()) == nullptr) {
     std::cerr << "kivlang_catalog_sweep: cannot make a temporary directory\n";
     return 2;
