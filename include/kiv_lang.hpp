@@ -229,12 +229,28 @@ struct Language {
   TextView comment;         // from the file
 };
 
+// A locale modifier that names a script ("sr@latin"), with the script's
+// subtag ("latn").
+struct ScriptModifier {
+  std::string_view modifier;  // lower case
+  std::string_view script;    // lower case
+};
+
+// The modifiers normaliseLanguageTag reads as scripts: those gettext's
+// locale names use.
+inline constexpr ScriptModifier kScriptModifiers[] = {{"latin", "latn"},
+                                                      {"cyrillic", "cyrl"},
+                                                      {"devanagari", "deva"},
+                                                      {"arabic", "arab"}};
+
 // Normalises one of the user's language preferences to the form the
 // library's tags take: lower case, "-" between subtags, the encoding
-// dropped, the script modifiers @latin and @cyrillic as the subtags latn
-// and cyrl after the language, any other modifier kept as a last subtag.
+// dropped, a script modifier (kScriptModifiers: @latin, @cyrillic,
+// @devanagari, @arabic, in any case) as the script's subtag after the
+// language, any other modifier kept as a last subtag.
 //   "de_CH.UTF-8" -> "de-ch"   "DE-CH" -> "de-ch"   "sr_RS@latin" ->
-//   "sr-latn-rs"   "ca_ES@valencia" -> "ca-es-valencia"
+//   "sr-latn-rs"   "ks_IN@devanagari" -> "ks-deva-in"   "ca_ES@valencia"
+//   -> "ca-es-valencia"
 // Answers the empty string for what names no language: "", "C", "POSIX"
 // (with or without an encoding) and anything holding characters other
 // than ASCII letters, digits, "-" and "_" (before the encoding) or an empty
@@ -266,10 +282,12 @@ inline std::string normaliseLanguageTag(std::string_view pref) {
     mod += detail::asciiLower(c);
   }
   if (at != std::string_view::npos && mod.empty()) return {};
-  if (mod == "latin") {
-    subtags.insert(subtags.begin() + 1, "latn");
-  } else if (mod == "cyrillic") {
-    subtags.insert(subtags.begin() + 1, "cyrl");
+  std::string_view script;
+  for (const ScriptModifier& s : kScriptModifiers) {
+    if (mod == s.modifier) script = s.script;
+  }
+  if (!script.empty()) {
+    subtags.insert(subtags.begin() + 1, std::string(script));
   } else if (!mod.empty()) {
     subtags.push_back(mod);
   }

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "kiv_lang.hpp"
+
 namespace kiv::tool {
 namespace {
 
@@ -52,16 +54,6 @@ std::string titleAscii(const std::string& s) {
   return out;
 }
 
-// The modifiers that name a script, with the script's subtag.
-struct ScriptModifier {
-  const char* modifier;
-  const char* script;
-};
-constexpr ScriptModifier kScripts[] = {{"latin", "latn"},
-                                       {"cyrillic", "cyrl"},
-                                       {"devanagari", "deva"},
-                                       {"arabic", "arab"}};
-
 std::vector<std::string> splitTag(const std::string& tag) {
   std::vector<std::string> parts;
   std::string part;
@@ -80,31 +72,15 @@ std::vector<std::string> splitTag(const std::string& tag) {
 }  // namespace
 
 std::string localeNameToTag(const std::string& name) {
-  const auto at = name.find('@');
-  std::string modifier = at == std::string::npos ? "" : name.substr(at + 1);
-  std::string base = name.substr(0, at);
-  base.resize(std::min(base.size(), base.find('.')));
-  modifier.resize(std::min(modifier.size(), modifier.find('.')));
-  modifier = lowerAscii(modifier);
-
-  std::string script, variant;
-  for (const ScriptModifier& s : kScripts) {
-    if (modifier == s.modifier) script = s.script;
-  }
-  if (script.empty()) variant = modifier;
-
-  std::string tag = lowerAscii(base);
+  std::string tag = kiv::normaliseLanguageTag(name);
+  if (!tag.empty() || name.empty()) return tag;
+  // A name the rule refuses stays as written, so that a "Language:" or a
+  // tag the tool cannot read still ends up where the user can see it.
+  tag = lowerAscii(name);
   for (char& c : tag) {
     if (c == '_') c = '-';
   }
-  const auto dash = tag.find('-');
-  std::string language = tag.substr(0, dash);
-  std::string rest = dash == std::string::npos ? "" : tag.substr(dash);
-  std::string out = language;
-  if (!script.empty()) out += "-" + script;
-  out += rest;
-  if (!variant.empty()) out += "-" + variant;
-  return out;
+  return tag;
 }
 
 std::string tagToLocaleName(const std::string& tag) {
@@ -119,8 +95,8 @@ std::string tagToLocaleName(const std::string& tag) {
       continue;
     }
     std::string named;
-    for (const ScriptModifier& s : kScripts) {
-      if (part == s.script) named = s.modifier;
+    for (const kiv::ScriptModifier& s : kiv::kScriptModifiers) {
+      if (part == s.script) named = std::string(s.modifier);
     }
     if (named.empty() && i == 1 && isUnderscoreScript(part)) {
       // A script without a modifier of its own, as in "zh_Hant".

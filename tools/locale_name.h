@@ -7,12 +7,14 @@
 
 namespace kiv::tool {
 
-// The tag for a locale name: the language, then the script a modifier
-// names ("@latin" gives "latn", "@cyrillic" "cyrl"), then the country,
-// then any other modifier as a subtag of its own; the codeset is dropped,
-// "_" becomes "-" and ASCII letters are lower-cased. "de_CH.UTF-8" gives
-// "de-ch", "sr@latin" "sr-latn", "sr_RS@latin" "sr-latn-rs",
-// "ca@valencia" "ca-valencia".
+// The tag for a locale name, by kiv::normaliseLanguageTag (kiv_lang.hpp):
+// the language, then the script a modifier names ("@latin" gives "latn",
+// "@cyrillic" "cyrl"), then the country, then any other modifier as a
+// subtag of its own; the codeset is dropped, "_" becomes "-" and ASCII
+// letters are lower-cased. "de_CH.UTF-8" gives "de-ch", "sr@latin"
+// "sr-latn", "sr_RS@latin" "sr-latn-rs", "ca@valencia" "ca-valencia". A
+// name that rule refuses ("C", "de__CH", a character outside ASCII letters
+// and digits) is kept as written, lower-cased with "_" as "-": "de--ch".
 std::string localeNameToTag(const std::string& name);
 
 // The locale name gettext writes for a tag, the inverse of the above:

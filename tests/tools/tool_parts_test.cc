@@ -60,7 +60,12 @@ TEST(LocaleNameTest, TurnsLocaleNamesIntoTags) {
       {"sr@Latn", "sr-latn"},
       {"zh_Hant", "zh-hant"},
       {"de_DE.ISO-8859-1", "de-de"},
+      {"ks_IN@devanagari", "ks-deva-in"},
       {"", ""},
+      // Names that are no locale name stay as written.
+      {"C", "c"},
+      {"de__CH", "de--ch"},
+      {"de CH", "de ch"},
   };
   for (const auto& [name, tag] : cases)
     EXPECT_EQ(localeNameToTag(name), tag) << name;
@@ -84,9 +89,9 @@ TEST(LocaleNameTest, TurnsTagsBackIntoGettextNames) {
   for (const auto& [tag, name] : cases)
     EXPECT_EQ(tagToLocaleName(tag), name) << tag;
   // Every name gettext uses comes back from its tag.
-  for (const char* name :
-       {"de", "de_CH", "pt_BR", "sr@latin", "sr_RS@latin", "ca@valencia",
-        "uz@cyrillic", "zh_Hant", "en@quot"}) {
+  for (const char* name : {"de", "de_CH", "pt_BR", "sr@latin", "sr_RS@latin",
+                           "ca@valencia", "uz@cyrillic", "zh_Hant", "en@quot",
+                           "ks_IN@devanagari", "pa_PK@arabic"}) {
     EXPECT_EQ(tagToLocaleName(localeNameToTag(name)), name);
   }
 }
