@@ -57,11 +57,7 @@ function(kiv_lang_add_languages)
 
   set(base)
   foreach(src IN LISTS ARG_BASE)
-    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-      NORMALIZE)
-    if(NOT EXISTS ${src})
-      message(FATAL_ERROR "${fn}: BASE source ${src} does not exist")
-    endif()
+    _kiv_lang_source_path(src "${src}" "BASE source")
     list(APPEND base ${src})
   endforeach()
   set(base_args)
@@ -74,11 +70,7 @@ function(kiv_lang_add_languages)
     NORMALIZE)
   set(files)
   foreach(src IN LISTS ARG_SOURCES)
-    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-      NORMALIZE)
-    if(NOT EXISTS ${src})
-      message(FATAL_ERROR "${fn}: source ${src} does not exist")
-    endif()
+    _kiv_lang_source_path(src "${src}" "source")
     cmake_path(GET src EXTENSION LAST_ONLY ext)
     string(TOLOWER "${ext}" ext)
     if(NOT ext MATCHES "^\\.(po|pot|json)$")
@@ -114,4 +106,16 @@ function(kiv_lang_add_languages)
   if(ARG_OUTPUT_VARIABLE)
     set(${ARG_OUTPUT_VARIABLE} ${files} PARENT_SCOPE)
   endif()
+endfunction()
+
+# Sets ${out} to the source `src` as an absolute, normalised path, relative
+# to the current source directory; stops the configure, naming the source
+# as `what`, when there is no such file.
+function(_kiv_lang_source_path out src what)
+  cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    NORMALIZE)
+  if(NOT EXISTS ${src})
+    message(FATAL_ERROR "kiv_lang_add_languages: ${what} ${src} does not exist")
+  endif()
+  set(${out} ${src} PARENT_SCOPE)
 endfunction()
