@@ -9,24 +9,32 @@
 namespace kiv::tool {
 namespace {
 
-// Adds the command `name`: `setUp` binds its options to an Options object
-// that the returned Command shares with its run call, so that the object
-// lives as long as both the parse and the run need it.
+// Adds the command `name`, with `footer` (its example) at the end of its
+// help: `setUp` binds its options to an Options object that the returned
+// Command shares with its run call, so that the object lives as long as
+// both the parse and the run need it.
 template <typename Options>
 Command addCommand(CLI::App& app, const char* name, const char* description,
-                   void (*setUp)(CLI::App&, Options&),
+                   const char* footer, void (*setUp)(CLI::App&, Options&),
                    int (*run)(const Options&)) {
   auto options = std::make_shared<Options>();
   CLI::App* command = app.add_subcommand(name, description);
   setUp(*command, *options);
+  command->footer(footer);
   return {command, [options, run] { return run(*options); }};
+}
+
+// Adds the option or positional `name`, which must be given.
+template <typename T>
+void addRequired(CLI::App& command, const char* name, T& value,
+                 const char* help) {
+  command.add_option(name, value, help)->required();
 }
 
 // The language directory the commands over a catalog take first, and the
 // two options that narrow which of its files the library lists.
 void addCatalogOptions(CLI::App& command, CatalogOptions& catalog) {
-  command.add_option("DIR", catalog.directory, "Language directory")
-      ->required();
+  addRequired(command, "DIR", catalog.directory, "Language directory");
   command.add_option("--prefix", catalog.prefix, "File name prefix");
   command.add_option("--app", catalog.appId, "Only files of this application");
 }
@@ -47,15 +55,11 @@ CLI::Validator countValidator() {
 }
 
 void setUpBuild(CLI::App& command, BuildOptions& build) {
-  command
-      .add_option("SOURCE", build.sources,
-                  "PO (.po, .pot) or JSON (.json) sources, merged by id; "
-                  "- reads one from standard input")
-      ->required();
-  command
-      .add_option("-o,--output", build.output,
-                  "The language file to write; - for standard output")
-      ->required();
+  addRequired(command, "SOURCE", build.sources,
+              "PO (.po, .pot) or JSON (.json) sources, merged by id; - reads "
+              "one from standard input");
+  addRequired(command, "-o,--output", build.output,
+              "The language file to write; - for standard output");
   command.add_option(
       "--tag", build.tag,
       "Language tag (default: the PO header's Language:, else the PO "
@@ -72,51 +76,35 @@ void setUpBuild(CLI::App& command, BuildOptions& build) {
                    "No summary line and no warnings on stderr");
   command.add_flag("--statistics", build.statistics,
                    "Print msgfmt's statistics line on stderr");
-  command.footer(
-      "Example:\n"
-      "  kivlang build de_CH.po -o app_de-ch.kivLang --app demo \\\n"
-      "      --native Deutsch --native-sub Schweiz --base de.po\n");
 }
 
 void setUpDump(CLI::App& command, DumpOptions& dump) {
-  command
-      .add_option("FILE", dump.file,
-                  "The language file; - reads it from standard input")
-      ->required();
+  addRequired(command, "FILE", dump.file,
+              "The language file; - reads it from standard input");
   command.add_option("--format", dump.format, "json (default) or po")
       ->check(CLI::IsMember({"json", "po"}));
-  command.footer(
-      "Example:\n"
-      "  kivlang dump app_de.kivLang > de.json && kivlang build de.json -o "
-      "copy.kivLang\n");
 }
 
 void setUpList(CLI::App& command, ListOptions& list) {
   addCatalogOptions(command, list.catalog);
   command.add_flag("--json", list.json, "Print JSON");
-  command.footer("Example:\n  kivlang list lang --prefix app_ --app demo\n");
 }
 
 void setUpGet(CLI::App& command, GetOptions& get) {
   addCatalogOptions(command, get.catalog);
-  command.add_option("TAG", get.tag, "Language tag, such as de-ch")->required();
-  command.add_option("ID", get.ids, "String ids")->required();
+  addRequired(command, "TAG", get.tag, "Language tag, such as de-ch");
+  addRequired(command, "ID", get.ids, "String ids");
   command
       .add_option("--count", get.count,
                   "Print each id's plural form for this count")
       ->check(countValidator());
-  command.footer(
-      "Example:\n  kivlang get lang de-ch menu.file menu.quit\n"
-      "  kivlang get lang fr --count 5 \"%d file\"\n");
 }
 
 void setUpFindFile(CLI::App& command, FindFileOptions& find) {
-  command.add_option("DIR", find.directory, "Directory of the companion files")
-      ->required();
-  command.add_option("PREFIX", find.prefix, "Name start, such as manual_")
-      ->required();
-  command.add_option("SUFFIX", find.suffix, "Name end, such as .txt")
-      ->required();
+  addRequired(command, "DIR", find.directory,
+              "Directory of the companion files");
+  addRequired(command, "PREFIX", find.prefix, "Name start, such as manual_");
+  addRequired(command, "SUFFIX", find.suffix, "Name end, such as .txt");
   command.add_option("--lang", find.lang,
                      "The current language's tag (default: none)");
   command.add_option("--fallback", find.fallback, "The host's fallback tag");
@@ -127,37 +115,25 @@ void setUpFindFile(CLI::App& command, FindFileOptions& find) {
                      "File name prefix of the language files (--catalog)");
   command.add_option("--app", find.catalogAppId,
                      "Application id of the language files (--catalog)");
-  command.footer(
-      "The user's locale (LC_ALL, LC_MESSAGES, LANG) is tried after --lang.\n"
-      "Example:\n  kivlang find-file manuals manual_ .txt --lang de-ch\n");
 }
 
 void setUpCheck(CLI::App& command, CheckOptions& check) {
-  command
-      .add_option("FILE", check.files,
-                  "Language files and PO sources (.po, .pot); - reads one "
-                  "from standard input")
-      ->required();
+  addRequired(command, "FILE", check.files,
+              "Language files and PO sources (.po, .pot); - reads one from "
+              "standard input");
   command.add_flag("-q,--quiet", check.quiet, "Do not print warnings");
   command.add_flag("--strict", check.strict,
                    "Warnings make the exit code 1, as errors do");
   command.add_option("--against", check.against,
                      "Reference language file or PO template: report "
                      "missing and extra ids");
-  command.footer(
-      "Example:\n  kivlang check app_de-ch.kivLang --against "
-      "app_en-us.kivLang\n"
-      "  kivlang check de.po --against app.pot\n");
 }
 
 void setUpPseudo(CLI::App& command, PseudoOptions& pseudo) {
-  command
-      .add_option("SOURCE", pseudo.source,
-                  "PO, JSON or language file whose texts are used")
-      ->required();
-  command
-      .add_option("-o,--output", pseudo.output, "The language file to write")
-      ->required();
+  addRequired(command, "SOURCE", pseudo.source,
+              "PO, JSON or language file whose texts are used");
+  addRequired(command, "-o,--output", pseudo.output,
+              "The language file to write");
   command.add_option("--tag", pseudo.tag,
                      "Language tag (default: en-xa, or ar-xb with --rtl)");
   command.add_flag("--rtl", pseudo.rtl,
@@ -167,24 +143,14 @@ void setUpPseudo(CLI::App& command, PseudoOptions& pseudo) {
   command.add_option("--comment", pseudo.comment,
                      "Comment (default: the source's)");
   command.add_option("--native", pseudo.nativeName, "Native language name");
-  command.footer(
-      "Example:\n"
-      "  kivlang pseudo en-us.json -o lang/app_en-xa.kivLang\n"
-      "  kivlang pseudo en-us.json -o lang/app_ar-xb.kivLang --rtl\n");
 }
 
 void setUpStatus(CLI::App& command, StatusOptions& status) {
   addCatalogOptions(command, status.catalog);
-  command
-      .add_option("--against", status.against,
-                  "Reference source (PO, JSON or language file)")
-      ->required();
+  addRequired(command, "--against", status.against,
+              "Reference source (PO, JSON or language file)");
   command.add_option("--format", status.format, "text (default), json or html")
       ->check(CLI::IsMember({"text", "json", "html"}));
-  command.footer(
-      "Example:\n"
-      "  kivlang status lang --against en-us.json --format html > "
-      "status.html\n");
 }
 
 }  // namespace
@@ -194,30 +160,52 @@ std::vector<Command> addCommands(CLI::App& app) {
   return {
       addCommand(app, "build",
                  "Write one language file from PO and JSON sources.",
+                 "Example:\n"
+                 "  kivlang build de_CH.po -o app_de-ch.kivLang --app demo \\\n"
+                 "      --native Deutsch --native-sub Schweiz --base de.po\n",
                  setUpBuild, runBuild),
-      addCommand(app, "dump",
-                 "Print a whole language file as JSON (lossless) or PO.",
-                 setUpDump, runDump),
+      addCommand(
+          app, "dump", "Print a whole language file as JSON (lossless) or PO.",
+          "Example:\n"
+          "  kivlang dump app_de.kivLang > de.json && kivlang build de.json -o "
+          "copy.kivLang\n",
+          setUpDump, runDump),
       addCommand(app, "list",
                  "Show the languages of a directory as the library lists "
                  "them.",
+                 "Example:\n  kivlang list lang --prefix app_ --app demo\n",
                  setUpList, runList),
       addCommand(app, "get",
                  "Select the best language for a tag and look strings up.",
+                 "Example:\n  kivlang get lang de-ch menu.file menu.quit\n"
+                 "  kivlang get lang fr --count 5 \"%d file\"\n",
                  setUpGet, runGet),
-      addCommand(app, "find-file",
-                 "Show the companion file (manual, help) the library picks.",
-                 setUpFindFile, runFindFile),
+      addCommand(
+          app, "find-file",
+          "Show the companion file (manual, help) the library picks.",
+          "The user's locale (LC_ALL, LC_MESSAGES, LANG) is tried after "
+          "--lang.\n"
+          "Example:\n  kivlang find-file manuals manual_ .txt --lang de-ch\n",
+          setUpFindFile, runFindFile),
       addCommand(app, "check",
                  "Validate language files and PO sources; exit 0 clean, 1 "
                  "errors (or warnings with --strict), 2 unreadable.",
+                 "Example:\n  kivlang check app_de-ch.kivLang --against "
+                 "app_en-us.kivLang\n"
+                 "  kivlang check de.po --against app.pot\n",
                  setUpCheck, runCheck),
-      addCommand(app, "pseudo",
-                 "Make a pseudo-language file from a source's texts.",
-                 setUpPseudo, runPseudo),
+      addCommand(
+          app, "pseudo", "Make a pseudo-language file from a source's texts.",
+          "Example:\n"
+          "  kivlang pseudo en-us.json -o lang/app_en-xa.kivLang\n"
+          "  kivlang pseudo en-us.json -o lang/app_ar-xb.kivLang --rtl\n",
+          setUpPseudo, runPseudo),
       addCommand(app, "status",
-                 "Show where each language of a directory stands.", setUpStatus,
-                 runStatus),
+                 "Show where each language of a directory stands.",
+                 "Example:\n"
+                 "  kivlang status lang --against en-us.json --format html > "
+                 "status.html\n",
+                 setUpStatus, runStatus),
   };
 }
 
