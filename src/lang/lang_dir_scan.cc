@@ -8,6 +8,7 @@
 
 #include "platform/code_page.h"
 #include "platform/dir_listing.h"
+#include "platform/path_join.h"
 #include "platform/platform.h"
 #include "resfile/resource_file.h"
 #include "tags/iso_tables.h"
@@ -82,8 +83,7 @@ bool loadLangEntry(LangEntry& entry, const FileLocation& location,
 void scanLangDir(std::vector<std::unique_ptr<LangEntry>>& entries,
                  const WChar* directory, const WChar* namePrefix,
                  const WChar* applicationId) {
-  WString dir(directory);
-  if (!dir.empty() && !isPathSeparator(dir.back())) dir += sys::kPathSeparator;
+  const WString dir = directoryPrefix(directory, JoinRule::kEmptyIsCurrent);
   WString pattern = dir;
   pattern += namePrefix;
   pattern += u"*";

@@ -13,13 +13,15 @@
 namespace kiv {
 
 // Lists directory + namePrefix + "*.kivLang" and appends, in listing order,
-// one entry per file that loadLangEntry accepts. The directory gets the
-// platform's separator appended unless it is empty (the current directory)
-// or already ends in "\" or "/". Directories and names that do not end in
-// ".kivLang" (ASCII case-blind) are skipped. A file that cannot be read,
-// belongs to another application, or whose reading runs out of memory is
-// left out; the scan goes on with the next one. A listing that fails (an
-// I/O error, memory running out) keeps the entries accepted so far.
+// one entry per file that loadLangEntry accepts. The directory joins the
+// names under JoinRule::kEmptyIsCurrent (platform/path_join.h): an empty
+// directory is the current directory and names go unprefixed; one that
+// ends in "\" or "/" keeps it; any other gets the platform's separator
+// appended. Directories and names that do not end in ".kivLang" (ASCII
+// case-blind) are skipped. A file that cannot be read, belongs to another
+// application, or whose reading runs out of memory is left out; the scan
+// goes on with the next one. A listing that fails (an I/O error, memory
+// running out) keeps the entries accepted so far.
 // REQUIRES: directory and namePrefix are not null.
 void scanLangDir(std::vector<std::unique_ptr<LangEntry>>& entries,
                  const WChar* directory, const WChar* namePrefix,

@@ -10,8 +10,10 @@ namespace kiv {
 // One accepted language file, made empty and filled by the catalog scan
 // (loadLangEntry), never changed afterwards. The manager owns every entry;
 // the strings it hands out point into these fields and live as long as the
-// manager. Fields are destroyed in reverse order: the tag first, then the
-// seven strings.
+// manager. The fields keep the order of the catalog's record (the six
+// getters' fields, then the path and the tag). No field refers into
+// another, so their destruction (the tag first, then the seven strings:
+// the reverse of that order, as for every struct) needs no care.
 struct LangEntry {
   // English name of the language (ISO 639 table) for the tag's first
   // subtag; empty when the table has no row for it.

@@ -22,9 +22,12 @@ LangMan::LangMan(std::vector<std::unique_ptr<LangEntry>> entries)
     : entries_(std::move(entries)) {}
 
 LangMan::~LangMan() {
-  // The entries go first, last to first; the remaining members then go in
-  // reverse order of declaration: the companion path, the resource file,
-  // and the (now empty) entry array.
+  // No member refers into another, so no order is needed for safety; the
+  // order is fixed so that it is the one the header states on every
+  // standard library. std::vector leaves the order in which it destroys its
+  // elements open, so the entries are released here, last to first (the
+  // reverse of the scan that made them); the members then go in reverse
+  // order of declaration, as the language guarantees.
   while (!entries_.empty()) entries_.pop_back();
 }
 

@@ -77,35 +77,35 @@ void setLastErrorFromErrno(int err) {
       break;
     case EMFILE:
     case ENFILE:
-      code = 4;
-      break;  // ERROR_TOO_MANY_OPEN_FILES
+      code = kErrorTooManyOpenFiles;
+      break;
     case ENOMEM:
-      code = 8;
-      break;  // ERROR_NOT_ENOUGH_MEMORY
+      code = kErrorNotEnoughMemory;
+      break;
     case EXDEV:
-      code = 17;
-      break;  // ERROR_NOT_SAME_DEVICE
+      code = kErrorNotSameDevice;
+      break;
     case ENOSPC:
-      code = 112;
-      break;  // ERROR_DISK_FULL
+      code = kErrorDiskFull;
+      break;
     case ENOTEMPTY:
-      code = 145;
-      break;  // ERROR_DIR_NOT_EMPTY
+      code = kErrorDirNotEmpty;
+      break;
     case ENAMETOOLONG:
-      code = 206;
-      break;  // ERROR_FILENAME_EXCED_RANGE
+      code = kErrorFileNameTooLong;
+      break;
     case EFBIG:
-      code = 223;
-      break;  // ERROR_FILE_TOO_LARGE
+      code = kErrorFileTooLarge;
+      break;
     case EIO:
-      code = 1117;
-      break;  // ERROR_IO_DEVICE
+      code = kErrorIoDevice;
+      break;
     case 0:
-      code = 31;
-      break;  // ERROR_GEN_FAILURE
+      code = kErrorGenFailure;
+      break;
     default:
-      // Customer-defined range of Win32 codes: never 0, never a real code.
-      code = 0x20000000u | static_cast<std::uint32_t>(err);
+      // In the application range: never 0, never a real code.
+      code = kErrorApplicationBit | static_cast<std::uint32_t>(err);
       break;
   }
   tLastError = code;
@@ -294,7 +294,7 @@ int getLocaleInfoA(std::uint32_t locale, std::uint32_t type, char* buffer,
   }
   // The abbreviated names (and every other type) have no source here.
   if (answer == nullptr || answer->empty()) {
-    tLastError = 1004;  // ERROR_INVALID_FLAGS: nothing known for this type
+    tLastError = kErrorInvalidFlags;  // nothing known for this type
     return 0;
   }
   const int needed = static_cast<int>(answer->size()) + 1;

@@ -19,6 +19,33 @@ static_assert(sizeof(DWORD) == sizeof(std::uint32_t), "DWORD is 32 bits");
 static_assert(sizeof(LONG) == sizeof(std::int32_t), "LONG is 32 bits");
 static_assert(sizeof(HANDLE) == sizeof(Handle), "handles are pointer-sized");
 
+// The last-error values callers test for are kernel32's own.
+static_assert(kErrorFileNotFound == ERROR_FILE_NOT_FOUND &&
+                  kErrorPathNotFound == ERROR_PATH_NOT_FOUND &&
+                  kErrorTooManyOpenFiles == ERROR_TOO_MANY_OPEN_FILES &&
+                  kErrorAccessDenied == ERROR_ACCESS_DENIED &&
+                  kErrorInvalidHandle == ERROR_INVALID_HANDLE &&
+                  kErrorNotEnoughMemory == ERROR_NOT_ENOUGH_MEMORY &&
+                  kErrorOutOfMemory == ERROR_OUTOFMEMORY &&
+                  kErrorNotSameDevice == ERROR_NOT_SAME_DEVICE &&
+                  kErrorNoMoreFiles == ERROR_NO_MORE_FILES &&
+                  kErrorGenFailure == ERROR_GEN_FAILURE &&
+                  kErrorFileExists == ERROR_FILE_EXISTS &&
+                  kErrorInvalidParameter == ERROR_INVALID_PARAMETER &&
+                  kErrorDiskFull == ERROR_DISK_FULL &&
+                  kErrorInsufficientBuffer == ERROR_INSUFFICIENT_BUFFER &&
+                  kErrorInvalidName == ERROR_INVALID_NAME &&
+                  kErrorNegativeSeek == ERROR_NEGATIVE_SEEK &&
+                  kErrorDirNotEmpty == ERROR_DIR_NOT_EMPTY &&
+                  kErrorBadPathName == ERROR_BAD_PATHNAME &&
+                  kErrorFileNameTooLong == ERROR_FILENAME_EXCED_RANGE &&
+                  kErrorFileTooLarge == ERROR_FILE_TOO_LARGE &&
+                  kErrorDirectoryName == ERROR_DIRECTORY &&
+                  kErrorAlreadyExists == ERROR_ALREADY_EXISTS &&
+                  kErrorInvalidFlags == ERROR_INVALID_FLAGS &&
+                  kErrorIoDevice == ERROR_IO_DEVICE,
+              "the error codes are kernel32's");
+
 HANDLE toSystem(Handle h) { return reinterpret_cast<HANDLE>(h); }
 Handle fromSystem(HANDLE h) { return reinterpret_cast<Handle>(h); }
 const wchar_t* toSystem(const WChar* s) {

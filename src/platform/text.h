@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Text types, the two unit tests every subsystem shares, and the one
-// failure every subsystem raises.
+// Text types and the two unit tests every subsystem shares.
 #pragma once
 
-#include <exception>
 #include <string>
 
 namespace kiv {
@@ -24,10 +22,5 @@ constexpr WChar asciiLower(WChar c) {
 // True for "\" and "/", which both separate the parts of every path given
 // to the library, on every platform.
 constexpr bool isPathSeparator(WChar c) { return c == u'\\' || c == u'/'; }
-
-// The library's one failure: the standard base exception, default
-// constructed and without a message. Nothing is carried with it, so every
-// caller that catches it treats every failure alike.
-[[noreturn]] inline void raiseFailure() { throw std::exception(); }
 
 }  // namespace kiv

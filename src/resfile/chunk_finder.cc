@@ -53,7 +53,7 @@ bool ChunkFinder::matchesLang(const WChar* langTag, std::int32_t mode) {
   if (!lang.readNext(*container_)) return true;
   const LangTag wanted(langTag);
   do {
-    if (lang.tag.matches(wanted, mode)) return true;
+    if (lang.tag.matches(wanted, matchModeFromValue(mode))) return true;
   } while (lang.readNext(*container_));
   return false;
 }

@@ -7,9 +7,10 @@
 // walking the same container shares. A finder lives for one walk.
 //
 // Filters: a chunk kind (required); an id `rsid` (null for none); a
-// language tag text `langTag` (null for none) with a match mode of
-// LangTag::matches (0 counts as 2). A chunk passes when both filters pass on
-// its content, read as a nested chunk sequence:
+// language tag text `langTag` (null for none) with an integer match mode,
+// taken by matchModeFromValue (tags/lang_tag.h: 1, 2, 4 and 6 are the modes
+// of LangTag::matches, every other value counts as 2). A chunk passes when
+// both filters pass on its content, read as a nested chunk sequence:
 //   language: content without a "lang" sub-chunk (as LangChunk::readNext
 //     finds them: past "RSID", up to the first other kind) passes; else some
 //     "lang" sub-chunk's tag must match the given tag under the mode;

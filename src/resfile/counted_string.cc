@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/failure.h"
 #include "stream/coding.h"
 
 namespace kiv {

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/platform.h"
 #include "resfile/chunk_ids.h"
 #include "resfile/counted_string.h"

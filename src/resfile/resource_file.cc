@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/failure.h"
 #include "resfile/chunk_finder.h"
 #include "resfile/chunk_ids.h"
 #include "stream/ref.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/failure.h"
 #include "resfile/counted_string.h"
 #include "resfile/plural_forms.h"
 #include "stream/coding.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/text.h"
+#include "platform/failure.h"
 
 namespace kiv {
 

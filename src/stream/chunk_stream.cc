@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
+#include "platform/failure.h"
 #include "stream/checked_math.h"
 #include "stream/coding.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/failure.h"
 
 namespace kiv {
 namespace {

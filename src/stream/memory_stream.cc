@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/text.h"
+#include "platform/failure.h"
 #include "stream/checked_math.h"
 
 namespace kiv {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/failure.h"
 #include "platform/platform.h"
 #include "stream/coding.h"
 #include "stream/file_stream.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/text.h"
+#include "platform/failure.h"
 #include "stream/stream.h"
 
 namespace kiv {

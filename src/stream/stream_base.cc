@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/text.h"
+#include "platform/failure.h"
 #include "stream/checked_math.h"
 
 namespace kiv {

@@ -14,8 +14,6 @@ LangTag::LangTag() { parse(u""); }
 
 LangTag::LangTag(const WChar* text) { parse(text); }
 
-LangTag::LangTag(const LangTag& other) { assign(other); }
-
 void LangTag::parse(const WChar* text) {
   if (text[0] == 0) {
     // The empty text: one empty subtag, in the blocks the tag holds already
@@ -75,19 +73,20 @@ std::int32_t LangTag::matchLength(const LangTag& other) const {
   return count;
 }
 
-bool LangTag::matches(const LangTag& other, std::int32_t mode) const {
+bool LangTag::matches(const LangTag& other, MatchMode mode) const {
   const std::int32_t n = matchLength(other);
   if (n == 0) return false;
   switch (mode) {
-    case 1:
+    case MatchMode::kSamePrimary:
       return true;
-    case 4:
-      return n >= getCount();
-    case 6:
-      return n == getCount() && n == other.getCount();
-    default:  // 2, 0 and every other value
+    case MatchMode::kOtherIsPrefix:
       return n >= other.getCount();
+    case MatchMode::kEitherIsPrefix:
+      return n >= getCount();
+    case MatchMode::kSameSubtags:
+      return n == getCount() && n == other.getCount();
   }
+  return false;  // no other value is made (matchModeFromValue)
 }
 
 }  // namespace kiv

@@ -19,6 +19,29 @@
 
 namespace kiv {
 
+// The rules of LangTag::matches. The values are those of the integer modes
+// that callers of the chunk finder pass (matchModeFromValue).
+enum class MatchMode : std::int32_t {
+  kSamePrimary = 1,     // the primary subtags are equal
+  kOtherIsPrefix = 2,   // other equals this tag or a leading part of it
+  kEitherIsPrefix = 4,  // one of the two equals a leading part of the other
+  kSameSubtags = 6,     // both tags have the same subtags
+};
+
+// The mode of an integer mode value: 1, 2, 4 and 6 give their own mode; 0
+// and every value not listed give kOtherIsPrefix, so that no value is
+// refused.
+constexpr MatchMode matchModeFromValue(std::int32_t value) {
+  switch (value) {
+    case 1:
+    case 4:
+    case 6:
+      return static_cast<MatchMode>(value);
+    default:
+      return MatchMode::kOtherIsPrefix;
+  }
+}
+
 class LangTag {
  public:
   // The empty tag: the parse of the empty text (one empty subtag), so that
@@ -26,17 +49,18 @@ class LangTag {
   LangTag();
   // REQUIRES: text is not null and zero-terminated.
   explicit LangTag(const WChar* text);
-  // Deep copy: the two tags share nothing.
-  LangTag(const LangTag& other);
-  LangTag& operator=(const LangTag& other) { return assign(other); }
-  ~LangTag() = default;
+  // Copies and moves are the members' own (no operation is declared, so
+  // that a move is a move): a copy shares nothing with its source; a
+  // moved-from tag may only be destroyed, assigned or parsed again.
 
   // Replaces the contents by the parse of text.
   // REQUIRES: text is not null and zero-terminated.
   void parse(const WChar* text);
 
   // Replaces the contents by a copy of other's; assigning a tag to itself
-  // leaves it unchanged. Returns this tag.
+  // leaves it unchanged. A failed allocation leaves this tag as it was,
+  // where the copy assignment leaves a valid tag of unspecified contents.
+  // Returns this tag.
   LangTag& assign(const LangTag& other);
 
   // True when the text is the empty string.
@@ -67,14 +91,9 @@ class LangTag {
   // symmetric. Allocates nothing.
   std::int32_t matchLength(const LangTag& other) const;
 
-  // The match test of this tag against other under mode:
-  //   always false when matchLength(other) is 0; otherwise
-  //   1: true (the primary subtags are equal);
-  //   2 (and 0, and every value not listed): other equals this tag or a
-  //      leading part of it;
-  //   4: one of the two tags equals a leading part of the other;
-  //   6: both tags have the same subtags.
-  bool matches(const LangTag& other, std::int32_t mode) const;
+  // The match test of this tag against other under mode: always false when
+  // matchLength(other) is 0; otherwise as the mode says.
+  bool matches(const LangTag& other, MatchMode mode) const;
 
  private:
   WString text_;

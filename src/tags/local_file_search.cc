@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/dir_listing.h"
-#include "platform/platform.h"
+#include "platform/path_join.h"
 
 namespace kiv {
 namespace {
@@ -38,13 +38,11 @@ LocalFileSearch::LocalFileSearch(const WChar* directory,
                                  const WChar* namePrefix,
                                  const WChar* nameSuffix,
                                  const LangTag& candidate) {
-  WString dir(directory);
-  if (!dir.empty() && isPathSeparator(dir.back())) dir.pop_back();  // one only
+  const WString dir = directoryPrefix(directory, JoinRule::kEmptyIsRoot);
   const WString prefix(namePrefix);
   const WString suffix(nameSuffix);
 
   WString pattern = dir;
-  pattern += sys::kPathSeparator;
   pattern += prefix;
   pattern += candidate.getPrimarySubtag();
   pattern += u'*';
@@ -65,7 +63,6 @@ LocalFileSearch::LocalFileSearch(const WChar* directory,
     const std::int32_t score = candidate.matchLength(tag);
     if (score < 1) return;  // the listing is case-blind, tags are not
     WString fullPath = dir;
-    fullPath += sys::kPathSeparator;
     fullPath += name;
     insertRanked(std::move(fullPath), name, std::move(tag), score);
   });

@@ -18,8 +18,8 @@ namespace kiv {
 
 // One file found for one candidate tag.
 struct LocalFileHit {
-  WString fullPath;    // the directory (less one trailing separator), the
-                       // separator and fileName
+  WString fullPath;    // the directory and fileName, joined as the
+                       // constructor says
   WString fileName;    // the name as the listing gave it
   LangTag tag;         // parsed from the part between prefix and suffix
   std::int32_t score;  // candidate.matchLength(tag); at least 1
@@ -31,9 +31,11 @@ class LocalFileSearch {
   // candidate's primary subtag, anything, nameSuffix; keeps the files whose
   // name holds a non-empty tag between prefix and suffix (the suffix
   // compared without regard to ASCII case) that scores at least 1 against
-  // candidate. One trailing "\" or "/" of directory is dropped; the path of
-  // a hit joins the rest, sys::kPathSeparator and the name. A missing
-  // directory or a listing that finds nothing gives a search without hits.
+  // candidate. The directory joins the names under JoinRule::kEmptyIsRoot
+  // (platform/path_join.h): one trailing "\" or "/" is dropped and the path
+  // of a hit joins the rest, sys::kPathSeparator and the name, so an empty
+  // directory is the root. A missing directory or a listing that finds
+  // nothing gives a search without hits.
   // The cursor stands before the first hit.
   // REQUIRES: the texts are not null; the arguments need not outlive the
   // search.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/failure.h"
 #include "stream/memory_stream.h"
 #include "support/fixture_builder.h"
 

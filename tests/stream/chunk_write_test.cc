@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text.h"
+#include "platform/failure.h"
 #include "stream/chunk_container.h"
 #include "stream/four_cc.h"
 #include "stream/memory_stream.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/platform.h"
 #include "stream/file_stream.h"
 #include "stream/memory_stream.h"

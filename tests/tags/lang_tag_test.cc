@@ -201,7 +201,8 @@ TEST(LangTagMatches, EveryModeAgainstPairsOfTags) {
     for (std::size_t m = 0; m < std::size(kModes); ++m) {
       SCOPED_TRACE(narrow(c.self) + " against " + narrow(c.other) + ", mode " +
                    std::to_string(kModes[m]));
-      EXPECT_EQ(self.matches(other, kModes[m]), c.expected[m]);
+      EXPECT_EQ(self.matches(other, matchModeFromValue(kModes[m])),
+                c.expected[m]);
     }
   }
 }
@@ -214,12 +215,12 @@ TEST(LangTagMatches, UnlistedModesBehaveAsModeTwo) {
   for (const auto& p : pairs) {
     const LangTag self(p[0]);
     const LangTag other(p[1]);
-    const bool mode2 = self.matches(other, 2);
+    const bool mode2 = self.matches(other, MatchMode::kOtherIsPrefix);
     for (std::int32_t mode :
          {0, 3, 5, 7, 8, 100, -1, -6, INT32_MIN, INT32_MAX}) {
       SCOPED_TRACE(narrow(p[0]) + " against " + narrow(p[1]) + ", mode " +
                    std::to_string(mode));
-      EXPECT_EQ(self.matches(other, mode), mode2);
+      EXPECT_EQ(self.matches(other, matchModeFromValue(mode)), mode2);
     }
   }
 }
