@@ -42,7 +42,7 @@ Result withMan(kivLangManHandle handle, Result failure, Call call) {
 }
 
 // Runs one entry getter of LangMan, answering kEmpty for a null handle or
-// an index outside the catalog.
+// an index outside the catalog (the body of the six entry getters below).
 template <typename Getter>
 const kivChar* entryString(kivLangManHandle handle, int32_t index,
                            Getter getter) {
@@ -113,30 +113,10 @@ kivLangMan_getDefaultString(kivLangManHandle handle, const kivChar* stringId) {
                  });
 }
 
-KIV_LANG_API const kivChar* KIV_LANG_CALL
-kivLangMan_getEnglishLangName(kivLangManHandle handle, int32_t index) {
-  return entryString(handle, index, &kiv::LangMan::getEnglishLangName);
-}
-
-KIV_LANG_API const kivChar* KIV_LANG_CALL
-kivLangMan_getEnglishSubLangName(kivLangManHandle handle, int32_t index) {
-  return entryString(handle, index, &kiv::LangMan::getEnglishSubLangName);
-}
-
-KIV_LANG_API const kivChar* KIV_LANG_CALL
-kivLangMan_getLangComment(kivLangManHandle handle, int32_t index) {
-  return entryString(handle, index, &kiv::LangMan::getLangComment);
-}
-
 KIV_LANG_API int32_t KIV_LANG_CALL
 kivLangMan_getLangCount(kivLangManHandle handle) {
   return withMan(handle, int32_t{0},
                  [](kiv::LangMan& man) { return man.getLangCount(); });
-}
-
-KIV_LANG_API const kivChar* KIV_LANG_CALL
-kivLangMan_getLangID(kivLangManHandle handle, int32_t index) {
-  return entryString(handle, index, &kiv::LangMan::getLangID);
 }
 
 KIV_LANG_API const kivChar* KIV_LANG_CALL
@@ -162,21 +142,26 @@ KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getPluralString(
   });
 }
 
-KIV_LANG_API const kivChar* KIV_LANG_CALL
-kivLangMan_getNativeLangName(kivLangManHandle handle, int32_t index) {
-  return entryString(handle, index, &kiv::LangMan::getNativeLangName);
-}
-
-KIV_LANG_API const kivChar* KIV_LANG_CALL
-kivLangMan_getNativeSubLangName(kivLangManHandle handle, int32_t index) {
-  return entryString(handle, index, &kiv::LangMan::getNativeSubLangName);
-}
-
 KIV_LANG_API int32_t KIV_LANG_CALL
 kivLangMan_setCurrentLang(kivLangManHandle handle, int32_t index) {
   return withMan(handle, int32_t{0}, [&](kiv::LangMan& man) {
     return man.setCurrentLang(index) ? int32_t{1} : int32_t{0};
   });
 }
+
+// The six entry getters: one export each, the same body for all, so one
+// definition serves them (a function cannot give an export its name).
+#define KIV_ENTRY_GETTER(exportName, getter)                  \
+  KIV_LANG_API const kivChar* KIV_LANG_CALL exportName(       \
+      kivLangManHandle handle, int32_t index) {               \
+    return entryString(handle, index, &kiv::LangMan::getter); \
+  }
+KIV_ENTRY_GETTER(kivLangMan_getEnglishLangName, getEnglishLangName)
+KIV_ENTRY_GETTER(kivLangMan_getEnglishSubLangName, getEnglishSubLangName)
+KIV_ENTRY_GETTER(kivLangMan_getLangComment, getLangComment)
+KIV_ENTRY_GETTER(kivLangMan_getLangID, getLangID)
+KIV_ENTRY_GETTER(kivLangMan_getNativeLangName, getNativeLangName)
+KIV_ENTRY_GETTER(kivLangMan_getNativeSubLangName, getNativeSubLangName)
+#undef KIV_ENTRY_GETTER
 
 }  // extern "C"

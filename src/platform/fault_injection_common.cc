@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The platform-neutral part of the fault injector: names and the state
-// that both platforms' wrappers count in.
+// The platform-neutral part of the fault injector: names, the pairs a
+// platform can produce, the state that both platforms' wrappers count in,
+// and the injector's lifetime.
+#include <cstdlib>
+
 #include "platform/fault_injection.h"
 #include "platform/fault_injection_state.h"
 
@@ -68,6 +71,37 @@ std::optional<Fault> strike(Call call) {
 }
 
 }  // namespace detail
+
+bool fits(Call call, Fault fault) {
+  switch (fault) {
+    case Fault::ioError:
+      return detail::isSystemCall(call);
+    case Fault::diskFull:
+      return call == Call::open || call == Call::write ||
+             call == Call::truncate || call == Call::flush ||
+             call == Call::rename;
+    case Fault::accessDenied:
+      return call == Call::open || call == Call::remove ||
+             call == Call::rename || call == Call::listStart;
+    case Fault::interrupted:
+      return detail::isInterruptible(call);
+    case Fault::shortTransfer:
+      return call == Call::read || call == Call::write;
+  }
+  return false;
+}
+
+FaultInjector::FaultInjector() {
+  if (detail::gState.installed) std::abort();  // one injector at a time
+  detail::gState = detail::InjectorState{};
+  detail::gState.installed = true;
+  detail::installCalls(true);
+}
+
+FaultInjector::~FaultInjector() {
+  detail::installCalls(false);
+  detail::gState.installed = false;
+}
 
 void FaultInjector::arm(Call call, std::uint64_t k, Fault fault) {
   detail::gState.armed = k != 0;

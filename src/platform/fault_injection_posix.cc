@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The fault injector over the POSIX call table.
 #include <cerrno>
-#include <cstdlib>
+#include <cstddef>
 
 #include "platform/fault_injection.h"
 #include "platform/fault_injection_state.h"
 #include "platform/posix_calls.h"
 
 namespace kiv::sys::faults {
+namespace detail {
 namespace {
 
-using detail::gState;
-using detail::strike;
 using posix::realCalls;
 
 int errnoOf(Fault fault) {
@@ -36,99 +35,81 @@ int fail(Fault fault) {
   return -1;
 }
 
-size_t shortened(size_t count) { return count > 1 ? count / 2 : count; }
+// The answer of a listing call that fails: null with errno set.
+std::nullptr_t failNull(Fault fault) {
+  errno = errnoOf(fault);
+  return nullptr;
+}
+
+bool closedOk(int rc) { return rc == 0; }
 
 int faultyOpenat(int dirFd, const char* path, int flags, mode_t mode) {
-  if (const auto f = strike(Call::open)) return fail(*f);
-  const int fd = realCalls().openat(dirFd, path, flags, mode);
-  if (fd >= 0) ++gState.openObjects;
-  return fd;
+  return runOpen(Call::open, -1, fail,
+                 [&] { return realCalls().openat(dirFd, path, flags, mode); });
 }
 
 int faultyClose(int fd) {
-  const auto f = strike(Call::close);
-  // close releases the descriptor even when it reports a failure.
-  const int rc = realCalls().close(fd);
-  if (rc == 0) --gState.openObjects;
-  if (f) return fail(*f);
-  return rc;
+  return runClose(closedOk, fail, [&] { return realCalls().close(fd); });
 }
 
 ssize_t faultyPread(int fd, void* buffer, size_t count, off_t offset) {
-  if (const auto f = strike(Call::read)) {
-    if (*f != Fault::shortTransfer) return fail(*f);
-    return realCalls().pread(fd, buffer, shortened(count), offset);
-  }
-  return realCalls().pread(fd, buffer, count, offset);
+  return runTransfer(Call::read, count, fail, [&](size_t n) {
+    return realCalls().pread(fd, buffer, n, offset);
+  });
 }
 
 ssize_t faultyPwrite(int fd, const void* buffer, size_t count, off_t offset) {
-  if (const auto f = strike(Call::write)) {
-    if (*f != Fault::shortTransfer) return fail(*f);
-    return realCalls().pwrite(fd, buffer, shortened(count), offset);
-  }
-  return realCalls().pwrite(fd, buffer, count, offset);
+  return runTransfer(Call::write, count, fail, [&](size_t n) {
+    return realCalls().pwrite(fd, buffer, n, offset);
+  });
 }
 
 int faultyFstat(int fd, struct stat* st) {
-  if (const auto f = strike(Call::status)) return fail(*f);
-  return realCalls().fstat(fd, st);
+  return runPlain(Call::status, fail,
+                  [&] { return realCalls().fstat(fd, st); });
 }
 
 int faultyFstatat(int dirFd, const char* name, struct stat* st, int flags) {
-  if (const auto f = strike(Call::status)) return fail(*f);
-  return realCalls().fstatat(dirFd, name, st, flags);
+  return runPlain(Call::status, fail,
+                  [&] { return realCalls().fstatat(dirFd, name, st, flags); });
 }
 
 int faultyFcntl(int fd, int command, int argument) {
-  if (const auto f = strike(Call::status)) return fail(*f);
-  return realCalls().fcntl(fd, command, argument);
+  return runPlain(Call::status, fail,
+                  [&] { return realCalls().fcntl(fd, command, argument); });
 }
 
 int faultyFtruncate(int fd, off_t length) {
-  if (const auto f = strike(Call::truncate)) return fail(*f);
-  return realCalls().ftruncate(fd, length);
+  return runPlain(Call::truncate, fail,
+                  [&] { return realCalls().ftruncate(fd, length); });
 }
 
 int faultyFsync(int fd) {
-  if (const auto f = strike(Call::flush)) return fail(*f);
-  return realCalls().fsync(fd);
+  return runPlain(Call::flush, fail, [&] { return realCalls().fsync(fd); });
 }
 
 int faultyUnlinkat(int dirFd, const char* path, int flags) {
-  if (const auto f = strike(Call::remove)) return fail(*f);
-  return realCalls().unlinkat(dirFd, path, flags);
+  return runPlain(Call::remove, fail,
+                  [&] { return realCalls().unlinkat(dirFd, path, flags); });
 }
 
 int faultyRename(const char* from, const char* to) {
-  if (const auto f = strike(Call::rename)) return fail(*f);
-  return realCalls().rename(from, to);
+  return runPlain(Call::rename, fail,
+                  [&] { return realCalls().rename(from, to); });
 }
 
 DIR* faultyOpendir(const char* path) {
-  if (const auto f = strike(Call::listStart)) {
-    fail(*f);
-    return nullptr;
-  }
-  DIR* dir = realCalls().opendir(path);
-  if (dir != nullptr) ++gState.openObjects;
-  return dir;
+  return runOpen(Call::listStart, static_cast<DIR*>(nullptr), failNull,
+                 [&] { return realCalls().opendir(path); });
 }
 
 dirent* faultyReaddir(DIR* dir) {
-  if (const auto f = strike(Call::listNext)) {
-    fail(*f);
-    return nullptr;
-  }
+  if (const auto f = strike(Call::listNext)) return failNull(*f);
   return realCalls().readdir(dir);
 }
 
 int faultyClosedir(DIR* dir) {
-  const auto f = strike(Call::close);
-  const int rc = realCalls().closedir(dir);  // the stream goes in any case
-  if (rc == 0) --gState.openObjects;
-  if (f) return fail(*f);
-  return rc;
+  return runClose(closedOk, fail, [&] { return realCalls().closedir(dir); });
 }
 
 // The real table with every call that can fail replaced (dirfd cannot).
@@ -153,37 +134,19 @@ posix::SystemCalls faultyCalls() {
 
 }  // namespace
 
-bool fits(Call call, Fault fault) {
-  switch (fault) {
-    case Fault::ioError:
-      return call != Call::seek;  // a seek is no system call here
-    case Fault::diskFull:
-      return call == Call::open || call == Call::write ||
-             call == Call::truncate || call == Call::flush ||
-             call == Call::rename;
-    case Fault::accessDenied:
-      return call == Call::open || call == Call::remove ||
-             call == Call::rename || call == Call::listStart;
-    case Fault::interrupted:
-      return call == Call::open || call == Call::read || call == Call::write ||
-             call == Call::truncate || call == Call::flush ||
-             call == Call::close || call == Call::listStart;
-    case Fault::shortTransfer:
-      return call == Call::read || call == Call::write;
-  }
-  return false;
+bool isSystemCall(Call call) {
+  return call != Call::seek;  // a seek only moves the handle's position here
 }
 
-FaultInjector::FaultInjector() {
-  if (gState.installed) std::abort();  // one injector at a time
-  gState = detail::InjectorState{};
-  gState.installed = true;
-  posix::calls() = faultyCalls();
+bool isInterruptible(Call call) {
+  return call == Call::open || call == Call::read || call == Call::write ||
+         call == Call::truncate || call == Call::flush || call == Call::close ||
+         call == Call::listStart;
 }
 
-FaultInjector::~FaultInjector() {
-  posix::calls() = realCalls();
-  gState.installed = false;
+void installCalls(bool faulty) {
+  posix::calls() = faulty ? faultyCalls() : realCalls();
 }
 
+}  // namespace detail
 }  // namespace kiv::sys::faults

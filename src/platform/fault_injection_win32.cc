@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The fault injector over the Win32 call table.
-#include <cstdlib>
-
 #include "platform/fault_injection.h"
 #include "platform/fault_injection_state.h"
 #include "platform/win32_calls.h"
 
 namespace kiv::sys::faults {
+namespace detail {
 namespace {
 
-using detail::gState;
-using detail::strike;
 using win32::realCalls;
 
 DWORD codeOf(Fault fault) {
@@ -29,155 +26,120 @@ BOOL fail(Fault fault) {
   return FALSE;
 }
 
-DWORD shortened(DWORD count) { return count > 1 ? count / 2 : count; }
+bool closedOk(BOOL ok) { return ok != FALSE; }
 
-HANDLE WINAPI faultyCreateFileW(LPCWSTR path, DWORD access, DWORD share,
-                                LPSECURITY_ATTRIBUTES security,
-                                DWORD disposition, DWORD flags,
-                                HANDLE templateFile) {
-  if (const auto f = strike(Call::open)) {
-    fail(*f);
-    return INVALID_HANDLE_VALUE;
-  }
-  const HANDLE h = realCalls().CreateFileW(path, access, share, security,
-                                           disposition, flags, templateFile);
-  if (h != INVALID_HANDLE_VALUE) ++gState.openObjects;
-  return h;
+// A read or write that fails moves nothing.
+auto failTransfer(LPDWORD done) {
+  return [done](Fault fault) {
+    if (done != nullptr) *done = 0;
+    return fail(fault);
+  };
 }
 
-HANDLE WINAPI faultyCreateFileA(LPCSTR path, DWORD access, DWORD share,
-                                LPSECURITY_ATTRIBUTES security,
-                                DWORD disposition, DWORD flags,
-                                HANDLE templateFile) {
-  if (const auto f = strike(Call::open)) {
-    fail(*f);
-    return INVALID_HANDLE_VALUE;
-  }
-  const HANDLE h = realCalls().CreateFileA(path, access, share, security,
-                                           disposition, flags, templateFile);
-  if (h != INVALID_HANDLE_VALUE) ++gState.openObjects;
-  return h;
+// The failure result of a call that answers a handle, a position or a size.
+template <typename Result>
+auto failWith(Result result) {
+  return [result](Fault fault) {
+    fail(fault);
+    return result;
+  };
+}
+
+// CreateFileW and CreateFileA, which differ only in the path's units.
+template <auto kReal, typename Char>
+HANDLE WINAPI faultyCreateFile(const Char* path, DWORD access, DWORD share,
+                               LPSECURITY_ATTRIBUTES security,
+                               DWORD disposition, DWORD flags,
+                               HANDLE templateFile) {
+  return runOpen(Call::open, INVALID_HANDLE_VALUE, fail, [&] {
+    return (realCalls().*kReal)(path, access, share, security, disposition,
+                                flags, templateFile);
+  });
 }
 
 BOOL WINAPI faultyReadFile(HANDLE h, LPVOID buffer, DWORD count, LPDWORD done,
                            LPOVERLAPPED overlapped) {
-  if (const auto f = strike(Call::read)) {
-    if (*f != Fault::shortTransfer) {
-      if (done != nullptr) *done = 0;
-      return fail(*f);
-    }
-    return realCalls().ReadFile(h, buffer, shortened(count), done, overlapped);
-  }
-  return realCalls().ReadFile(h, buffer, count, done, overlapped);
+  return runTransfer(Call::read, count, failTransfer(done), [&](DWORD n) {
+    return realCalls().ReadFile(h, buffer, n, done, overlapped);
+  });
 }
 
 BOOL WINAPI faultyWriteFile(HANDLE h, LPCVOID buffer, DWORD count, LPDWORD done,
                             LPOVERLAPPED overlapped) {
-  if (const auto f = strike(Call::write)) {
-    if (*f != Fault::shortTransfer) {
-      if (done != nullptr) *done = 0;
-      return fail(*f);
-    }
-    return realCalls().WriteFile(h, buffer, shortened(count), done, overlapped);
-  }
-  return realCalls().WriteFile(h, buffer, count, done, overlapped);
+  return runTransfer(Call::write, count, failTransfer(done), [&](DWORD n) {
+    return realCalls().WriteFile(h, buffer, n, done, overlapped);
+  });
 }
 
 DWORD WINAPI faultySetFilePointer(HANDLE h, LONG low, PLONG high,
                                   DWORD method) {
-  if (const auto f = strike(Call::seek)) {
-    fail(*f);
-    return INVALID_SET_FILE_POINTER;
-  }
-  return realCalls().SetFilePointer(h, low, high, method);
+  return runPlain(Call::seek, failWith(INVALID_SET_FILE_POINTER), [&] {
+    return realCalls().SetFilePointer(h, low, high, method);
+  });
 }
 
 DWORD WINAPI faultyGetFileSize(HANDLE h, LPDWORD high) {
-  if (const auto f = strike(Call::status)) {
-    fail(*f);
-    return INVALID_FILE_SIZE;
-  }
-  return realCalls().GetFileSize(h, high);
+  return runPlain(Call::status, failWith(INVALID_FILE_SIZE),
+                  [&] { return realCalls().GetFileSize(h, high); });
 }
 
 BOOL WINAPI faultySetEndOfFile(HANDLE h) {
-  if (const auto f = strike(Call::truncate)) return fail(*f);
-  return realCalls().SetEndOfFile(h);
+  return runPlain(Call::truncate, fail,
+                  [&] { return realCalls().SetEndOfFile(h); });
 }
 
 BOOL WINAPI faultyFlushFileBuffers(HANDLE h) {
-  if (const auto f = strike(Call::flush)) return fail(*f);
-  return realCalls().FlushFileBuffers(h);
+  return runPlain(Call::flush, fail,
+                  [&] { return realCalls().FlushFileBuffers(h); });
 }
 
 BOOL WINAPI faultyCloseHandle(HANDLE h) {
-  const auto f = strike(Call::close);
-  const BOOL ok = realCalls().CloseHandle(h);  // the handle goes in any case
-  if (ok) --gState.openObjects;
-  if (f) return fail(*f);
-  return ok;
+  return runClose(closedOk, fail, [&] { return realCalls().CloseHandle(h); });
 }
 
 BOOL WINAPI faultyDeleteFileW(LPCWSTR path) {
-  if (const auto f = strike(Call::remove)) return fail(*f);
-  return realCalls().DeleteFileW(path);
+  return runPlain(Call::remove, fail,
+                  [&] { return realCalls().DeleteFileW(path); });
 }
 
 BOOL WINAPI faultyMoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
-  if (const auto f = strike(Call::rename)) return fail(*f);
-  return realCalls().MoveFileExW(from, to, flags);
+  return runPlain(Call::rename, fail,
+                  [&] { return realCalls().MoveFileExW(from, to, flags); });
 }
 
 HANDLE WINAPI faultyFindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
-  if (const auto f = strike(Call::listStart)) {
-    fail(*f);
-    return INVALID_HANDLE_VALUE;
-  }
-  const HANDLE h = realCalls().FindFirstFileW(pattern, data);
-  if (h != INVALID_HANDLE_VALUE) ++gState.openObjects;
-  return h;
+  return runOpen(Call::listStart, INVALID_HANDLE_VALUE, fail,
+                 [&] { return realCalls().FindFirstFileW(pattern, data); });
 }
 
 HANDLE WINAPI faultyFindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
-  if (const auto f = strike(Call::listStart)) {
-    fail(*f);
-    return INVALID_HANDLE_VALUE;
-  }
-  const HANDLE h = realCalls().FindFirstFileA(pattern, data);
-  if (h != INVALID_HANDLE_VALUE) ++gState.openObjects;
-  return h;
+  return runOpen(Call::listStart, INVALID_HANDLE_VALUE, fail,
+                 [&] { return realCalls().FindFirstFileA(pattern, data); });
 }
 
 BOOL WINAPI faultyFindNextFileW(HANDLE h, LPWIN32_FIND_DATAW data) {
-  if (const auto f = strike(Call::listNext)) return fail(*f);
-  return realCalls().FindNextFileW(h, data);
+  return runPlain(Call::listNext, fail,
+                  [&] { return realCalls().FindNextFileW(h, data); });
 }
 
 BOOL WINAPI faultyFindNextFileA(HANDLE h, LPWIN32_FIND_DATAA data) {
-  if (const auto f = strike(Call::listNext)) return fail(*f);
-  return realCalls().FindNextFileA(h, data);
+  return runPlain(Call::listNext, fail,
+                  [&] { return realCalls().FindNextFileA(h, data); });
 }
 
 BOOL WINAPI faultyFindClose(HANDLE h) {
-  const auto f = strike(Call::close);
-  const BOOL ok = realCalls().FindClose(h);
-  if (ok) --gState.openObjects;
-  if (f) return fail(*f);
-  return ok;
+  return runClose(closedOk, fail, [&] { return realCalls().FindClose(h); });
 }
 
 DWORD WINAPI faultyGetFileAttributesW(LPCWSTR path) {
-  if (const auto f = strike(Call::status)) {
-    fail(*f);
-    return INVALID_FILE_ATTRIBUTES;
-  }
-  return realCalls().GetFileAttributesW(path);
+  return runPlain(Call::status, failWith(INVALID_FILE_ATTRIBUTES),
+                  [&] { return realCalls().GetFileAttributesW(path); });
 }
 
 win32::SystemCalls faultyCalls() {
   win32::SystemCalls t = realCalls();
-  t.CreateFileW = faultyCreateFileW;
-  t.CreateFileA = faultyCreateFileA;
+  t.CreateFileW = faultyCreateFile<&win32::SystemCalls::CreateFileW, WCHAR>;
+  t.CreateFileA = faultyCreateFile<&win32::SystemCalls::CreateFileA, CHAR>;
   t.ReadFile = faultyReadFile;
   t.WriteFile = faultyWriteFile;
   t.SetFilePointer = faultySetFilePointer;
@@ -198,35 +160,15 @@ win32::SystemCalls faultyCalls() {
 
 }  // namespace
 
-bool fits(Call call, Fault fault) {
-  switch (fault) {
-    case Fault::ioError:
-      return true;
-    case Fault::diskFull:
-      return call == Call::open || call == Call::write ||
-             call == Call::truncate || call == Call::flush ||
-             call == Call::rename;
-    case Fault::accessDenied:
-      return call == Call::open || call == Call::remove ||
-             call == Call::rename || call == Call::listStart;
-    case Fault::interrupted:
-      return false;  // no Win32 call is interrupted by a signal
-    case Fault::shortTransfer:
-      return call == Call::read || call == Call::write;
-  }
-  return false;
+bool isSystemCall(Call) { return true; }
+
+bool isInterruptible(Call) {
+  return false;  // no Win32 call is interrupted by a signal
 }
 
-FaultInjector::FaultInjector() {
-  if (gState.installed) std::abort();  // one injector at a time
-  gState = detail::InjectorState{};
-  gState.installed = true;
-  win32::calls() = faultyCalls();
+void installCalls(bool faulty) {
+  win32::calls() = faulty ? faultyCalls() : realCalls();
 }
 
-FaultInjector::~FaultInjector() {
-  win32::calls() = realCalls();
-  gState.installed = false;
-}
-
+}  // namespace detail
 }  // namespace kiv::sys::faults

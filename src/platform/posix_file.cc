@@ -96,6 +96,21 @@ bool failWithErrno(int err) {
   return false;
 }
 
+// Closes the descriptor of a file or directory object and frees the object.
+// close() releases the descriptor even when it reports an error, so the
+// object goes in every case; an interruption is no failure of the close.
+template <typename Object>
+bool closeObject(Object* object) {
+  if (object == nullptr) return failWith(kErrorInvalidHandle);
+  const int rc = posix::calls().close(object->fd);
+  const int err = errno;
+  object->magic = 0;
+  delete object;
+  if (rc != 0 && err != EINTR) return failWithErrno(err);
+  setLastError(0);
+  return true;
+}
+
 // Reads up to `count` bytes at `offset`, retrying after interruptions and
 // short transfers; stops early only at the end of the file. Answers the
 // bytes read, or -1 with errno set.
@@ -400,15 +415,7 @@ Handle createFileInDirectoryW(Handle directory, const WChar* name,
 }
 
 bool closeDirectory(Handle directory) {
-  DirectoryObject* d = directoryFrom(directory);
-  if (d == nullptr) return failWith(kErrorInvalidHandle);
-  const int rc = posix::calls().close(d->fd);
-  const int err = errno;
-  d->magic = 0;
-  delete d;
-  if (rc != 0 && err != EINTR) return failWithErrno(err);
-  setLastError(0);
-  return true;
+  return closeObject(directoryFrom(directory));
 }
 
 bool readFile(Handle h, void* buffer, std::uint32_t count,
@@ -557,18 +564,6 @@ bool flushFileBuffers(Handle h) {
   return true;
 }
 
-bool closeHandle(Handle h) {
-  FileObject* f = fileFrom(h);
-  if (f == nullptr) return failWith(kErrorInvalidHandle);
-  // close() releases the descriptor even when it reports an error, so the
-  // object goes in every case.
-  const int rc = posix::calls().close(f->fd);
-  const int err = errno;
-  f->magic = 0;
-  delete f;
-  if (rc != 0 && err != EINTR) return failWithErrno(err);
-  setLastError(0);
-  return true;
-}
+bool closeHandle(Handle h) { return closeObject(fileFrom(h)); }
 
 }  // namespace kiv::sys

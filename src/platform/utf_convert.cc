@@ -89,6 +89,32 @@ bool decodeOne(std::string_view bytes, std::size_t i, char32_t& value,
   return true;
 }
 
+// The UTF-16 of bytes: each well-formed sequence as its scalar value, each
+// maximal ill-formed part as `replace(out, part)` appends it.
+template <typename Replace>
+WString decodeUtf8(std::string_view bytes, Replace replace) {
+  WString out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    char32_t c;
+    std::size_t length;
+    if (decodeOne(bytes, i, c, length)) {
+      appendUtf16(out, c);
+    } else {
+      replace(out, bytes.substr(i, length));
+    }
+    i += length;
+  }
+  return out;
+}
+
+// The scalar value of a surrogate pair.
+char32_t combineSurrogates(char16_t high, char16_t low) {
+  return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) +
+         (static_cast<char32_t>(low) - 0xDC00);
+}
+
 }  // namespace
 
 std::string utf16ToUtf8(std::u16string_view units) {
@@ -99,8 +125,7 @@ std::string utf16ToUtf8(std::u16string_view units) {
     char32_t c = u;
     if (isHighSurrogate(u)) {
       if (i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
-        c = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
-            (static_cast<char32_t>(units[i + 1]) - 0xDC00);
+        c = combineSurrogates(u, units[i + 1]);
         ++i;
       } else {
         c = kReplacement;
@@ -114,41 +139,18 @@ std::string utf16ToUtf8(std::u16string_view units) {
 }
 
 WString utf8ToUtf16(std::string_view bytes) {
-  WString out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    char32_t c;
-    std::size_t length;
-    if (decodeOne(bytes, i, c, length)) {
-      appendUtf16(out, c);
-    } else {
-      appendUtf16(out, kReplacement);
-    }
-    i += length;
-  }
-  return out;
+  return decodeUtf8(bytes, [](WString& out, std::string_view) {
+    appendUtf16(out, kReplacement);
+  });
 }
 
 WString fileNameToUtf16(std::string_view bytes) {
-  WString out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    char32_t c;
-    std::size_t length;
-    if (decodeOne(bytes, i, c, length)) {
-      appendUtf16(out, c);
-    } else {
-      // Every byte of the ill-formed part is kept, each as its own escape.
-      for (std::size_t k = 0; k < length; ++k) {
-        out += static_cast<WChar>(kEscapeBase +
-                                  static_cast<std::uint8_t>(bytes[i + k]));
-      }
+  return decodeUtf8(bytes, [](WString& out, std::string_view part) {
+    // Every byte of the ill-formed part is kept, each as its own escape.
+    for (const char b : part) {
+      out += static_cast<WChar>(kEscapeBase + static_cast<std::uint8_t>(b));
     }
-    i += length;
-  }
-  return out;
+  });
 }
 
 bool fileNameFromUtf16(std::u16string_view units, std::string& out) {
@@ -159,8 +161,7 @@ bool fileNameFromUtf16(std::u16string_view units, std::string& out) {
     const char16_t u = units[i];
     if (isHighSurrogate(u) && i + 1 < units.size() &&
         isLowSurrogate(units[i + 1])) {
-      appendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
-                          (static_cast<char32_t>(units[i + 1]) - 0xDC00));
+      appendUtf8(out, combineSurrogates(u, units[i + 1]));
       ++i;
     } else if (u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF) {
       out += static_cast<char>(u - kEscapeBase);
