@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     const kiv::LangTag* y = x == &ta ? &tb : &ta;
     const std::int32_t n = x->matchLength(*y);
     if (n < 0 || n > x->getCount()) finding("score outside [0, count]");
-    for (std::int32_t mode = -1; mode <= 8; ++mode) {
+    for (std::int32_t value = -1; value <= 8; ++value) {
+      const kiv::MatchMode mode = kiv::matchModeFromValue(value);
       const bool m = x->matches(*y, mode);
       if (m && n == 0) finding("a match with score 0");
       if (!x->matches(*x, mode)) finding("a tag does not match itself");
