@@ -19,27 +19,10 @@ constexpr std::int64_t kProbeThreshold = 64 * 1024;
 // non-negative 32-bit value).
 constexpr std::uint64_t kMaxPiece = 1u << 30;
 
-// Units are stored little-endian; on a big-endian host each one is turned.
-void fromLittleEndian(WChar* units, std::uint32_t n) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  for (std::uint32_t i = 0; i < n; ++i) {
-    units[i] = static_cast<WChar>((units[i] >> 8) | (units[i] << 8));
-  }
-#else
-  (void)units;
-  (void)n;
-#endif
-}
-
 }  // namespace
 
-std::uint32_t readU32InWindow(Stream& stream) {
-  if (stream.size() - stream.tell() < 4) raiseFailure();
-  return readU32(stream);
-}
-
 std::uint32_t readCountedLength(Stream& stream) {
-  const std::uint32_t n = readU32InWindow(stream);
+  const std::uint32_t n = readU32(stream);
   if (n == 0) return 0;
   // 2*n must fit in 32 bits.
   if (n >= 0x80000000u) raiseFailure();
@@ -67,7 +50,7 @@ void readCountedUnits(Stream& stream, WChar* units, std::uint32_t n) {
     dst += piece;
     left -= piece;
   }
-  fromLittleEndian(units, n);
+  unitsFromLittleEndian(units, n);
   units[n - 1] = 0;
 }
 

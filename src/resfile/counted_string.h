@@ -17,13 +17,7 @@
 
 namespace kiv {
 
-// Reads a 32-bit little-endian value that must lie inside the stream:
-// fails when fewer than 4 bytes are left before size(). A chunk stream's
-// reads run on past its payload, so without the check a value would be
-// taken from the next chunk's header.
-std::uint32_t readU32InWindow(Stream& stream);
-
-// Reads the count N of a counted string (inside the stream, as above) at the
+// Reads the count N of a counted string (inside the stream: readU32) at the
 // stream's position and checks that its 2*N bytes of units lie inside the
 // stream: between the position after the count and the stream's size(). For a
 // chunk stream that is the chunk's payload, whose reads would otherwise run on

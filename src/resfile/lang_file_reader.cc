@@ -10,6 +10,7 @@
 #include "resfile/string_table.h"
 #include "stream/chunk_container.h"
 #include "stream/chunk_stream.h"
+#include "stream/coding.h"
 #include "stream/ref.h"
 #include "stream/root_container.h"
 
@@ -20,7 +21,7 @@ void readRecords(Stream& stream, std::vector<StringRecord>& records) {
   const std::uint32_t count = readRecordCount(stream);
   for (std::uint32_t i = 0; i < count; ++i) {
     StringRecord r;
-    r.recordValue = readU32InWindow(stream);
+    r.recordValue = readU32(stream);
     r.id.readCounted(stream);
     r.localString.readCounted(stream);
     r.defaultString.readCounted(stream);

@@ -65,22 +65,10 @@ std::int64_t bytesHeld(Stream& stream, std::int64_t start, std::int64_t known,
   return lo;
 }
 
-// Units are stored little-endian; on a big-endian host each one is turned.
-void fromLittleEndian(WChar* units, std::uint32_t n) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  for (std::uint32_t i = 0; i < n; ++i) {
-    units[i] = static_cast<WChar>((units[i] >> 8) | (units[i] << 8));
-  }
-#else
-  (void)units;
-  (void)n;
-#endif
-}
-
 }  // namespace
 
 std::uint32_t readRecordCount(Stream& stream) {
-  const std::uint32_t records = readU32InWindow(stream);
+  const std::uint32_t records = readU32(stream);
   const std::int64_t remaining = stream.size() - stream.tell();
   if (static_cast<std::int64_t>(records) * kMinRecordSize > remaining) {
     raiseFailure();
@@ -170,7 +158,7 @@ class StringTable::Loader {
     const std::uint64_t end = p + 2 * std::uint64_t{n};
     need(end);
     WChar* units = reinterpret_cast<WChar*>(block_ + p);
-    fromLittleEndian(units, n);
+    unitsFromLittleEndian(units, n);
     units[n - 1] = 0;  // the stored terminator is never trusted
     return end;
   }
@@ -209,8 +197,8 @@ class StringTable::Loader {
   // Hashes the queued ids together and inserts the queued records in file
   // order.
   void flush() {
-    const WChar* texts[kBatchSize];
-    std::uint32_t units[kBatchSize];
+    const WChar* texts[kBatchSize] = {};
+    std::uint32_t units[kBatchSize] = {};
     std::uint32_t hashes[kBatchSize];
     std::uint32_t lengths[kBatchSize];
     std::size_t present = 0;
@@ -221,6 +209,19 @@ class StringTable::Loader {
       ++present;
     }
     hashStringBatch(texts, units, present, hashes, lengths);
+#if defined(__GNUC__)
+    // Asks for the chain heads that the insertions below will write, all at
+    // once: they lie all over their array, and one insertion after the
+    // other would wait for each in turn. Only a hint (a growth within the
+    // batch moves heads). Written here, not in a function of its own, which
+    // the compiler would find free of effects and drop.
+    if (!table_.buckets_.empty()) {
+      for (std::size_t k = 0; k < present; ++k) {
+        __builtin_prefetch(table_.buckets_.data() +
+                           table_.chainOf_.of(hashes[k]));
+      }
+    }
+#endif
     const std::size_t queued = batched_;
     batched_ = 0;
     std::size_t j = 0;
@@ -245,7 +246,8 @@ class StringTable::Loader {
   std::size_t batched_ = 0;
 };
 
-StringTable::StringTable() : bucketCount_(kInitialBucketCount) {}
+StringTable::StringTable()
+    : bucketCount_(kInitialBucketCount), chainOf_(kInitialBucketCount) {}
 
 void StringTable::loadData(Stream& stream) {
   clear();
@@ -263,8 +265,7 @@ void StringTable::insertPresent(std::uint32_t hash, std::size_t recordOffset) {
   if (buckets_.empty()) {
     buckets_.assign(static_cast<std::uint32_t>(bucketCount_), 0);
   }
-  std::uint32_t& head =
-      buckets_[hash % static_cast<std::uint32_t>(bucketCount_)];
+  std::uint32_t& head = buckets_[chainOf_.of(hash)];
   const auto record = static_cast<std::uint32_t>(
       (offset & ((std::uint64_t{1} << kSegmentShift) - 1)) >> 1);
   slots_.push_back(Slot{hash, head, record});
@@ -283,13 +284,14 @@ void StringTable::countRecord() {
 
 void StringTable::grow() {
   const std::uint32_t newCount = 2 * static_cast<std::uint32_t>(bucketCount_);
+  const ChainModulus newChainOf(newCount);
   if (!buckets_.empty()) {
     std::vector<std::uint32_t> grown(newCount, 0);
     for (std::uint32_t chain : buckets_) {
       while (chain != 0) {
         Slot& slot = slots_[chain - 1];
         const std::uint32_t next = slot.next;
-        std::uint32_t& head = grown[slot.hash % newCount];
+        std::uint32_t& head = grown[newChainOf.of(slot.hash)];
         slot.next = head;
         head = chain;
         chain = next;
@@ -298,6 +300,7 @@ void StringTable::grow() {
     buckets_.swap(grown);
   }
   bucketCount_ = static_cast<std::int32_t>(newCount);
+  chainOf_ = newChainOf;
 }
 
 const StringEntry* StringTable::entryOf(std::uint32_t slotIndex) const {
@@ -321,8 +324,7 @@ const StringEntry* StringTable::walk(const WChar* id,
   const std::uint32_t h = hashStringLength(id, &length);
   // No stored id is that long (counts stay below 2^31).
   if (length >= 0x7FFFFFFFu) return nullptr;
-  for (std::uint32_t i = buckets_[h % static_cast<std::uint32_t>(bucketCount_)];
-       i != 0;) {
+  for (std::uint32_t i = buckets_[chainOf_.of(h)]; i != 0;) {
     const Slot& slot = slots_[i - 1];
     ++*probes;
     if (slot.hash == h) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "resfile/chain_modulus.h"
 #include "resfile/string_entry.h"
 #include "resfile/string_hash.h"
 #include "stream/stream.h"
@@ -122,6 +123,7 @@ class StringTable {
   std::unique_ptr<std::uint8_t[]> payload_;
   std::size_t payloadSize_ = 0;
   std::int32_t bucketCount_;
+  ChainModulus chainOf_;  // a hash's chain: its remainder by bucketCount_
   std::int32_t count_ = 0;
 };
 

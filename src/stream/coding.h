@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
+#include "platform/text.h"
 #include "stream/stream.h"
 
 namespace kiv {
@@ -23,11 +25,19 @@ inline void encodeU32(std::uint8_t* out, std::uint32_t value) {
     out[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+// One load on a little-endian host (the parse of a payload decodes a count
+// per field), byte by byte elsewhere.
 inline std::uint32_t decodeU32(const std::uint8_t* in) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::uint32_t value;
+  std::memcpy(&value, in, sizeof value);
+  return value;
+#else
   std::uint32_t value = 0;
   for (int i = 0; i < 4; ++i)
     value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
   return value;
+#endif
 }
 
 inline void encodeU64(std::uint8_t* out, std::uint64_t value) {
@@ -51,11 +61,28 @@ inline std::int64_t decodeI64(const std::uint8_t* in) {
   return static_cast<std::int64_t>(decodeU64(in));
 }
 
-// Reads 4 bytes at the stream's position.
+// Reads the 4 bytes at the stream's position, which must lie inside the
+// stream: fails when fewer than 4 bytes are left before size(). A chunk
+// stream's reads run on past its payload, so without the check a value
+// would be taken from the next chunk's header.
 inline std::uint32_t readU32(Stream& stream) {
+  if (stream.size() - stream.tell() < 4) raiseFailure();
   std::uint8_t bytes[4];
   stream.read(bytes, 4);
   return decodeU32(bytes);
+}
+
+// Turns n units read as stored (little-endian) into the host's order, in
+// place: nothing to do on a little-endian host.
+inline void unitsFromLittleEndian(WChar* units, std::uint32_t n) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  for (std::uint32_t i = 0; i < n; ++i) {
+    units[i] = static_cast<WChar>((units[i] >> 8) | (units[i] << 8));
+  }
+#else
+  (void)units;
+  (void)n;
+#endif
 }
 
 // Reads 8 bytes at the stream's position.
