@@ -53,7 +53,9 @@ bool loadLangEntry(LangEntry& entry, const FileLocation& location,
     }
     entry.tag.assign(file.getLangTag());
     entry.langId = entry.tag.getText();
-    entry.filePath = path;
+    // The scan builds the path in the entry itself (one allocation less
+    // per file); a caller's own path is copied.
+    if (entry.filePath.c_str() != path) entry.filePath = path;
     entry.nativeLangName = file.getNativeLangName();
     entry.nativeSubLangName = file.getNativeSubLangName();
     entry.comment = file.getComment();
@@ -98,9 +100,12 @@ void scanLangDir(std::vector<std::unique_ptr<LangEntry>>& entries,
       // as a damaged file would be; the next file may still fit.
       try {
         auto entry = std::make_unique<LangEntry>();
-        const WString path = dir + name;
+        entry->filePath.reserve(dir.size() +
+                                std::char_traits<WChar>::length(name));
+        entry->filePath = dir;
+        entry->filePath += name;
         FileLocation location;
-        location.path = path.c_str();
+        location.path = entry->filePath.c_str();
         location.directory = &opened;
         location.name = name;
         if (loadLangEntry(*entry, location, applicationId)) {
