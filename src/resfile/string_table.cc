@@ -159,7 +159,9 @@ class StringTable::Loader {
     need(end);
     WChar* units = reinterpret_cast<WChar*>(block_ + p);
     unitsFromLittleEndian(units, n);
-    units[n - 1] = 0;  // the stored terminator is never trusted
+    // The stored terminator is never trusted; written only when it is not
+    // a zero already, so that the lines of a well-formed file stay clean.
+    if (units[n - 1] != 0) units[n - 1] = 0;
     return end;
   }
 
