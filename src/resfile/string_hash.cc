@@ -187,7 +187,60 @@ void hashEight(const WChar* const* texts, const std::uint32_t* units,
   }
   const __m128i zero = _mm_setzero_si128();
   __m128i h0 = zero, h1 = zero, z0 = zero, z1 = zero;
-  for (std::uint32_t j = 0; j < steps; ++j) {
+  // h ^= (h << 5) + (h >> 2, arithmetic) + c, in every lane; c0 holds the
+  // units of texts 0-3, c1 those of texts 4-7, one unit per 32-bit lane.
+  const auto step = [&](__m128i c0, __m128i c1) {
+    const __m128i t0 = _mm_add_epi32(
+        _mm_add_epi32(_mm_slli_epi32(h0, 5), _mm_srai_epi32(h0, 2)), c0);
+    const __m128i t1 = _mm_add_epi32(
+        _mm_add_epi32(_mm_slli_epi32(h1, 5), _mm_srai_epi32(h1, 2)), c1);
+    h0 = _mm_xor_si128(h0, t0);
+    h1 = _mm_xor_si128(h1, t1);
+  };
+  std::uint32_t j = 0;
+  // Eight units of each text at a time: one load per text, then the 8 x 8
+  // block of units turned so that each step finds its units side by side
+  // (a unit-by-unit gather costs twice the instructions).
+  if (steps >= 8) {
+    __m128i za = zero, zb = zero;  // 16-bit zero flags, see below
+    for (; j + 8 <= steps; j += 8) {
+      __m128i r[kVectorLanes];
+      for (int k = 0; k < kVectorLanes; ++k) {
+        r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p[k] + j));
+      }
+      // t: units of two texts interleaved; u: of four texts, two steps per
+      // vector (u0 = steps 0 and 1 of texts 0-3, ..., u7 = steps 6 and 7
+      // of texts 4-7).
+      const __m128i t0 = _mm_unpacklo_epi16(r[0], r[1]);
+      const __m128i t1 = _mm_unpackhi_epi16(r[0], r[1]);
+      const __m128i t2 = _mm_unpacklo_epi16(r[2], r[3]);
+      const __m128i t3 = _mm_unpackhi_epi16(r[2], r[3]);
+      const __m128i t4 = _mm_unpacklo_epi16(r[4], r[5]);
+      const __m128i t5 = _mm_unpackhi_epi16(r[4], r[5]);
+      const __m128i t6 = _mm_unpacklo_epi16(r[6], r[7]);
+      const __m128i t7 = _mm_unpackhi_epi16(r[6], r[7]);
+      const __m128i u[kVectorLanes] = {
+          _mm_unpacklo_epi32(t0, t2), _mm_unpackhi_epi32(t0, t2),
+          _mm_unpacklo_epi32(t1, t3), _mm_unpackhi_epi32(t1, t3),
+          _mm_unpacklo_epi32(t4, t6), _mm_unpackhi_epi32(t4, t6),
+          _mm_unpacklo_epi32(t5, t7), _mm_unpackhi_epi32(t5, t7)};
+      for (int k = 0; k < 4; ++k) {
+        za = _mm_or_si128(za, _mm_cmpeq_epi16(u[k], zero));
+        zb = _mm_or_si128(zb, _mm_cmpeq_epi16(u[k + 4], zero));
+        step(_mm_unpacklo_epi16(u[k], zero),
+             _mm_unpacklo_epi16(u[k + 4], zero));
+        step(_mm_unpackhi_epi16(u[k], zero),
+             _mm_unpackhi_epi16(u[k + 4], zero));
+      }
+    }
+    // 16-bit lanes i and i + 4 of za are text i's (i < 4); folded into the
+    // 32-bit flags, any bit set meaning a zero unit.
+    za = _mm_or_si128(za, _mm_srli_si128(za, 8));
+    zb = _mm_or_si128(zb, _mm_srli_si128(zb, 8));
+    z0 = _mm_unpacklo_epi16(za, za);
+    z1 = _mm_unpacklo_epi16(zb, zb);
+  }
+  for (; j < steps; ++j) {
     __m128i c0 = _mm_insert_epi16(zero, p[0][j], 0);
     __m128i c1 = _mm_insert_epi16(zero, p[4][j], 0);
     c0 = _mm_insert_epi16(c0, p[1][j], 2);
@@ -198,13 +251,7 @@ void hashEight(const WChar* const* texts, const std::uint32_t* units,
     c1 = _mm_insert_epi16(c1, p[7][j], 6);
     z0 = _mm_or_si128(z0, _mm_cmpeq_epi32(c0, zero));
     z1 = _mm_or_si128(z1, _mm_cmpeq_epi32(c1, zero));
-    // h ^= (h << 5) + (h >> 2, arithmetic) + c, in every lane.
-    const __m128i t0 = _mm_add_epi32(
-        _mm_add_epi32(_mm_slli_epi32(h0, 5), _mm_srai_epi32(h0, 2)), c0);
-    const __m128i t1 = _mm_add_epi32(
-        _mm_add_epi32(_mm_slli_epi32(h1, 5), _mm_srai_epi32(h1, 2)), c1);
-    h0 = _mm_xor_si128(h0, t0);
-    h1 = _mm_xor_si128(h1, t1);
+    step(c0, c1);
   }
   alignas(16) std::uint32_t h[kVectorLanes];
   alignas(16) std::uint32_t z[kVectorLanes];
