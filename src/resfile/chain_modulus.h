@@ -5,9 +5,10 @@
 // chain count, once per insertion, per entry moved by a growth and per
 // lookup. A 32-bit division costs some 25 cycles; this costs two
 // multiplications. With m = floor(2^32 / d), the estimate
-// q = (h * m) >> 32 is the true quotient or one less (m is 2^32 / d less
-// under 1, so h * m / 2^32 is h / d less under h / 2^32 < 1), so the
-// remainder h - q * d lies below 2 * d and one subtraction ends it.
+// q = (h * m) >> 32 is the true quotient or one less: m falls short of
+// 2^32 / d by less than 1, so h * m / 2^32 falls short of h / d by less
+// than h / 2^32 < 1. The remainder h - q * d therefore lies below 2 * d
+// (and never above h), and one subtraction ends it.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,7 @@ namespace kiv {
 
 class ChainModulus {
  public:
-  // REQUIRES: 2 <= divisor <= 2^31 (the remainder before the last step,
-  // below 2 * divisor, then fits in 32 bits).
+  // REQUIRES: divisor >= 2 (so that m fits in 32 bits).
   explicit ChainModulus(std::uint32_t divisor)
       : divisor_(divisor),
         reciprocal_(

@@ -65,8 +65,10 @@ TEST(FormScan, CountsEveryZeroOfAText) {
 }
 
 TEST(ChainModulus, EqualsTheRemainder) {
-  const std::uint32_t divisors[] = {
-      2, 3, 7, 1000, 1024, 1000u << 7, 1000u << 20, 0x7FFFFFFFu, 0x80000000u};
+  const std::uint32_t divisors[] = {2,           3,           7,
+                                    1000,        1024,        1000u << 7,
+                                    1000u << 20, 0x7FFFFFFFu, 0x80000000u,
+                                    4194304000u, 0xFFFFFFFFu};
   std::vector<std::uint32_t> values = {0u,          1u,          0xFFFFFFFFu,
                                        0xFFFFFFFEu, 0x80000000u, 0x7FFFFFFFu};
   std::uint32_t x = 0x12345678u;
