@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/failure.h"
 #include "platform/text.h"
 #include "stream/stream.h"
 
