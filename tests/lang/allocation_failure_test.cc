@@ -2,14 +2,10 @@
 // Memory running out at every allocation in turn: the manager answers each
 // call with a defined result, leaks nothing and never lets an exception
 // out of the exports. The test executable replaces the global operator new
-// so that the k-th allocation after arming fails.
+// (support/counting_new.h) so that the k-th allocation after arming fails.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <new>
 #include <string>
 
 #include "host_api.h"
@@ -17,69 +13,24 @@
 #include "lang_test_files.h"
 #include "resfile/lang_file_reader.h"
 #include "resfile/lang_file_writer.h"
+#include "support/counting_new.h"
+#include "support/temp_dir.h"
 
-namespace {
-
-// The allocation count at which operator new throws; 0 when disarmed.
-// Plain globals are enough: the tests run on one thread.
-long gFailAt = 0;
-long gCount = 0;
-bool gFailed = false;
-
-void* allocate(std::size_t size) {
-  if (gFailAt != 0 && ++gCount == gFailAt) {
-    gFailed = true;
-    throw std::bad_alloc();
-  }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-// Arms the failure for one scope.
-class FailAllocation {
- public:
-  explicit FailAllocation(long at) {
-    gCount = 0;
-    gFailed = false;
-    gFailAt = at;
-  }
-  ~FailAllocation() { gFailAt = 0; }
-  FailAllocation(const FailAllocation&) = delete;
-  FailAllocation& operator=(const FailAllocation&) = delete;
-};
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace kiv::testing {
+namespace kiv::test {
 namespace {
 
 constexpr long kMaxSteps = 100000;
 
-std::string fileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+// Arms the failure of the k-th allocation from now on for one scope.
+class FailAllocation {
+ public:
+  explicit FailAllocation(long at) {
+    failAllocationAt(static_cast<std::uint64_t>(at));
+  }
+  ~FailAllocation() { failAllocationAt(0); }
+  FailAllocation(const FailAllocation&) = delete;
+  FailAllocation& operator=(const FailAllocation&) = delete;
+};
 
 std::size_t entryCount(const std::filesystem::path& dir) {
   std::size_t n = 0;
@@ -120,7 +71,7 @@ TEST_F(AllocationFailureTest, ScanLeavesOutWhatDidNotFit) {
       } catch (const std::bad_alloc&) {
         // The scan's own strings did not fit: no manager at all.
       }
-      completed = !gFailed;
+      completed = !injectedFailureHappened();
     }
     if (!man) continue;
     // Whatever made it into the catalog is complete.
@@ -154,7 +105,7 @@ TEST_F(AllocationFailureTest, SelectionFailsCleanly) {
     {
       FailAllocation failing(k);
       selected = man.setCurrentLang(de);
-      completed = !gFailed;
+      completed = !injectedFailureHappened();
     }
     // A failure that the load could absorb (the table not growing, say)
     // may still select the language; then every string is there.
@@ -191,7 +142,7 @@ TEST_F(AllocationFailureTest, ExportsNeverThrow) {
                                K(u"en"));
       kivLangMan_destroy(man);
     }
-    completed = !gFailed;
+    completed = !injectedFailureHappened();
   }
   EXPECT_TRUE(completed);
 }
@@ -216,7 +167,7 @@ TEST_F(AllocationFailureTest, CompanionSearchKeepsTheEarlierPath) {
       } catch (const std::bad_alloc&) {
         threw = true;  // the export turns this into a null result
       }
-      completed = !gFailed;
+      completed = !injectedFailureHappened();
     }
     if (!threw) {
       ASSERT_NE(found, nullptr) << k;
@@ -250,11 +201,11 @@ TEST_F(AllocationFailureTest, WriterFailsCleanly) {
       } catch (const std::exception&) {
         // bad_alloc, or the generic failure it was turned into
       }
-      completed = !gFailed;
+      completed = !injectedFailureHappened();
     }
     if (!written) {
       sawFailure = true;
-      EXPECT_EQ(fileText(dir_.path() / "target.kivLang"), "old") << k;
+      EXPECT_EQ(readFileText(dir_.path() / "target.kivLang"), "old") << k;
     }
     // The fixture's three files and the target: no temporary file left.
     EXPECT_EQ(entryCount(dir_.path()), 4u) << k;
@@ -270,4 +221,4 @@ TEST_F(AllocationFailureTest, WriterFailsCleanly) {
 }
 
 }  // namespace
-}  // namespace kiv::testing
+}  // namespace kiv::test

@@ -15,7 +15,7 @@
 #include "platform/platform.h"
 #include "tags/lang_tag.h"
 
-namespace kiv::testing {
+namespace kiv::test {
 namespace {
 
 #ifndef _WIN32
@@ -100,4 +100,4 @@ TEST(ByteNameTest, CompanionFileUnderABadByteIsFoundAndOpens) {
 #endif
 
 }  // namespace
-}  // namespace kiv::testing
+}  // namespace kiv::test

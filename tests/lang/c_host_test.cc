@@ -7,7 +7,7 @@
 #include "host_api.h"
 #include "lang_test_files.h"
 
-namespace kiv::testing {
+namespace kiv::test {
 namespace {
 
 TEST(CHostTest, ExportsWorkFromC) {
@@ -19,4 +19,4 @@ TEST(CHostTest, ExportsWorkFromC) {
 }
 
 }  // namespace
-}  // namespace kiv::testing
+}  // namespace kiv::test

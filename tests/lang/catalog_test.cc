@@ -17,7 +17,7 @@
 #include "platform/dir_listing.h"
 #include "platform/platform.h"
 
-namespace kiv::testing {
+namespace kiv::test {
 namespace {
 
 std::vector<WString> langIds(const LangMan& man) {
@@ -311,4 +311,4 @@ TEST(CatalogTest, GettersGiveHeaderTextsAndEmptyStringsForAbsentOnes) {
 }
 
 }  // namespace
-}  // namespace kiv::testing
+}  // namespace kiv::test

@@ -10,7 +10,7 @@
 #include "host_api.h"
 #include "lang_test_files.h"
 
-namespace kiv::testing {
+namespace kiv::test {
 namespace {
 
 const WChar kFallbackText[] = u"fallback";
@@ -220,4 +220,4 @@ TEST(CurrentLangDamageTest, DamagedStringTableFailsTheSelection) {
 }
 
 }  // namespace
-}  // namespace kiv::testing
+}  // namespace kiv::test

@@ -8,7 +8,7 @@
 #include "host_api.h"
 #include "lang_test_files.h"
 
-namespace kiv::testing {
+namespace kiv::test {
 namespace {
 
 using Getter = const kivChar*(KIV_LANG_CALL*)(kivLangManHandle, int32_t);
@@ -123,4 +123,4 @@ TEST(ExportsTest, ManagersShareNothing) {
 }
 
 }  // namespace
-}  // namespace kiv::testing
+}  // namespace kiv::test

@@ -9,7 +9,7 @@
 #include "kiv_lang.h"
 #include "platform/text.h"
 
-namespace kiv::testing {
+namespace kiv::test {
 
 inline const kivChar* K(const WChar* text) {
   return reinterpret_cast<const kivChar*>(text);
@@ -30,4 +30,4 @@ inline Manager createManager(const WString& directory,
       kivLangMan_create(K(directory.c_str()), K(namePrefix), K(applicationId)));
 }
 
-}  // namespace kiv::testing
+}  // namespace kiv::test

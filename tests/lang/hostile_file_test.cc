@@ -14,7 +14,7 @@
 #include "lang_test_files.h"
 #include "support/fixture_builder.h"
 
-namespace kiv::testing {
+namespace kiv::test {
 namespace {
 
 using test::Bytes;
@@ -116,4 +116,4 @@ TEST(HostileFileTest, LyingStringTablesFailTheSelection) {
 }
 
 }  // namespace
-}  // namespace kiv::testing
+}  // namespace kiv::test

@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "resfile/lang_file_writer.h"
 
-namespace kiv::testing {
+namespace kiv::test {
 
 namespace fs = std::filesystem;
 
@@ -31,14 +31,14 @@ LangFileContent langContent(const WChar* tag, const WChar* nativeName,
 void addString(LangFileContent& content, const WChar* id, const WChar* local,
                const WChar* fallback) {
   if (content.tables.empty()) content.tables.emplace_back();
-  StringRecord record;
+  kiv::StringRecord record;
   record.id.assign(id);
   record.localString.assign(local);
   record.defaultString.assign(fallback);
   content.tables.back().records.push_back(std::move(record));
 }
 
-WString TestDir::wide() const { return test::widePath(path()); }
+WString TestDir::wide() const { return widePath(path()); }
 
 WString TestDir::joined(const WChar* name) const {
   WString result = wide();
@@ -92,4 +92,4 @@ std::string show(const WChar* text) {
   return out + "\"";
 }
 
-}  // namespace kiv::testing
+}  // namespace kiv::test

@@ -12,7 +12,7 @@
 #include "resfile/lang_file_content.h"
 #include "support/temp_dir.h"
 
-namespace kiv::testing {
+namespace kiv::test {
 
 // A language file's content with the usual header: tag, native names,
 // optionally an application id and a comment (null: the chunk is left
@@ -27,7 +27,7 @@ LangFileContent langContent(const WChar* tag, const WChar* nativeName = u"",
 void addString(LangFileContent& content, const WChar* id, const WChar* local,
                const WChar* fallback);
 
-// A directory of its own for one test (test::TempDir), with the paths and
+// A directory of its own for one test (TempDir), with the paths and
 // writers the manager's tests need.
 class TestDir {
  public:
@@ -49,7 +49,7 @@ class TestDir {
   void remove(const std::string& name) const;
 
  private:
-  test::TempDir dir_;
+  TempDir dir_;
 };
 
 // Changes the current directory for the object's life.
@@ -64,12 +64,8 @@ class CurrentDir {
   std::filesystem::path previous_;
 };
 
-// The number of file descriptors the process holds open, or -1 where the
-// system does not tell (then the checks that need it are left out).
-using test::openDescriptorCount;
-
 // UTF-16 text as a std::string for test messages (ASCII kept, other units
 // as \uXXXX).
 std::string show(const WChar* text);
 
-}  // namespace kiv::testing
+}  // namespace kiv::test

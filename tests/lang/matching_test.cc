@@ -11,7 +11,7 @@
 #include "lang/lang_man.h"
 #include "lang_test_files.h"
 
-namespace kiv::testing {
+namespace kiv::test {
 namespace {
 
 // A manager over a catalog of the given tags, in this order.
@@ -325,4 +325,4 @@ TEST_F(LocalFileTest, UserLocaleFromTheEnvironment) {
 #endif
 
 }  // namespace
-}  // namespace kiv::testing
+}  // namespace kiv::test

@@ -12,7 +12,7 @@
 #include "resfile/lang_file_reader.h"
 #include "support/fixture_builder.h"
 
-namespace kiv::testing {
+namespace kiv::test {
 namespace {
 
 const WChar kSingularText[] = u"one item";
@@ -33,7 +33,7 @@ WString forms(std::initializer_list<const char16_t*> parts) {
 void addPlural(LangFileContent& content, const WChar* id, const WString& local,
                const WString& defaults) {
   addString(content, id, nullptr, nullptr);
-  StringRecord& r = content.tables.back().records.back();
+  kiv::StringRecord& r = content.tables.back().records.back();
   r.localString.assignUnits(local.data(),
                             static_cast<std::uint32_t>(local.size()));
   r.defaultString.assignUnits(defaults.data(),
@@ -292,4 +292,4 @@ TEST(PluralExport, HostileRuleChunksLeaveTheDefaultRule) {
 }
 
 }  // namespace
-}  // namespace kiv::testing
+}  // namespace kiv::test

@@ -16,12 +16,12 @@
 #include "platform/code_page.h"
 #include "platform/name_pattern.h"
 #include "platform/platform.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kiv {
 namespace {
 
-using kiv::testing::TempDir;
+using kiv::test::TempDir;
 using Item = std::pair<std::u16string, bool>;  // name, is a directory
 using Items = std::vector<Item>;
 

@@ -9,12 +9,12 @@
 #include "platform/dir_listing.h"
 #include "platform/fault_injection.h"
 #include "platform/platform.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kiv {
 namespace {
 
-using kiv::testing::TempDir;
+using kiv::test::TempDir;
 using sys::faults::Call;
 using sys::faults::Fault;
 using sys::faults::FaultInjector;

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kiv::sys {
 namespace {
 
-using kiv::testing::TempDir;
+using kiv::test::TempDir;
 
 constexpr std::uint32_t kReadWrite = kGenericRead | kGenericWrite;
 constexpr std::uint32_t kShareAll = kFileShareRead | kFileShareWrite;

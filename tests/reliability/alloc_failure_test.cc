@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Running out of memory at every allocation in turn.
 //
-// This executable replaces the global operator new (counting_new.cc). For
-// each operation of the interface, the k-th allocation is made to fail for
-// k = 1, 2, ... until the operation completes without meeting the failure.
+// This executable replaces the global operator new (support/counting_new.h).
+// For each operation of the interface, the k-th allocation is made to fail
+// for k = 1, 2, ... until the operation completes without meeting the
+// failure.
 // Every run must end cleanly: no exception reaching the host, no crash, no
 // leaked byte, and the documented failure result:
 //   - kivLangMan_create gives null only while the allocations that a manager
@@ -24,22 +25,24 @@
 #include <string>
 #include <vector>
 
-#include "counting_new.h"
 #include "kiv_lang.h"
-#include "lang_dir.h"
 #include "lang_file_layout.h"
+#include "sample_dir.h"
+#include "support/counting_new.h"
 
 namespace kiv::reliability {
 namespace {
 
+using test::allocationCountingWorks;
+using test::AllocationStats;
+using test::allocationStats;
+using test::failAllocationAt;
+using test::injectedFailureHappened;
+using test::resetAllocationStats;
+
 // Safety net: no operation of this library needs anywhere near this many
 // allocations; reaching it means the loop never completed.
 constexpr std::uint64_t kMaxSteps = 200000;
-
-std::optional<std::u16string> maybe(const kivChar* s) {
-  if (!s) return std::nullopt;
-  return fromKiv(s);
-}
 
 // What a manager answers for one language, read with no failure armed.
 struct Expected {
@@ -52,33 +55,14 @@ struct Expected {
 
 const std::uint64_t kCounts[] = {0, 1, 2, 5, 11, (std::uint64_t{1} << 63) + 5};
 
-class AllocFailureTest : public ::testing::Test {
+class AllocFailureTest : public ::testing::Test, protected SampleDir {
  protected:
+  AllocFailureTest() : SampleDir("oom") {}
+
   void SetUp() override {
     if (!allocationCountingWorks()) GTEST_SKIP() << "operator new not replaced";
-    for (const SampleLanguage& lang : sampleLanguages(true)) {
-      const std::string name = "lang_" + std::to_string(files_++) + ".kivLang";
-      dir_.write(name, buildLangFile(lang));
-      Layout layout = findLayout(buildLangFile(lang));
-      ids_.push_back(layout.stringIds);
-      ids_.back().push_back(u"no.such.id");
-    }
-    dir_.write("help_de.txt", Bytes{'x'});
-    dir_.write("help_en-us.txt", Bytes{'x'});
-    dirPath_ = dir_.kivPath();
     // A first manager warms up whatever the runtime sets up once.
     kivLangMan_destroy(create());
-  }
-
-  kivLangManHandle create() {
-    return kivLangMan_create(dirPath_.c_str(), prefix_.c_str(), nullptr);
-  }
-
-  static std::vector<std::u16string> listing(kivLangManHandle h) {
-    std::vector<std::u16string> out;
-    for (int i = 0; i < kivLangMan_getLangCount(h); ++i)
-      out.push_back(fromKiv(kivLangMan_getLangID(h, i)));
-    return out;
   }
 
   Expected expectedStrings(kivLangManHandle h, int index) {
@@ -111,12 +95,6 @@ class AllocFailureTest : public ::testing::Test {
       }
     }
   }
-
-  TempDir dir_{"oom"};
-  KivString dirPath_;
-  KivString prefix_ = toKiv(u"lang_");
-  int files_ = 0;
-  std::vector<std::vector<std::u16string>> ids_;
 };
 
 // A failed allocation may cost the catalog the one file whose header read it
@@ -143,7 +121,7 @@ TEST_F(AllocFailureTest, Create) {
 
   // The allocations a manager needs before it has any file to read.
   TempDir empty("oom-empty");
-  const KivString emptyPath = empty.kivPath();
+  const KivString emptyPath = kivPath(empty);
   resetAllocationStats();
   kivLangMan_destroy(
       kivLangMan_create(emptyPath.c_str(), prefix_.c_str(), nullptr));

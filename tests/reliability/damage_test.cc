@@ -20,13 +20,17 @@
 #include <string>
 #include <vector>
 
-#include "counting_new.h"
 #include "kiv_lang.h"
-#include "lang_dir.h"
+#include "sample_dir.h"
+#include "support/counting_new.h"
 #include "lang_file_layout.h"
 
 namespace kiv::reliability {
 namespace {
+
+using test::AllocationStats;
+using test::allocationStats;
+using test::resetAllocationStats;
 
 struct Subject {
   std::string name;
@@ -90,14 +94,14 @@ class DamageTest : public ::testing::Test {
   void SetUp() override {
     // One run over an undamaged file first, so that anything the runtime
     // sets up once (and keeps) is not counted as a leak of the first case.
-    dir_.write("d.kivLang", subjects_->back().bytes);
+    dir_.writeFile("d.kivLang", subjects_->back().bytes);
     run(subjects_->back());
   }
 
   // Runs the whole interface over `file` as the only language file of the
   // directory and checks the clean-answer rules.
   Outcome check(const Subject& subject, const Bytes& file) {
-    dir_.write("d.kivLang", file);
+    dir_.writeFile("d.kivLang", file);
     return run(subject, file.size());
   }
 
@@ -106,7 +110,7 @@ class DamageTest : public ::testing::Test {
     const int fdsBefore = openDescriptorCount();
     resetAllocationStats();
     {
-      const KivString dir = dir_.kivPath();
+      const KivString dir = kivPath(dir_);
       const KivString empty;
       kivLangManHandle h =
           kivLangMan_create(dir.c_str(), empty.c_str(), nullptr);

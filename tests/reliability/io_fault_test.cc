@@ -30,8 +30,9 @@
 #include <vector>
 
 #include "kiv_lang.h"
-#include "lang_dir.h"
 #include "lang_file_layout.h"
+#include "sample_dir.h"
+#include "support/fault_points.h"
 #include "platform/fault_injection.h"
 #include "resfile/lang_file_content.h"
 #include "resfile/lang_file_writer.h"
@@ -42,71 +43,10 @@ namespace {
 using sys::faults::Call;
 using sys::faults::Fault;
 using sys::faults::FaultInjector;
-
-// Safety net: no operation here needs anywhere near this many calls of one
-// kind; reaching it means the loop never completed.
-constexpr std::uint64_t kMaxSteps = 20000;
-
-std::optional<std::u16string> maybe(const kivChar* s) {
-  if (!s) return std::nullopt;
-  return fromKiv(s);
-}
-
-// Faults after which the call is simply made again (or continued): the run
-// must end as if nothing had happened.
-bool isTransparent(Fault fault) {
-  return fault == Fault::interrupted || fault == Fault::shortTransfer;
-}
-
-std::uint64_t totalCalls(const FaultInjector& injector) {
-  std::uint64_t n = 0;
-  for (Call c : sys::faults::kAllCalls) n += injector.count(c);
-  return n;
-}
-
-// One fault point: the k-th call of `call` fails with `fault`.
-struct FaultPoint {
-  Call call;
-  Fault fault;
-  std::uint64_t k;
-  std::string label() const {
-    return std::string(sys::faults::name(call)) + " #" + std::to_string(k) +
-           " fails (" + sys::faults::name(fault) + ")";
-  }
-};
-
-// Runs `operation` once per fault point, for every call kind and every
-// fault that fits it, k = 1, 2, ... until a run no longer meets the fault.
-// `operation(point, fired)` runs and checks one case. Answers the number
-// of runs in which the fault struck. `baselineCalls` bounds the calls of
-// one run: a run that makes far more than a clean one loops.
-template <typename Operation>
-std::uint64_t everyFaultPoint(FaultInjector& injector,
-                              std::uint64_t baselineCalls,
-                              Operation operation) {
-  std::uint64_t struck = 0;
-  for (Call call : sys::faults::kAllCalls) {
-    for (Fault fault : sys::faults::kAllFaults) {
-      if (!sys::faults::fits(call, fault)) continue;
-      std::uint64_t k = 1;
-      for (; k < kMaxSteps; ++k) {
-        const FaultPoint point{call, fault, k};
-        SCOPED_TRACE(point.label());
-        const std::uint64_t before = totalCalls(injector);
-        injector.arm(call, k, fault);
-        const bool fired = operation(point, [&] { return injector.fired(); });
-        injector.disarm();
-        EXPECT_LE(totalCalls(injector) - before, 4 * baselineCalls + 64)
-            << "far more calls than a clean run";
-        if (!fired || ::testing::Test::HasFailure()) break;
-        ++struck;
-      }
-      EXPECT_LT(k, kMaxSteps);
-      if (::testing::Test::HasFailure()) return struck;
-    }
-  }
-  return struck;
-}
+using test::everyFaultPoint;
+using test::FaultPoint;
+using test::isTransparent;
+using test::totalCalls;
 
 // A part of `whole` in its order: `whole` less at most one item, or, when
 // the listing itself failed, any start of it.
@@ -127,48 +67,9 @@ bool isListing(Call call) {
   return call == Call::listStart || call == Call::listNext;
 }
 
-class IoFaultTest : public ::testing::Test {
+class IoFaultTest : public ::testing::Test, protected SampleDir {
  protected:
-  void SetUp() override {
-    for (const SampleLanguage& lang : sampleLanguages(true)) {
-      const std::string name = "lang_" + std::to_string(files_++) + ".kivLang";
-      dir_.write(name, buildLangFile(lang));
-      Layout layout = findLayout(buildLangFile(lang));
-      ids_.push_back(layout.stringIds);
-      ids_.back().push_back(u"no.such.id");
-    }
-    dir_.write("help_de.txt", Bytes{'x'});
-    dir_.write("help_en-us.txt", Bytes{'x'});
-    dirPath_ = dir_.kivPath();
-  }
-
-  kivLangManHandle create() {
-    return kivLangMan_create(dirPath_.c_str(), prefix_.c_str(), nullptr);
-  }
-
-  static std::vector<std::u16string> listing(kivLangManHandle h) {
-    std::vector<std::u16string> out;
-    for (int i = 0; i < kivLangMan_getLangCount(h); ++i)
-      out.push_back(fromKiv(kivLangMan_getLangID(h, i)));
-    return out;
-  }
-
-  std::vector<std::optional<std::u16string>> strings(kivLangManHandle h,
-                                                     int index) {
-    std::vector<std::optional<std::u16string>> out;
-    for (const std::u16string& id : ids_[static_cast<std::size_t>(index)]) {
-      const KivString k = toKiv(id);
-      out.push_back(maybe(kivLangMan_getLocalString(h, k.c_str(), nullptr)));
-      out.push_back(maybe(kivLangMan_getDefaultString(h, k.c_str())));
-    }
-    return out;
-  }
-
-  TempDir dir_{"iofault"};
-  KivString dirPath_;
-  KivString prefix_ = toKiv(u"lang_");
-  int files_ = 0;
-  std::vector<std::vector<std::u16string>> ids_;
+  IoFaultTest() : SampleDir("iofault") {}
 };
 
 TEST_F(IoFaultTest, Create) {

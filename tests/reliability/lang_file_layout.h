@@ -2,11 +2,16 @@
 // Language files as bytes, for the damage tests, the allocation-failure
 // tests and the fuzzers' seeds.
 //
-// buildLangFile writes a language file from plain values without going
-// through the library, so that a fault in the library's writer cannot hide a
-// fault in its reader. findLayout walks any language file (an example, a
-// built one) on its own and reports where its length and count fields and
-// its headers lie, which is what the damage tests change byte by byte.
+// This builder is independent of the library on purpose, and must stay so:
+// buildLangFile writes a language file from plain values with its own
+// encoding code, not through the library's writer (src/resfile) nor the
+// test-support builders, so that a fault in the library's writer cannot
+// hide a fault in its reader, and the reliability tests check the reader
+// against a second, separate account of the format. Only plain value types
+// (Bytes, the record struct) are shared with tests/support. findLayout
+// walks any language file (an example, a built one) on its own and reports
+// where its length and count fields and its headers lie, which is what the
+// damage tests change byte by byte.
 #pragma once
 
 #include <cstddef>
@@ -15,18 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "support/fixture_builder.h"
+
 namespace kiv::reliability {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = test::Bytes;
 
 // One record of a "data" payload; an empty optional is an absent string.
-struct SampleRecord {
-  std::uint32_t value = 0;
-  std::optional<std::u16string> id;
-  std::optional<std::u16string> localString;
-  std::optional<std::u16string> defaultString;
-  std::optional<std::u16string> extraString;
-};
+using SampleRecord = test::StringRecord;
 
 // One "STMP" chunk: optional "RSID" and "lang" sub-chunks, then "data".
 struct SampleTable {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "kiv_lang.h"
-#include "lang_dir.h"
 #include "lang_file_layout.h"
+#include "sample_dir.h"
 
 namespace kiv::reliability {
 namespace {
@@ -24,11 +24,6 @@ constexpr int kOwnThreads = 8;
 constexpr int kRoundsPerThread = 12;
 constexpr int kSharingThreads = 16;
 constexpr int kLookupRounds = 40;
-
-std::optional<std::u16string> maybe(const kivChar* s) {
-  if (!s) return std::nullopt;
-  return fromKiv(s);
-}
 
 // Everything a manager answers over the test directory, as one thread
 // reads it.
@@ -43,24 +38,9 @@ struct Answers {
 
 const std::u16string kQueries[] = {u"en-us", u"de-ch", u"fr", u"x-none", u""};
 
-class ThreadStressTest : public ::testing::Test {
+class ThreadStressTest : public ::testing::Test, protected SampleDir {
  protected:
-  void SetUp() override {
-    int n = 0;
-    for (const SampleLanguage& lang : sampleLanguages(true)) {
-      dir_.write("lang_" + std::to_string(n++) + ".kivLang",
-                 buildLangFile(lang));
-      ids_.push_back(findLayout(buildLangFile(lang)).stringIds);
-      ids_.back().push_back(u"no.such.id");
-    }
-    dir_.write("help_de.txt", Bytes{'x'});
-    dir_.write("help_en-us.txt", Bytes{'x'});
-    dirPath_ = dir_.kivPath();
-  }
-
-  kivLangManHandle create() const {
-    return kivLangMan_create(dirPath_.c_str(), prefix_.c_str(), nullptr);
-  }
+  ThreadStressTest() : SampleDir("threads") {}
 
   std::vector<std::u16string> names(kivLangManHandle h) const {
     std::vector<std::u16string> out;
@@ -74,17 +54,6 @@ class ThreadStressTest : public ::testing::Test {
             kivLangMan_getLangComment(h, i)}) {
         out.push_back(fromKiv(s));
       }
-    }
-    return out;
-  }
-
-  std::vector<std::optional<std::u16string>> strings(kivLangManHandle h,
-                                                     int index) const {
-    std::vector<std::optional<std::u16string>> out;
-    for (const std::u16string& id : ids_[static_cast<std::size_t>(index)]) {
-      const KivString k = toKiv(id);
-      out.push_back(maybe(kivLangMan_getLocalString(h, k.c_str(), nullptr)));
-      out.push_back(maybe(kivLangMan_getDefaultString(h, k.c_str())));
     }
     return out;
   }
@@ -123,11 +92,6 @@ class ThreadStressTest : public ::testing::Test {
     kivLangMan_destroy(h);
     return a;
   }
-
-  TempDir dir_{"threads"};
-  KivString dirPath_;
-  KivString prefix_ = toKiv(u"lang_");
-  std::vector<std::vector<std::u16string>> ids_;
 };
 
 bool operator==(const Answers& a, const Answers& b) {

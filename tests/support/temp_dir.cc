@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <system_error>
 
 namespace kiv::test {
 namespace {
 
+// Keeps a label usable as a file name on every platform.
 std::string sanitise(std::string name) {
   for (char& ch : name) {
     const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
@@ -20,21 +20,21 @@ std::string sanitise(std::string name) {
   return name;
 }
 
-std::string testName() {
-  const testing::TestInfo* info =
-      testing::UnitTest::GetInstance()->current_test_info();
-  if (!info) return "kiv_test";
-  return sanitise(std::string(info->test_suite_name()) + "." + info->name());
+void writeAll(const std::filesystem::path& file, const char* data,
+              std::size_t size) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(data, static_cast<std::streamsize>(size));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
 }  // namespace
 
-TempDir::TempDir() {
-  // A random suffix keeps parallel runs of one test apart.
+TempDir::TempDir(const std::string& label) {
   std::random_device device;
   const std::filesystem::path base = std::filesystem::temp_directory_path();
+  const std::string stem = "kiv_" + sanitise(label) + "_";
   for (int attempt = 0;; ++attempt) {
-    path_ = base / ("kiv_" + testName() + "_" + std::to_string(device()));
+    path_ = base / (stem + std::to_string(device()));
     std::error_code ec;
     if (std::filesystem::create_directories(path_, ec)) return;
     if (attempt > 100)
@@ -47,14 +47,32 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-std::filesystem::path TempDir::writeFile(const std::string& name,
+std::u16string TempDir::wide() const { return path_.generic_u16string(); }
+
+std::u16string TempDir::wide(const std::u16string& name) const {
+  return wide() + u"/" + name;
+}
+
+std::filesystem::path TempDir::writeFile(const std::filesystem::path& name,
                                          const Bytes& bytes) const {
   const std::filesystem::path file = path_ / name;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + file.string());
+  writeAll(file, reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return file;
+}
+
+std::filesystem::path TempDir::writeFile(const std::filesystem::path& name,
+                                         const std::string& bytes) const {
+  const std::filesystem::path file = path_ / name;
+  writeAll(file, bytes.data(), bytes.size());
+  return file;
+}
+
+void TempDir::makeDirectory(const std::filesystem::path& name) const {
+  std::filesystem::create_directories(path_ / name);
+}
+
+std::string TempDir::readFile(const std::filesystem::path& name) const {
+  return readFileText(path_ / name);
 }
 
 Bytes readFileBytes(const std::filesystem::path& path) {
@@ -62,6 +80,16 @@ Bytes readFileBytes(const std::filesystem::path& path) {
   if (!in) return {};
   return Bytes(std::istreambuf_iterator<char>(in),
                std::istreambuf_iterator<char>());
+}
+
+std::string readFileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFileText(const std::filesystem::path& path, const std::string& text) {
+  writeAll(path, text.data(), text.size());
 }
 
 std::u16string widePath(const std::filesystem::path& path) {

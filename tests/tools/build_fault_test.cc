@@ -22,26 +22,14 @@
 
 #include "commands.h"
 #include "platform/fault_injection.h"
+#include "support/fault_points.h"
 #include "support/temp_dir.h"
 #include "tool_error.h"
 
 namespace kiv::tool {
 namespace {
 
-using sys::faults::Call;
-using sys::faults::Fault;
 using sys::faults::FaultInjector;
-
-constexpr std::uint64_t kMaxSteps = 20000;
-
-std::string readAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 std::string jsonSource(const char* tag, int strings) {
   std::string json = std::string("{\"tag\": \"") + tag + "\", \"strings\": {";
@@ -61,12 +49,6 @@ std::vector<std::string> namesIn(const std::filesystem::path& dir) {
   return names;
 }
 
-std::uint64_t totalCalls(const FaultInjector& injector) {
-  std::uint64_t n = 0;
-  for (Call c : sys::faults::kAllCalls) n += injector.count(c);
-  return n;
-}
-
 // The exit code of the build, the tool's error turned into its code as
 // main does.
 int build(const BuildOptions& options) {
@@ -80,8 +62,8 @@ int build(const BuildOptions& options) {
 TEST(BuildFaultTest, EveryWriterCallFailsInTurn) {
   test::TempDir sources;
   test::TempDir out;
-  writeAll(sources.path() / "old.json", jsonSource("fr", 3));
-  writeAll(sources.path() / "new.json", jsonSource("de", 2000));
+  test::writeFileText(sources.path() / "old.json", jsonSource("fr", 3));
+  test::writeFileText(sources.path() / "new.json", jsonSource("de", 2000));
   const std::filesystem::path target = out.path() / "x.kivLang";
   BuildOptions previous;
   previous.sources = {(sources.path() / "old.json").string()};
@@ -90,38 +72,25 @@ TEST(BuildFaultTest, EveryWriterCallFailsInTurn) {
   next.sources = {(sources.path() / "new.json").string()};
 
   ASSERT_EQ(build(next), kExitClean);
-  const std::string nextBytes = readAll(target);
+  const std::string nextBytes = test::readFileText(target);
   ASSERT_EQ(build(previous), kExitClean);
-  const std::string previousBytes = readAll(target);
+  const std::string previousBytes = test::readFileText(target);
   ASSERT_NE(nextBytes, previousBytes);
 
   FaultInjector injector;
   ASSERT_EQ(build(next), kExitClean);
-  const std::uint64_t baseline = totalCalls(injector);
+  const std::uint64_t baseline = test::totalCalls(injector);
   ASSERT_EQ(build(previous), kExitClean);
 
-  std::uint64_t struck = 0;
-  for (Call call : sys::faults::kAllCalls) {
-    for (Fault fault : sys::faults::kAllFaults) {
-      if (!sys::faults::fits(call, fault)) continue;
-      std::uint64_t k = 1;
-      for (; k < kMaxSteps; ++k) {
-        SCOPED_TRACE(std::string(sys::faults::name(call)) + " #" +
-                     std::to_string(k) + " fails (" + sys::faults::name(fault) +
-                     ")");
-        const std::uint64_t before = totalCalls(injector);
-        injector.arm(call, k, fault);
+  const std::uint64_t struck = test::everyFaultPoint(
+      injector, baseline, [&](const test::FaultPoint& p, auto fired) {
         const int code = build(next);
-        const bool hit = injector.fired();
-        injector.disarm();
-        EXPECT_LE(totalCalls(injector) - before, 4 * baseline + 64);
+        const bool hit = fired();
         EXPECT_TRUE(code == kExitClean || code == kExitUsage) << code;
-        const bool transparent =
-            fault == Fault::interrupted || fault == Fault::shortTransfer;
-        if (!hit || transparent) {
+        if (!hit || test::isTransparent(p.fault)) {
           EXPECT_EQ(code, kExitClean);
         }
-        const std::string now = readAll(target);
+        const std::string now = test::readFileText(target);
         if (code == kExitClean) {
           EXPECT_TRUE(now == nextBytes) << "the target is not the new file";
           EXPECT_EQ(build(previous), kExitClean);
@@ -132,13 +101,8 @@ TEST(BuildFaultTest, EveryWriterCallFailsInTurn) {
         EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"x.kivLang"})
             << "a temporary file was left behind";
         EXPECT_EQ(injector.openObjects(), 0) << "handle leaked";
-        if (!hit || ::testing::Test::HasFailure()) break;
-        ++struck;
-      }
-      EXPECT_LT(k, kMaxSteps);
-      if (::testing::Test::HasFailure()) return;
-    }
-  }
+        return hit;
+      });
   EXPECT_GT(struck, 0u);
   std::printf("kivlang build: %llu fault points struck\n",
               static_cast<unsigned long long>(struck));

@@ -50,15 +50,15 @@ const char kEnglishJson[] = R"({
 class KivlangCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    writeText(dir() / "de.po", kGermanPo);
-    writeText(dir() / "de_CH.po", kSwissPo);
-    writeText(dir() / "en.json", kEnglishJson);
+    writeFileText(dir() / "de.po", kGermanPo);
+    writeFileText(dir() / "de_CH.po", kSwissPo);
+    writeFileText(dir() / "en.json", kEnglishJson);
     fs::create_directories(dir() / "lang");
     fs::create_directories(dir() / "one");
     fs::create_directories(dir() / "manuals");
     for (const char* name :
          {"manual_de.txt", "manual_en-us.txt", "manual_fr-ca.txt"}) {
-      writeText(dir() / "manuals" / name, name);
+      writeFileText(dir() / "manuals" / name, name);
     }
     ASSERT_EQ(
         run({"build", "de.po", "-o", "lang/notes_de.kivLang", "--app", "notes",
@@ -356,7 +356,7 @@ TEST_F(KivlangCommandTest, TagComesFromThePoHeaderOrTheOption) {
   r = run({"get", "other", "de-AT", "File"});
   EXPECT_EQ(r.out, "language 0: de-AT\nFile\tDatei\n");
 
-  writeText(dir() / "nolang.po", "msgid \"a\"\nmsgstr \"b\"\n");
+  writeFileText(dir() / "nolang.po", "msgid \"a\"\nmsgstr \"b\"\n");
   r = run({"build", "nolang.po", "-o", "nolang.kivLang"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("no language tag"), std::string::npos) << r.err;
@@ -403,7 +403,7 @@ TEST_F(KivlangCommandTest, BadSourcesAreRejectedAndLeaveTheTargetAlone) {
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
-    writeText(dir() / b.name, b.text);
+    writeFileText(dir() / b.name, b.text);
     RunResult r = run({"build", b.name, "-o", "one/notes_de.kivLang"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err.rfind(b.errPart, 0), 0u) << r.err;
@@ -456,7 +456,7 @@ TEST_F(KivlangCommandTest, DumpAsPoGivesBackTheTranslations) {
       std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("msgid \"Quit\"\nmsgstr \"\"\n"), std::string::npos);
-  writeText(dir() / "again.po", r.out);
+  writeFileText(dir() / "again.po", r.out);
   ASSERT_EQ(run({"build", "again.po", "-o", "again.kivLang", "--app", "notes",
                  "--native", "Deutsch", "--comment", "built from PO"})
                 .exitCode,

@@ -47,8 +47,8 @@ const char kSummary[] =
 class KivlangConventionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    writeText(dir() / "de.po", kPo);
-    writeText(dir() / "de.json",
+    writeFileText(dir() / "de.po", kPo);
+    writeFileText(dir() / "de.json",
               "{\"tag\": \"de\", \"strings\": {\"File\": \"Datei\"}}");
     ASSERT_EQ(run({"build", "-q", "de.po", "-o", "reference.kivLang"}).exitCode,
               0);
@@ -164,7 +164,7 @@ TEST_F(KivlangConventionsTest, CommandLineTable) {
        "",
        "kivlang: adir: is a directory\n"},
   };
-  writeText(dir() / "broken.po", "msgid \"a\nmsgstr \"b\"\n");
+  writeFileText(dir() / "broken.po", "msgid \"a\nmsgstr \"b\"\n");
   fs::create_directories(dir() / "adir");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,7 +200,7 @@ TEST_F(KivlangConventionsTest, StatisticsLineIsMsgfmts) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   RunResult r =
       run({"build", "-q", "--statistics", "de.po", "-o", "out.kivLang"});
-  EXPECT_EQ(r.err, readText(dir() / "msgfmt.txt"));
+  EXPECT_EQ(r.err, readFileText(dir() / "msgfmt.txt"));
 }
 
 TEST_F(KivlangConventionsTest, OutputDashIsStandardOutput) {
@@ -212,7 +212,7 @@ TEST_F(KivlangConventionsTest, OutputDashIsStandardOutput) {
 
 TEST_F(KivlangConventionsTest, SymbolicLinkTargetIsWrittenThrough) {
   fs::create_directories(dir() / "real");
-  writeText(dir() / "real" / "app_de.kivLang", "old");
+  writeFileText(dir() / "real" / "app_de.kivLang", "old");
   fs::create_symlink("real/app_de.kivLang", dir() / "link.kivLang");
   fs::create_symlink("link.kivLang", dir() / "chain.kivLang");
   fs::create_symlink("real/new.kivLang", dir() / "dangling.kivLang");
@@ -239,7 +239,7 @@ TEST_F(KivlangConventionsTest, SymbolicLinkTargetIsWrittenThrough) {
 TEST_F(KivlangConventionsTest, ExistingTargetKeepsItsModeAndOwner) {
   for (const fs::perms mode :
        {fs::perms(0640), fs::perms(0600), fs::perms(0664)}) {
-    writeText(dir() / "t.kivLang", "old");
+    writeFileText(dir() / "t.kivLang", "old");
     fs::permissions(dir() / "t.kivLang", mode);
     RunResult r = run({"build", "-q", "de.po", "-o", "t.kivLang"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -247,7 +247,7 @@ TEST_F(KivlangConventionsTest, ExistingTargetKeepsItsModeAndOwner) {
     EXPECT_EQ(readFileBytes(dir() / "t.kivLang"), reference_);
   }
   if (geteuid() != 0) return;  // only a privileged user can give a file away
-  writeText(dir() / "owned.kivLang", "old");
+  writeFileText(dir() / "owned.kivLang", "old");
   ASSERT_EQ(chown((dir() / "owned.kivLang").c_str(), 65534, 65534), 0);
   RunResult r = run({"build", "-q", "de.po", "-o", "owned.kivLang"});
   EXPECT_EQ(r.exitCode, 0) << r.err;

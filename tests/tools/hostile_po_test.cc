@@ -70,7 +70,7 @@ TEST(KivlangHostilePoTest, EndsInClearErrors) {
   TempDir temp;
   for (const Hostile& c : cases) {
     SCOPED_TRACE(c.name);
-    writeText(temp.path() / c.name, c.text);
+    writeFileText(temp.path() / c.name, c.text);
     RunResult build =
         runKivlang({"build", "-q", c.name, "-o", "out.kivLang"}, temp.path());
     EXPECT_EQ(build.exitCode, c.buildExit) << build.err.substr(0, 300);

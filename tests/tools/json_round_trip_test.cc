@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 std::string expectRoundTrip(const TempDir& temp, const std::string& name) {
   RunResult dump = runKivlang({"dump", name}, temp.path());
   EXPECT_EQ(dump.exitCode, 0) << dump.err;
-  writeText(temp.path() / "dump.json", dump.out);
+  writeFileText(temp.path() / "dump.json", dump.out);
   RunResult build =
       runKivlang({"build", "dump.json", "-o", "again.kivLang"}, temp.path());
   EXPECT_EQ(build.exitCode, 0) << build.err;

@@ -25,18 +25,6 @@ std::string shellWord(const std::string& word) {
 
 }  // namespace
 
-std::string readText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
 RunResult runKivlang(const std::vector<std::string>& args,
                      const std::filesystem::path& workDir,
                      const std::vector<std::string>& environment) {
@@ -58,8 +46,8 @@ RunResult runKivlangWithInput(const std::vector<std::string>& args,
   RunResult result;
   int status = std::system(command.c_str());
   if (status != -1 && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  result.out = readText(outFile);
-  result.err = readText(errFile);
+  result.out = readFileText(outFile);
+  result.err = readFileText(errFile);
   std::filesystem::remove(outFile);
   std::filesystem::remove(errFile);
   return result;

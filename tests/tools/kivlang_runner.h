@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace kiv::test {
 
 struct RunResult {
@@ -27,9 +29,5 @@ RunResult runKivlangWithInput(const std::vector<std::string>& args,
                               const std::filesystem::path& workDir,
                               const std::filesystem::path& input,
                               const std::vector<std::string>& environment = {});
-
-// The text of a file (empty when it cannot be read).
-std::string readText(const std::filesystem::path& path);
-void writeText(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace kiv::test

@@ -7,7 +7,6 @@
 #include <gettext-po.h>
 #include <gtest/gtest.h>
 #include <libintl.h>
-#include <utf8.h>
 
 #include <clocale>
 #include <cstdint>
@@ -23,18 +22,12 @@
 #include "kiv_lang.h"
 #include "resfile/plural_rule.h"
 #include "support/temp_dir.h"
+#include "support/utf_text.h"
 #include "tools/kivlang_runner.h"
 
 // glibc's catalog cache counter: bumped, it makes gettext look at LANGUAGE
 // again.
 extern "C" int _nl_msg_cat_cntr;
-
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgettextpo\n";
-}
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
 
 namespace kiv::test {
 namespace {
@@ -42,19 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kLocaleDir = "/usr/share/locale";
-
-std::u16string wide(const std::string& s) {
-  std::u16string out;
-  utf8::utf8to16(s.begin(), s.end(), std::back_inserter(out));
-  return out;
-}
-std::string narrow(const kivChar* s) {
-  if (s == nullptr) return "(null)";
-  std::u16string w(s);
-  std::string out;
-  utf8::utf16to8(w.begin(), w.end(), std::back_inserter(out));
-  return out;
-}
 
 // Selects gettext's language: a locale that exists (C.UTF-8 is always
 // there, and is not "C", so LANGUAGE counts) and LANGUAGE itself.
@@ -138,7 +118,7 @@ TEST(PluralGettext, RealCatalogsAnswerEveryCountAsDcngettext) {
       const std::string command =
           "msgunfmt '" + mo.string() + "' -o '" + po.string() + "' 2>/dev/null";
       ASSERT_EQ(std::system(command.c_str()), 0) << command;
-      if (readText(po).find("charset=UTF-8") == std::string::npos) continue;
+      if (readFileText(po).find("charset=UTF-8") == std::string::npos) continue;
       std::vector<PluralMessage> list = pluralMessages(po);
       if (list.empty()) continue;
       const RunResult r = runKivlang(
@@ -162,21 +142,21 @@ TEST(PluralGettext, RealCatalogsAnswerEveryCountAsDcngettext) {
     const std::u16string dir = widePath(temp.path() / c.domain);
     kivLangManHandle h = kivLangMan_create(dir.c_str(), u"cat_", nullptr);
     ASSERT_NE(h, nullptr);
-    const std::u16string tag = wide(c.language);
+    const std::u16string tag = fromUtf8(c.language);
     const int32_t index = kivLangMan_findLangWithMatchingID(h, tag.c_str());
     ASSERT_GE(index, 0);
     ASSERT_EQ(kivLangMan_setCurrentLang(h, index), 1);
     useGettextLanguage(c.language);
     std::set<std::string> distinct;
     for (const PluralMessage& m : c.messages) {
-      const std::u16string key = wide(m.key);
-      const std::u16string plural = wide(m.plural);
+      const std::u16string key = fromUtf8(m.key);
+      const std::u16string plural = fromUtf8(m.plural);
       for (std::uint64_t n : counts) {
         const char* expected = dcngettext(c.domain.c_str(), m.key.c_str(),
                                           m.plural.c_str(), n, LC_MESSAGES);
         const kivChar* got = kivLangMan_getPluralString(
             h, key.c_str(), n, key.c_str(), plural.c_str());
-        ASSERT_EQ(narrow(got), expected) << m.key << " n=" << n;
+        ASSERT_EQ(toUtf8(got), expected) << m.key << " n=" << n;
         distinct.insert(expected);
         ++compared;
       }

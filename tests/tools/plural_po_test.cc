@@ -62,7 +62,7 @@ TEST(KivlangPlural, PoFaultsAreReportedWithTheirLine) {
   for (const BuildError& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir temp;
-    writeText(temp.path() / "p.po", c.po);
+    writeFileText(temp.path() / "p.po", c.po);
     // msgfmt builds such a catalog, and so does kivlang, with a warning
     // that names the line; check reports an error, as msgfmt -c does.
     const RunResult r =
@@ -73,7 +73,7 @@ TEST(KivlangPlural, PoFaultsAreReportedWithTheirLine) {
                    ": warning: " + c.message.substr(c.message.find(": ") + 2)),
         std::string::npos)
         << r.err;
-    EXPECT_FALSE(readText(temp.path() / "p.kivLang").empty());
+    EXPECT_FALSE(readFileText(temp.path() / "p.kivLang").empty());
     const RunResult check = runKivlang({"check", "-q", "p.po"}, temp.path());
     EXPECT_EQ(check.exitCode, 1) << check.out;
     EXPECT_NE(check.out.find("p.po"), std::string::npos) << check.out;
@@ -83,7 +83,7 @@ TEST(KivlangPlural, PoFaultsAreReportedWithTheirLine) {
 
 TEST(KivlangPlural, BuildKeepsFormsAndDumpWritesThemBack) {
   TempDir temp;
-  writeText(temp.path() / "fr.po",
+  writeFileText(temp.path() / "fr.po",
             poHeader("nplurals=2; plural=(n > 1);") + kTwoForms + "\n" +
                 "#, fuzzy\nmsgid \"%d dir\"\nmsgid_plural \"%d dirs\"\n"
                 "msgstr[0] \"%d rep\"\nmsgstr[1] \"%d reps\"\n\n"
@@ -130,7 +130,7 @@ TEST(KivlangPlural, BuildKeepsFormsAndDumpWritesThemBack) {
                                                         << po.out;
   }
   // The dump builds the same content again.
-  writeText(temp.path() / "back.po", po.out);
+  writeFileText(temp.path() / "back.po", po.out);
   ASSERT_EQ(runKivlang({"build", "back.po", "-o", "back.kivLang"}, temp.path())
                 .exitCode,
             0);
@@ -140,12 +140,12 @@ TEST(KivlangPlural, BuildKeepsFormsAndDumpWritesThemBack) {
 
 TEST(KivlangPlural, CheckReportsRulesFormCountsAndPlaceholders) {
   TempDir temp;
-  writeText(
+  writeFileText(
       temp.path() / "bad.json",
       "{\"tag\": \"fr\", \"pluralForms\": \"nplurals=2; plural=n >> 1;\",\n"
       " \"strings\": {\"a\": {\"local\": [\"x\"], \"default\": [\"a\", "
       "\"b\"]}}}\n");
-  writeText(temp.path() / "forms.json",
+  writeFileText(temp.path() / "forms.json",
             "{\"tag\": \"ru\", \"pluralForms\": \"nplurals=3; plural=n%10==1 ? "
             "0 : n%10==2 ? 1 : 2;\",\n"
             " \"strings\": {\n"
@@ -155,7 +155,7 @@ TEST(KivlangPlural, CheckReportsRulesFormCountsAndPlaceholders) {
             "\"default\": [\"%d dir\", \"%d dirs\"]},\n"
             "  \"fine\": {\"local\": [\"%d a\", \"%d b\", \"%d c\"], "
             "\"default\": [\"%d x\", \"%d y\"]}}}\n");
-  writeText(
+  writeFileText(
       temp.path() / "good.json",
       "{\"tag\": \"fr\", \"pluralForms\": \"nplurals=2; plural=(n > 1);\",\n"
       " \"strings\": {\"n\": {\"local\": [\"%d a\", \"%d b\"], \"default\": "

@@ -161,7 +161,7 @@ TEST(KivlangPoCheckTest, ChecksAsMsgfmtDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = std::string(c.name) + ".po";
-    writeText(temp.path() / name, c.text);
+    writeFileText(temp.path() / name, c.text);
     std::vector<std::string> args = {"check"};
     args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
     args.push_back(name);
@@ -184,7 +184,7 @@ TEST(KivlangPoCheckTest, ReportsEveryErrorUpToALimit) {
   TempDir temp;
   std::string text = kHeader;
   for (int i = 0; i < 61; ++i) text += "msgid \"a\"\nmsgstr \"b\"\n\n";
-  writeText(temp.path() / "dup.po", text);
+  writeFileText(temp.path() / "dup.po", text);
   // The messages start on line 14, three lines each; gettext names the
   // msgstr line of every repeat (the first on line 16).
   std::string expected;
@@ -211,12 +211,12 @@ TEST(KivlangPoCheckTest, ReportsEveryErrorUpToALimit) {
 
 TEST(KivlangPoCheckTest, ComparesAPoFileAgainstItsTemplate) {
   TempDir temp;
-  writeText(temp.path() / "app.pot",
+  writeFileText(temp.path() / "app.pot",
             "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; "
             "charset=CHARSET\\n\"\n\n"
             "msgid \"File\"\nmsgstr \"\"\n\nmsgid \"Quit\"\nmsgstr \"\"\n\n"
             "msgid \"Save\"\nmsgstr \"\"\n");
-  writeText(temp.path() / "de.po", kHeader +
+  writeFileText(temp.path() / "de.po", kHeader +
                                        "msgid \"File\"\nmsgstr \"Datei\"\n\n"
                                        "msgid \"Quit\"\nmsgstr \"\"\n\n"
                                        "msgid \"Old\"\nmsgstr \"Alt\"\n");

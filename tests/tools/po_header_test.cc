@@ -40,7 +40,7 @@ const std::string kFullHeader =
 
 TEST(KivlangPoHeaderTest, HeaderIsTheEmptyIdAndComesBackFieldForField) {
   TempDir temp;
-  writeText(temp.path() / "pt_BR.po",
+  writeFileText(temp.path() / "pt_BR.po",
             po(kFullHeader, "msgid \"File\"\nmsgstr \"Arquivo\"\n"));
   ASSERT_EQ(
       runKivlang({"build", "-q", "pt_BR.po", "-o", "pt.kivLang"}, temp.path())
@@ -117,7 +117,7 @@ TEST(KivlangPoHeaderTest, TagsAndTheirGettextForms) {
   TempDir temp;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    writeText(temp.path() / c.file,
+    writeFileText(temp.path() / c.file,
               po(c.header, "msgid \"a\"\nmsgstr \"b\"\n"));
     std::vector<std::string> args = {"build", "-q", c.file, "-o", "t.kivLang"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
@@ -132,7 +132,7 @@ TEST(KivlangPoHeaderTest, TagsAndTheirGettextForms) {
         << dump.out;
   }
   // sr@latin and sr do not collide.
-  writeText(temp.path() / "sr.po", po(type, "msgid \"a\"\nmsgstr \"b\"\n"));
+  writeFileText(temp.path() / "sr.po", po(type, "msgid \"a\"\nmsgstr \"b\"\n"));
   fs::create_directories(temp.path() / "lang");
   ASSERT_EQ(runKivlang({"build", "-q", "sr.po", "-o", "lang/x_sr.kivLang"},
                        temp.path())
@@ -154,13 +154,13 @@ TEST(KivlangPoHeaderTest, TagsAndTheirGettextForms) {
 TEST(KivlangPoHeaderTest, MissingTagAndMixedLanguagesAreErrors) {
   TempDir temp;
   const std::string type = "\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
-  writeText(temp.path() / "messages.po",
+  writeFileText(temp.path() / "messages.po",
             po(type, "msgid \"a\"\nmsgstr \"b\"\n"));
-  writeText(temp.path() / "fr.po",
+  writeFileText(temp.path() / "fr.po",
             po("\"Language: fr\\n\"\n" + type, "msgid \"a\"\nmsgstr \"b\"\n"));
-  writeText(temp.path() / "de.po",
+  writeFileText(temp.path() / "de.po",
             po("\"Language: de\\n\"\n" + type, "msgid \"c\"\nmsgstr \"d\"\n"));
-  writeText(temp.path() / "de.json",
+  writeFileText(temp.path() / "de.json",
             "{\"tag\": \"de\", \"strings\": {\"e\": \"f\"}}");
   struct Case {
     std::vector<std::string> args;
@@ -222,7 +222,7 @@ TEST(KivlangPoHeaderTest, OtherCharsetsAreConverted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    writeText(temp.path() / c.file,
+    writeFileText(temp.path() / c.file,
               po("\"Language: de\\n\"\n\"Content-Type: text/plain; charset=" +
                      c.charset + "\\n\"\n",
                  "msgid \"Size\"\nmsgstr \"" + c.msgstr + "\"\n"));
@@ -241,7 +241,7 @@ TEST(KivlangPoHeaderTest, OtherCharsetsAreConverted) {
   }
   // A byte that is invalid in the declared charset is an error naming the
   // message (libgettextpo's lexer reports it with its line first).
-  writeText(temp.path() / "bad.po", po("\"Language: ja\\n\"\n\"Content-Type: "
+  writeFileText(temp.path() / "bad.po", po("\"Language: ja\\n\"\n\"Content-Type: "
                                        "text/plain; charset=EUC-JP\\n\"\n",
                                        "msgid \"Size\"\nmsgstr \"\xc6\"\n"));
   RunResult r =

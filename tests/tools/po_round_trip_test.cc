@@ -6,7 +6,6 @@
 // answers under test come through the library's exports.
 #include <gettext-po.h>
 #include <gtest/gtest.h>
-#include <utf8.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,16 +16,8 @@
 
 #include "kiv_lang.h"
 #include "support/temp_dir.h"
+#include "support/utf_text.h"
 #include "tools/kivlang_runner.h"
-
-// Sanitized builds: libgettextpo keeps a few small blocks of each PO read
-// that its interface never frees; they are not this code's leaks.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgettextpo\n";
-}
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
 
 namespace kiv::test {
 namespace {
@@ -69,18 +60,6 @@ std::vector<Expected> expectedAnswers(const fs::path& po) {
   return out;
 }
 
-std::u16string wide(const std::string& s) {
-  std::u16string out;
-  utf8::utf8to16(s.begin(), s.end(), std::back_inserter(out));
-  return out;
-}
-std::string narrow(const kivChar* s) {
-  std::u16string w(s);
-  std::string out;
-  utf8::utf16to8(w.begin(), w.end(), std::back_inserter(out));
-  return out;
-}
-
 // Builds `po` into a language directory and compares every message's
 // answer; returns the number of messages compared.
 std::size_t buildAndCompare(const fs::path& po, const TempDir& temp,
@@ -98,13 +77,13 @@ std::size_t buildAndCompare(const fs::path& po, const TempDir& temp,
   EXPECT_EQ(kivLangMan_getLangCount(h), 1);
   EXPECT_EQ(kivLangMan_setCurrentLang(h, 0), 1);
   for (const Expected& e : expected) {
-    const std::u16string key = wide(e.key);
-    const std::u16string msgid = wide(e.msgid);
+    const std::u16string key = fromUtf8(e.key);
+    const std::u16string msgid = fromUtf8(e.msgid);
     const kivChar* got =
         kivLangMan_getLocalString(h, key.c_str(), msgid.c_str());
-    EXPECT_EQ(narrow(got), e.answer) << po << ": " << e.key;
+    EXPECT_EQ(toUtf8(got), e.answer) << po << ": " << e.key;
     const kivChar* def = kivLangMan_getDefaultString(h, key.c_str());
-    EXPECT_TRUE(def != nullptr && narrow(def) == e.msgid)
+    EXPECT_TRUE(def != nullptr && toUtf8(def) == e.msgid)
         << po << ": " << e.key;
   }
   kivLangMan_destroy(h);
@@ -114,7 +93,7 @@ std::size_t buildAndCompare(const fs::path& po, const TempDir& temp,
 
 TEST(KivlangPoRoundTrip, EveryMessageAnswersAsGettextDoes) {
   TempDir temp;
-  writeText(
+  writeFileText(
       temp.path() / "cat.po",
       "# comment\n"
       "msgid \"\"\nmsgstr \"\"\n\"Language: fr\\n\"\n"
@@ -171,7 +150,7 @@ TEST(KivlangPoRoundTrip, InstalledCatalogsAnswerAsGettextDoes) {
         "msgunfmt '" + mo.string() + "' -o '" + po.string() + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) continue;
     // msgunfmt writes the catalog's own charset; only UTF-8 ones are used.
-    const std::string text = readText(po);
+    const std::string text = readFileText(po);
     if (text.find("charset=UTF-8") == std::string::npos) continue;
     compared += buildAndCompare(po, temp, "de");
   }

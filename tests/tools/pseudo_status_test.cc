@@ -82,7 +82,7 @@ class PseudoStatusTest : public ::testing::Test {
 };
 
 TEST_F(PseudoStatusTest, PseudoFileKeepsIdsAndPlaceholdersAndIsDeterministic) {
-  writeText(dir() / "en.po", kEnglishPo);
+  writeFileText(dir() / "en.po", kEnglishPo);
   ASSERT_EQ(run({"pseudo", "en.po", "-o", "a.kivLang"}).exitCode, 0);
   ASSERT_EQ(run({"pseudo", "en.po", "-o", "b.kivLang"}).exitCode, 0);
   EXPECT_EQ(readFileBytes(dir() / "a.kivLang"),
@@ -137,8 +137,8 @@ TEST_F(PseudoStatusTest, PseudoFileKeepsIdsAndPlaceholdersAndIsDeterministic) {
 }
 
 TEST_F(PseudoStatusTest, PseudoTakesEveryKindOfSourceAndNamesItsErrors) {
-  writeText(dir() / "en.po", kEnglishPo);
-  writeText(dir() / "ref.json", kReference);
+  writeFileText(dir() / "en.po", kEnglishPo);
+  writeFileText(dir() / "ref.json", kReference);
   ASSERT_EQ(run({"build", "ref.json", "-o", "ref.kivLang"}).exitCode, 0);
   struct Case {
     std::vector<std::string> args;
@@ -177,12 +177,12 @@ TEST_F(PseudoStatusTest, PseudoTakesEveryKindOfSourceAndNamesItsErrors) {
 }
 
 TEST_F(PseudoStatusTest, StatusCountsEachLanguageAgainstTheReference) {
-  writeText(dir() / "ref.json", kReference);
-  writeText(dir() / "de.json", kGerman);
-  writeText(dir() / "fr.json", kFrench);
-  writeText(dir() / "it.json", kOtherApp);
-  writeText(dir() / "ru.json", kRussian);
-  writeText(dir() / "ja.json", kJapanese);
+  writeFileText(dir() / "ref.json", kReference);
+  writeFileText(dir() / "de.json", kGerman);
+  writeFileText(dir() / "fr.json", kFrench);
+  writeFileText(dir() / "it.json", kOtherApp);
+  writeFileText(dir() / "ru.json", kRussian);
+  writeFileText(dir() / "ja.json", kJapanese);
   fs::create_directories(dir() / "lang");
   for (const char* tag : {"de", "fr", "it", "ja", "ru"}) {
     ASSERT_EQ(run({"build", std::string(tag) + ".json", "-o",
@@ -237,7 +237,7 @@ TEST_F(PseudoStatusTest, StatusCountsEachLanguageAgainstTheReference) {
   RunResult html =
       run({"status", "lang", "--against", "ref.json", "--format", "html"});
   ASSERT_EQ(html.exitCode, 0) << html.err;
-  writeText(dir() / "status.html", html.out);
+  writeFileText(dir() / "status.html", html.out);
   const std::string command = "python3 " KIV_TOOLS_TEST_DIR
                               "/check_status_html.py " +
                               (dir() / "status.html").string() + " 3";

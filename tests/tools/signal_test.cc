@@ -29,7 +29,7 @@ void writeSource(const fs::path& path, int count) {
     text += "\"message." + std::to_string(i) + "\": \"Ein langer Text Nummer " +
             std::to_string(i) + " mit etwas Inhalt\"";
   }
-  writeText(path, text + "}}\n");
+  writeFileText(path, text + "}}\n");
 }
 
 std::vector<fs::path> temporaryFiles(const fs::path& dir) {
@@ -88,7 +88,7 @@ TEST(KivlangSignalTest, InterruptedBuildRemovesItsTemporaryFile) {
     SCOPED_TRACE(signal);
     TempDir temp;
     const std::string previous = "the previous language file";
-    writeText(temp.path() / "t.kivLang", previous);
+    writeFileText(temp.path() / "t.kivLang", previous);
     // A larger source each time the build finishes before it is caught.
     int status = 0;
     Outcome outcome = Outcome::kMissed;
@@ -97,7 +97,7 @@ TEST(KivlangSignalTest, InterruptedBuildRemovesItsTemporaryFile) {
       writeSource(temp.path() / "big.json", count);
       outcome = interruptBuild(temp.path(), signal, &status);
       if (outcome == Outcome::kMissed)
-        writeText(temp.path() / "t.kivLang", previous);
+        writeFileText(temp.path() / "t.kivLang", previous);
     }
     ASSERT_EQ(outcome, Outcome::kCaught)
         << "every build finished before the signal";
@@ -106,7 +106,7 @@ TEST(KivlangSignalTest, InterruptedBuildRemovesItsTemporaryFile) {
       EXPECT_EQ(WTERMSIG(status), signal);
     }
     EXPECT_TRUE(temporaryFiles(temp.path()).empty());
-    EXPECT_EQ(readText(temp.path() / "t.kivLang"), previous);
+    EXPECT_EQ(readFileText(temp.path() / "t.kivLang"), previous);
   }
 }
 

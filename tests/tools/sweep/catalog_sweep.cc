@@ -29,7 +29,6 @@
 #include <libintl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utf8.h>
 
 #include <clocale>
 #include <cstdio>
@@ -43,15 +42,7 @@
 
 #include "c_format_macros.h"
 #include "kiv_lang.h"
-
-// Sanitized builds: libgettextpo keeps a few small blocks of each PO read
-// that its interface never frees; they are not this code's leaks.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgettextpo\n";
-}
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
+#include "support/utf_text.h"
 
 namespace {
 
@@ -125,19 +116,6 @@ class ToUtf8 {
  private:
   iconv_t cd_;
 };
-
-std::u16string toWide(const std::string& utf8Text) {
-  std::u16string out;
-  utf8::utf8to16(utf8Text.begin(), utf8Text.end(), std::back_inserter(out));
-  return out;
-}
-
-std::string toNarrow(const char16_t* text) {
-  std::u16string wide(text);
-  std::string out;
-  utf8::utf16to8(wide.begin(), wide.end(), std::back_inserter(out));
-  return out;
-}
 
 std::string shown(const std::string& s) {
   std::string out;
@@ -313,7 +291,7 @@ struct Sweep {
     po_message_iterator_free(it);
 
     // The library's side: a host over the directory with the one file.
-    const std::u16string langDir = toWide((dir / "lang").string());
+    const std::u16string langDir = kiv::test::fromUtf8((dir / "lang").string());
     kivLangManHandle man = kivLangMan_create(langDir.c_str(), u"", nullptr);
     if (man == nullptr) return "kivLangMan_create failed";
     const PluralLookup plural = pluralLookup();
@@ -334,14 +312,14 @@ struct Sweep {
       // The library's answers with the macros expanded, as gettext's are.
       auto asGettext = [&m](const char16_t* text) {
         const std::string narrow =
-            text ? toNarrow(text) : std::string("(null)");
+            text ? kiv::test::toUtf8(text) : std::string("(null)");
         return m.cFormat ? kiv::tool::expandCFormatMacros(narrow) : narrow;
       };
       const char* answer = dgettext(domain.c_str(), m.key.c_str());
       // gettext answers the very key when it has no translation (its
       // msgid, unconverted); pgettext then gives the msgid.
       const std::string expected = answer == m.key.c_str() ? msgid8 : answer;
-      const std::u16string id = toWide(ourKey8), fallback = toWide(ourMsgid8);
+      const std::u16string id = kiv::test::fromUtf8(ourKey8), fallback = kiv::test::fromUtf8(ourMsgid8);
       const char16_t* got =
           kivLangMan_getLocalString(man, id.c_str(), fallback.c_str());
       const std::string ours = asGettext(got);
@@ -357,7 +335,7 @@ struct Sweep {
         fault = "iconv cannot convert \"" + shown(m.msgidPlural) + "\"";
         break;
       }
-      const std::u16string pluralFallback = toWide(ourPlural8);
+      const std::u16string pluralFallback = kiv::test::fromUtf8(ourPlural8);
       for (const std::uint64_t n : kCounts) {
         const char* form =
             dngettext(domain.c_str(), m.key.c_str(), m.msgidPlural.c_str(),

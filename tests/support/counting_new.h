@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: MIT
 // A replacement of the global operator new (every form) that counts
-// allocations and can make the k-th one fail.
+// allocations and their requested bytes, and can make the k-th one fail.
 //
-// Linking counting_new.cc into a test executable replaces the operators for
-// the whole executable, the library code linked into it included. The
-// counters are process-wide test state, read and changed only from the
-// test's thread.
+// Linking the object library kiv_test_counting_new into an executable
+// replaces the operators for the whole executable, the library code linked
+// into it included (on Windows, not the code of a DLL it loads). The
+// counters are process-wide state, read and changed only from one thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace kiv::reliability {
+namespace kiv::test {
 
 struct AllocationStats {
   std::uint64_t count = 0;     // allocations since the last reset
-  std::int64_t liveBytes = 0;  // allocated minus freed since the reset
+  std::int64_t liveBytes = 0;  // requested minus freed since the reset
   std::int64_t peakLiveBytes = 0;
   std::size_t largest = 0;  // largest single request
 };
@@ -36,4 +36,4 @@ bool injectedFailureHappened();
 // platform lets an executable replace the operators).
 bool allocationCountingWorks();
 
-}  // namespace kiv::reliability
+}  // namespace kiv::test

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+// An I/O fault at every system call in turn, for the tests that drive an
+// operation through the fault injector (platform/fault_injection.h). The
+// GoogleTest part of the test support: it reports through EXPECT and
+// SCOPED_TRACE, so it is for test executables, not for the fuzzers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/fault_injection.h"
+
+namespace kiv::test {
+
+// Safety net: no operation under test needs anywhere near this many calls
+// of one kind; reaching it means the loop never completed.
+constexpr std::uint64_t kMaxFaultSteps = 20000;
+
+// Faults after which the call is simply made again (or continued): the run
+// must end as if nothing had happened.
+inline bool isTransparent(sys::faults::Fault fault) {
+  return fault == sys::faults::Fault::interrupted ||
+         fault == sys::faults::Fault::shortTransfer;
+}
+
+// The calls of every kind the injector has seen.
+inline std::uint64_t totalCalls(const sys::faults::FaultInjector& injector) {
+  std::uint64_t n = 0;
+  for (sys::faults::Call c : sys::faults::kAllCalls) n += injector.count(c);
+  return n;
+}
+
+// One fault point: the k-th call of `call` fails with `fault`.
+struct FaultPoint {
+  sys::faults::Call call;
+  sys::faults::Fault fault;
+  std::uint64_t k;
+  std::string label() const {
+    return std::string(sys::faults::name(call)) + " #" + std::to_string(k) +
+           " fails (" + sys::faults::name(fault) + ")";
+  }
+};
+
+// Runs `operation` once per fault point, for every call kind and every
+// fault that fits it, k = 1, 2, ... until a run no longer meets the fault.
+// `operation(point, fired)` runs and checks one case; `fired()` tells
+// whether the armed fault struck. Answers the number of runs in which the
+// fault struck; stops at the first failed check. `baselineCalls` bounds the
+// calls of one run: a run that makes far more than a clean one loops.
+template <typename Operation>
+std::uint64_t everyFaultPoint(sys::faults::FaultInjector& injector,
+                              std::uint64_t baselineCalls,
+                              Operation operation) {
+  std::uint64_t struck = 0;
+  for (sys::faults::Call call : sys::faults::kAllCalls) {
+    for (sys::faults::Fault fault : sys::faults::kAllFaults) {
+      if (!sys::faults::fits(call, fault)) continue;
+      std::uint64_t k = 1;
+      for (; k < kMaxFaultSteps; ++k) {
+        const FaultPoint point{call, fault, k};
+        SCOPED_TRACE(point.label());
+        const std::uint64_t before = totalCalls(injector);
+        injector.arm(call, k, fault);
+        const bool fired = operation(point, [&] { return injector.fired(); });
+        injector.disarm();
+        EXPECT_LE(totalCalls(injector) - before, 4 * baselineCalls + 64)
+            << "far more calls than a clean run";
+        if (!fired || ::testing::Test::HasFailure()) break;
+        ++struck;
+      }
+      EXPECT_LT(k, kMaxFaultSteps);
+      if (::testing::Test::HasFailure()) return struck;
+    }
+  }
+  return struck;
+}
+
+}  // namespace kiv::test
