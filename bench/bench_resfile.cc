@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "lang_file_generator.h"
 #include "resfile/lang_file_writer.h"
 #include "resfile/resource_file.h"
@@ -69,14 +70,13 @@ void load(benchmark::State& state, const Inputs& in) {
 
 int main(int argc, char** argv) {
   using namespace kiv::bench;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!startBenchmarks(&argc, argv)) return 1;
 
-  BenchTempDir dir;
+  kiv::test::TempDir dir("bench");
   Inputs in;
-  in.path = dir.file("bench.kivLang");
+  in.path = kiv::test::widePath(dir.path() / "bench.kivLang");
   kiv::writeLangFile(in.path.c_str(), makeBenchContent(kRecords));
-  in.smallPath = dir.file("small.kivLang");
+  in.smallPath = kiv::test::widePath(dir.path() / "small.kivLang");
   kiv::writeLangFile(in.smallPath.c_str(), makeBenchContent(kSmallRecords));
   in.fileSize = static_cast<std::int64_t>(
       std::filesystem::file_size(dir.path() / "bench.kivLang"));

@@ -20,7 +20,8 @@ constexpr int kMessages = 2000;
 void BM_StatusOfCatalog(benchmark::State& state) {
   kiv::bench::BenchTempDir dir;
   kiv::LangFileContent content = kiv::bench::makeBenchContent(kMessages);
-  kiv::writeLangFile(dir.file("reference.kivLang").c_str(), content);
+  kiv::writeLangFile(
+      kiv::test::widePath(dir.path() / "reference.kivLang").c_str(), content);
   std::filesystem::create_directory(dir.path() / "lang");
   for (int i = 0; i < kFiles; ++i) {
     // Every tenth file lacks a tenth of its translations.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Benchmark inputs: a synthetic language file with realistic strings, and a
-// temporary directory that removes itself.
+// temporary directory that removes itself (tests/support's TempDir).
 //
 // Shared by the benchmarks that compare the string table with other
 // lookups: every one of them sees the same ids and texts.
@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "resfile/lang_file_content.h"
+#include "support/temp_dir.h"
 
 namespace kiv::bench {
 
@@ -101,34 +101,7 @@ inline LangFileContent makeBenchContent(int recordCount) {
   return content;
 }
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
-class BenchTempDir {
- public:
-  BenchTempDir() {
-    std::random_device device;
-    const auto base = std::filesystem::temp_directory_path();
-    for (int attempt = 0;; ++attempt) {
-      path_ = base / ("kiv_bench_" + std::to_string(device()));
-      if (std::filesystem::create_directory(path_)) break;
-      if (attempt > 16) throw std::runtime_error("no temporary directory");
-    }
-  }
-  ~BenchTempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  BenchTempDir(const BenchTempDir&) = delete;
-  BenchTempDir& operator=(const BenchTempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  // path() / name as UTF-16 text.
-  std::u16string file(const char* name) const {
-    return (path_ / name).u16string();
-  }
-
- private:
-  std::filesystem::path path_;
-};
+// The benchmarks' temporary directory: the test support's one.
+using BenchTempDir = test::TempDir;
 
 }  // namespace kiv::bench

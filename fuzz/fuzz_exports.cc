@@ -10,9 +10,6 @@
 // searched, and the manager is destroyed. The exports must answer within
 // their contract: non-null getters, 0 or 1 from setCurrentLang, an index
 // or -1 from the match, and nothing may crash, leak or hang.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +20,7 @@
 
 #include "kiv_lang.h"
 #include "lang_file_layout.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -31,16 +29,10 @@ namespace {
   std::abort();
 }
 
-std::string gDir;
-std::string gFile;
-
-void removeDir() {
-  ::unlink(gFile.c_str());
-  ::rmdir(gDir.c_str());
-}
-
-std::u16string widen(const std::string& s) {
-  return std::u16string(s.begin(), s.end());
+// The directory of this process's own, removed at exit.
+const kiv::test::TempDir& langDir() {
+  static const kiv::test::TempDir dir("fuzz_exports");
+  return dir;
 }
 
 std::size_t length(const char16_t* s) {
@@ -118,7 +110,7 @@ void exercise(kivLangManHandle h, const std::vector<std::u16string>& ids,
       if (m < -1 || m >= count) finding("match outside the catalog");
     }
   }
-  const std::u16string dir = widen(gDir);
+  const std::u16string dir = langDir().wide();
   const kivChar* path =
       kivLangMan_findLocalFile(h, dir.c_str(), u"f", u".kivLang",
                                tags.empty() ? nullptr : tags[0].c_str());
@@ -132,30 +124,31 @@ void exercise(kivLangManHandle h, const std::vector<std::u16string>& ids,
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/kiv-fuzz-exports-XXXXXX";
-  if (!::mkdtemp(pattern)) finding("cannot make a temporary directory");
-  gDir = pattern;
-  gFile = gDir + "/f.kivLang";
-  std::atexit(removeDir);
+  try {
+    (void)langDir();
+  } catch (const std::exception&) {
+    finding("cannot make a temporary directory");
+  }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  FILE* f = std::fopen(gFile.c_str(), "wb");
-  if (!f) finding("cannot write the language file");
-  if (size && std::fwrite(data, 1, size, f) != size) finding("short write");
-  std::fclose(f);
+  const kiv::test::Bytes bytes(data, data + size);
+  try {
+    langDir().writeFile("f.kivLang", bytes);
+  } catch (const std::exception&) {
+    finding("cannot write the language file");
+  }
 
-  const kiv::reliability::Layout layout =
-      kiv::reliability::findLayout(kiv::reliability::Bytes(data, data + size));
+  const kiv::reliability::Layout layout = kiv::reliability::findLayout(bytes);
   std::vector<std::u16string> ids = layout.stringIds;
   if (ids.size() > 16) ids.resize(16);
   std::vector<std::u16string> tags = rawStrings(data, size);
   for (const std::u16string& s : tags) ids.push_back(s);
   tags.push_back(layout.tag);
 
-  const std::u16string dir = widen(gDir);
+  const std::u16string dir = langDir().wide();
   for (const char16_t* app : {static_cast<const char16_t*>(nullptr), u"app"}) {
     kivLangManHandle h = kivLangMan_create(dir.c_str(), u"", app);
     if (!h) finding("create answered null");

@@ -21,13 +21,13 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "kiv_lang.h"
 #include "platform/fault_injection.h"
 #include "resfile/lang_file_reader.h"
 #include "resfile/lang_file_writer.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -41,41 +41,26 @@ using kiv::sys::faults::FaultInjector;
   std::abort();
 }
 
+// A directory of this process's own, removed at exit.
 struct Place {
-  fs::path dir;  // the language file and the companion files
-  fs::path out;  // the writer's target, alone in its directory
-  fs::path target;
-  std::u16string dirText, targetText;
+  kiv::test::TempDir base{"fuzz_io"};
+  fs::path dir = base.path() / "lang";  // the language file, companion files
+  fs::path out = base.path() / "out";   // the writer's target, alone
+  fs::path target = out / "t.kivLang";
+  std::u16string dirText = dir.generic_u16string();
+  std::u16string targetText = target.generic_u16string();
+
+  Place() {
+    base.makeDirectory("lang");
+    base.makeDirectory("out");
+    kiv::test::writeFileText(dir / "help_de.txt", "x");
+    kiv::test::writeFileText(dir / "help_en-us.txt", "x");
+  }
 };
 
-// Made once, kept for the process's life (its removal at exit needs it).
 const Place& place() {
-  static const Place& p = *new Place([] {
-    Place q;
-    std::random_device device;
-    const fs::path base =
-        fs::temp_directory_path() / ("kiv-fuzz-io-" + std::to_string(device()));
-    q.dir = base / "lang";
-    q.out = base / "out";
-    fs::create_directories(q.dir);
-    fs::create_directories(q.out);
-    std::ofstream(q.dir / "help_de.txt") << "x";
-    std::ofstream(q.dir / "help_en-us.txt") << "x";
-    q.target = q.out / "t.kivLang";
-    q.dirText = q.dir.generic_u16string();
-    q.targetText = q.target.generic_u16string();
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(place().dir.parent_path(), ec);
-    });
-    return q;
-  }());
+  static const Place p;
   return p;
-}
-
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::optional<std::u16string> maybe(const kivChar* s) {
@@ -170,9 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     } catch (...) {
       return 0;  // damaged input: nothing to write
     }
-    const std::string next = readAll(place().target);
+    const std::string next = kiv::test::readFileText(place().target);
     kiv::writeLangFile(place().targetText.c_str(), kiv::LangFileContent{});
-    const std::string previous = readAll(place().target);
+    const std::string previous = kiv::test::readFileText(place().target);
     bool written = true;
     injector.arm(call, kth, fault);
     try {
@@ -182,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
     const bool hit = injector.fired();
     injector.disarm();
-    const std::string now = readAll(place().target);
+    const std::string now = kiv::test::readFileText(place().target);
     if (written && now != next) finding("the target is not the new file");
     if (!written && now != previous)
       finding("a failed write changed the target");

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "baseline_load.h"
+#include "bench_support.h"
 #include "compare_inputs.h"
 #include "comparison_reporter.h"
 #include "kiv_lang.h"
@@ -38,26 +39,6 @@ namespace kiv::bench {
 namespace {
 
 constexpr char16_t kFallback[] = u"(fallback)";
-
-// A manager over `dir` with its only language selected.
-class Manager {
- public:
-  explicit Manager(const std::filesystem::path& dir) {
-    const std::u16string d = dir.u16string();
-    handle_ = kivLangMan_create(d.c_str(), CompareInputs::kPrefix, nullptr);
-    ok_ = handle_ != nullptr && kivLangMan_getLangCount(handle_) == 1 &&
-          kivLangMan_setCurrentLang(handle_, 0) == 1;
-  }
-  ~Manager() { kivLangMan_destroy(handle_); }
-  Manager(const Manager&) = delete;
-  Manager& operator=(const Manager&) = delete;
-  kivLangManHandle get() const { return handle_; }
-  bool ok() const { return ok_; }
-
- private:
-  kivLangManHandle handle_ = nullptr;
-  bool ok_ = false;
-};
 
 void finishLookups(benchmark::State& state, std::int64_t found) {
   state.counters["found"] =
@@ -252,8 +233,7 @@ std::vector<Comparison> comparisons() {
 
 int main(int argc, char** argv) {
   using namespace kiv::bench;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!startBenchmarks(&argc, argv)) return 1;
 
   CompareInputs in;
   prepareInputs(in, KIV_BENCH_KIVLANG);

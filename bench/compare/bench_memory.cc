@@ -3,7 +3,7 @@
 // leaves allocated for the 100,000-record file, per record, beside the
 // payload's own bytes per record; and the allocations of 100,000 lookups
 // (there must be none). Counted by a replaced global operator new
-// (counting_allocator.cc), in an executable of its own so that nothing
+// (tests/support/counting_new.h), in an executable of its own so that nothing
 // else's allocations mix in.
 #include <cstdio>
 #include <filesystem>
@@ -11,9 +11,9 @@
 
 #include "baseline_load.h"
 #include "compare_inputs.h"
-#include "counting_allocator.h"
 #include "kiv_lang.h"
 #include "resfile/lang_file_writer.h"
+#include "support/counting_new.h"
 
 int main() {
   using namespace kiv::bench;
@@ -36,14 +36,14 @@ int main() {
   kivLangManHandle h =
       kivLangMan_create(dir.c_str(), CompareInputs::kPrefix, nullptr);
   if (h == nullptr || kivLangMan_getLangCount(h) != 1) return 2;
-  const HeapCounters before = heapCounters();
+  const kiv::test::AllocationStats before = kiv::test::allocationStats();
   if (kivLangMan_setCurrentLang(h, 0) != 1) return 2;
-  const HeapCounters loaded = heapCounters();
+  const kiv::test::AllocationStats loaded = kiv::test::allocationStats();
   int found = 0;
   for (const std::u16string& id : ids) {
     found += kivLangMan_getLocalString(h, id.c_str(), nullptr) != nullptr;
   }
-  const HeapCounters looked = heapCounters();
+  const kiv::test::AllocationStats looked = kiv::test::allocationStats();
   kivLangMan_destroy(h);
 
   const double heapPerRecord =
@@ -55,12 +55,12 @@ int main() {
   std::printf(
       "heap bytes after the load: %lld (%llu blocks)\n",
       static_cast<long long>(loaded.liveBytes - before.liveBytes),
-      static_cast<unsigned long long>(loaded.allocations - before.allocations));
+      static_cast<unsigned long long>(loaded.count - before.count));
   std::printf("payload bytes:             %lld\n",
               static_cast<long long>(payloadBytes));
   std::printf(
       "allocations in %zu lookups: %llu\n\n", ids.size(),
-      static_cast<unsigned long long>(looked.allocations - loaded.allocations));
+      static_cast<unsigned long long>(looked.count - loaded.count));
   std::printf(
       "| what | kiv_lang | reference | ratio | goal | met |\n"
       "|---|---|---|---|---|---|\n");
@@ -70,8 +70,8 @@ int main() {
       "| %s |\n",
       heapPerRecord, payloadPerRecord, ratio, ratio <= 1.1 ? "yes" : "NO");
   std::printf("| allocations per lookup | %.3f | 0 | - | none | %s |\n",
-              static_cast<double>(looked.allocations - loaded.allocations) /
+              static_cast<double>(looked.count - loaded.count) /
                   static_cast<double>(ids.size()),
-              looked.allocations == loaded.allocations ? "yes" : "NO");
+              looked.count == loaded.count ? "yes" : "NO");
   return found == static_cast<int>(records) ? 0 : 1;
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "baseline_load.h"
+#include "bench_support.h"
 #include "gettext_catalog.h"
 #include "kiv_lang.h"
 #include "lang_file_generator.h"
@@ -92,25 +93,6 @@ std::unique_ptr<SizeInputs> prepare(const std::filesystem::path& root,
   }
   return in;
 }
-
-class Manager {
- public:
-  explicit Manager(const std::filesystem::path& dir) {
-    const std::u16string d = dir.u16string();
-    handle_ = kivLangMan_create(d.c_str(), u"kivbench_", nullptr);
-    ok_ = handle_ != nullptr && kivLangMan_getLangCount(handle_) == 1 &&
-          kivLangMan_setCurrentLang(handle_, 0) == 1;
-  }
-  ~Manager() { kivLangMan_destroy(handle_); }
-  Manager(const Manager&) = delete;
-  Manager& operator=(const Manager&) = delete;
-  kivLangManHandle get() const { return handle_; }
-  bool ok() const { return ok_; }
-
- private:
-  kivLangManHandle handle_ = nullptr;
-  bool ok_ = false;
-};
 
 void kivLoad(benchmark::State& state, const SizeInputs& in) {
   Manager man(in.dir);
@@ -182,8 +164,7 @@ void mapLookup(benchmark::State& state, const SizeInputs& in) {
 
 int main(int argc, char** argv) {
   using namespace kiv::bench;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!startBenchmarks(&argc, argv)) return 1;
   BenchTempDir temp;
   const std::string localeProblem = selectGermanLocale();
   std::vector<std::unique_ptr<SizeInputs>> inputs;

@@ -19,6 +19,7 @@
 
 #include "gettext_catalog.h"
 #include "lang_file_generator.h"
+#include "support/kiv_text.h"
 
 extern char** environ;
 
@@ -93,8 +94,7 @@ int main(int argc, char** argv) {
     std::string tag = item.path().filename().string();
     if (tag.find('@') != std::string::npos) continue;
     std::replace(tag.begin(), tag.end(), '_', '-');
-    for (char& c : tag)
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    tag = kiv::test::asciiLower(tag);
     const std::string po = (temp.path() / (tag + ".po")).string();
     const std::string file = (dir / ("coreutils_" + tag + ".kivLang")).string();
     if (!runCommand("msgunfmt -o " + shellQuote(po) + " " +

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 // UTF-16 <-> UTF-8 for the benchmark inputs: the gettext contenders take
-// UTF-8 keys and catalogs, the library UTF-16 ones.
+// UTF-8 keys and catalogs, the library UTF-16 ones. The conversion is the
+// test support's (tests/support/utf_text.h).
 #pragma once
 
-#include <string>
+#include "support/utf_text.h"
 
 namespace kiv::bench {
 
-// Unpaired surrogates become U+FFFD.
-std::string toUtf8(const std::u16string& text);
-// Malformed bytes become U+FFFD.
-std::u16string fromUtf8(const std::string& text);
+using test::fromUtf8;
+using test::toUtf8;
 
 }  // namespace kiv::bench

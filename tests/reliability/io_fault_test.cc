@@ -83,7 +83,7 @@ TEST_F(IoFaultTest, Create) {
   ASSERT_EQ(injector.openObjects(), 0);
 
   const std::uint64_t struck =
-      everyFaultPoint(injector, baseline, [&](const FaultPoint& p, auto fired) {
+      everyFaultPoint(injector, baseline, [&](const FaultPoint& p, auto fired, auto) {
         kivLangManHandle h = create();
         const bool hit = fired();
         EXPECT_NE(h, nullptr) << "create gave null";
@@ -121,7 +121,7 @@ TEST_F(IoFaultTest, SetCurrentLang) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE("language " + std::to_string(i));
     struck += everyFaultPoint(
-        injector, baseline, [&](const FaultPoint& p, auto fired) {
+        injector, baseline, [&](const FaultPoint& p, auto fired, auto) {
           // From no current language, so that every run loads the file anew.
           EXPECT_EQ(kivLangMan_setCurrentLang(h, -1), 1);
           const int r = kivLangMan_setCurrentLang(h, i);
@@ -171,7 +171,7 @@ TEST_F(IoFaultTest, FindLocalFile) {
   ASSERT_NE(want->find(u"help_de"), std::u16string::npos);
 
   const std::uint64_t struck =
-      everyFaultPoint(injector, baseline, [&](const FaultPoint& p, auto fired) {
+      everyFaultPoint(injector, baseline, [&](const FaultPoint& p, auto fired, auto) {
         const std::optional<std::u16string> got = find();
         const bool hit = fired();
         // Never a worse candidate's file.
@@ -236,7 +236,7 @@ TEST_F(IoFaultTest, LangFileWriter) {
   const std::uint64_t baseline = totalCalls(injector);
 
   const std::uint64_t struck =
-      everyFaultPoint(injector, baseline, [&](const FaultPoint& p, auto fired) {
+      everyFaultPoint(injector, baseline, [&](const FaultPoint& p, auto fired, auto) {
         bool written = true;
         try {
           writeLangFile(targetWide.c_str(), next);

@@ -45,10 +45,14 @@ struct FaultPoint {
 
 // Runs `operation` once per fault point, for every call kind and every
 // fault that fits it, k = 1, 2, ... until a run no longer meets the fault.
-// `operation(point, fired)` runs and checks one case; `fired()` tells
-// whether the armed fault struck. Answers the number of runs in which the
-// fault struck; stops at the first failed check. `baselineCalls` bounds the
-// calls of one run: a run that makes far more than a clean one loops.
+// `operation(point, fired, settle)` runs and checks one case and answers
+// whether the fault struck: `fired()` tells whether it has; `settle()`
+// disarms the injector, so that what the operation does after it (setting
+// the scene for the next run, say) meets no fault and is not counted. The
+// template settles after the operation when the operation did not.
+// `baselineCalls` bounds the calls of one run up to its settling: a run
+// that makes far more than a clean one loops. Answers the number of runs in
+// which the fault struck; stops at the first failed check.
 template <typename Operation>
 std::uint64_t everyFaultPoint(sys::faults::FaultInjector& injector,
                               std::uint64_t baselineCalls,
@@ -62,10 +66,19 @@ std::uint64_t everyFaultPoint(sys::faults::FaultInjector& injector,
         const FaultPoint point{call, fault, k};
         SCOPED_TRACE(point.label());
         const std::uint64_t before = totalCalls(injector);
+        std::uint64_t calls = 0;
+        bool settled = false;
+        const auto settle = [&] {
+          if (settled) return;
+          calls = totalCalls(injector) - before;
+          injector.disarm();
+          settled = true;
+        };
         injector.arm(call, k, fault);
-        const bool fired = operation(point, [&] { return injector.fired(); });
-        injector.disarm();
-        EXPECT_LE(totalCalls(injector) - before, 4 * baselineCalls + 64)
+        const bool fired =
+            operation(point, [&] { return injector.fired(); }, settle);
+        settle();
+        EXPECT_LE(calls, 4 * baselineCalls + 64)
             << "far more calls than a clean run";
         if (!fired || ::testing::Test::HasFailure()) break;
         ++struck;

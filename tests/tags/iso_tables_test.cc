@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "support/kiv_text.h"
+
 namespace kiv {
 namespace {
 
@@ -191,10 +193,7 @@ TEST(IsoTables, EveryLanguageCodeLeadsToARowThatHoldsIt) {
 // `code` as one of its "/"-separated alternatives, ASCII case folded: the
 // lookup's rule, spelled out as a scan of the rows.
 std::int32_t firstRowHolding(const std::string& code) {
-  std::string lowered = code;
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lowered = test::asciiLower(code);
   for (std::int32_t i = 0; i < kIsoLanguageRowCount; ++i) {
     const std::string field = code.size() == 2 ? kIsoLanguageRows[i].alpha2
                                                : kIsoLanguageRows[i].alpha3;

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/dir_listing.h"
 #include "platform/platform.h"
+#include "support/temp_dir.h"
 
 namespace kiv {
 namespace {
@@ -23,23 +23,9 @@ std::string narrow(const WString& s) {
   return out;
 }
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it at the end of the test.
+// Companion files in a directory of the test's own.
 class LocalFileSearchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::random_device random;
-    dir_ =
-        fs::temp_directory_path() / (std::string("kiv_tags_") + info->name() +
-                                     "_" + std::to_string(random()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
   void touch(const WString& name) {
     std::ofstream out(dir_ / fs::path(name));
     out << "companion";
@@ -70,7 +56,8 @@ class LocalFileSearchTest : public ::testing::Test {
     return search(dir(), u"manual_", u".chm", tag);
   }
 
-  fs::path dir_;
+  test::TempDir temp_{"tags"};
+  const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(LocalFileSearchTest, RanksByScoreThenSubtagsThenName) {

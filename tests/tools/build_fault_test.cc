@@ -83,9 +83,11 @@ TEST(BuildFaultTest, EveryWriterCallFailsInTurn) {
   ASSERT_EQ(build(previous), kExitClean);
 
   const std::uint64_t struck = test::everyFaultPoint(
-      injector, baseline, [&](const test::FaultPoint& p, auto fired) {
+      injector, baseline,
+      [&](const test::FaultPoint& p, auto fired, auto settle) {
         const int code = build(next);
         const bool hit = fired();
+        settle();
         EXPECT_TRUE(code == kExitClean || code == kExitUsage) << code;
         if (!hit || test::isTransparent(p.fault)) {
           EXPECT_EQ(code, kExitClean);
