@@ -44,6 +44,7 @@ using sys::faults::Call;
 using sys::faults::Fault;
 using sys::faults::FaultInjector;
 using test::everyFaultPoint;
+using test::expectWriteOutcome;
 using test::FaultPoint;
 using test::isTransparent;
 using test::totalCalls;
@@ -209,15 +210,6 @@ LangFileContent contentWith(const char16_t* tag, int strings) {
   return content;
 }
 
-// The names in the directory: the target and nothing beside it.
-std::vector<std::string> namesIn(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST_F(IoFaultTest, LangFileWriter) {
   TempDir out("iofault-writer");
   const std::filesystem::path target = out.path() / "out.kivLang";
@@ -236,7 +228,8 @@ TEST_F(IoFaultTest, LangFileWriter) {
   const std::uint64_t baseline = totalCalls(injector);
 
   const std::uint64_t struck =
-      everyFaultPoint(injector, baseline, [&](const FaultPoint& p, auto fired, auto) {
+      everyFaultPoint(injector, baseline,
+                      [&](const FaultPoint& p, auto fired, auto settle) {
         bool written = true;
         try {
           writeLangFile(targetWide.c_str(), next);
@@ -244,7 +237,7 @@ TEST_F(IoFaultTest, LangFileWriter) {
           written = false;
         }
         const bool hit = fired();
-        injector.disarm();
+        settle();
         const Bytes now = readFileBytes(target);
         if (!hit || isTransparent(p.fault)) {
           EXPECT_TRUE(written);
@@ -257,14 +250,8 @@ TEST_F(IoFaultTest, LangFileWriter) {
           EXPECT_FALSE(written)
               << "a failed close or flush of the new file went unseen";
         }
-        if (written) {
-          EXPECT_EQ(now, nextBytes) << "the target is not the new file";
-        } else {
-          EXPECT_EQ(now, previousBytes) << "a failed write changed the target";
-        }
-        EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"out.kivLang"})
-            << "a temporary file was left behind";
-        EXPECT_EQ(injector.openObjects(), 0) << "handle leaked";
+        expectWriteOutcome(injector, out.path(), "out.kivLang", written,
+                                 now, nextBytes, previousBytes);
         // Back to the previous file for the next run.
         if (written) writeLangFile(targetWide.c_str(), previous);
         return hit;

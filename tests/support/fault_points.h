@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/fault_injection.h"
+#include "support/temp_dir.h"
 
 namespace kiv::test {
 
@@ -53,6 +56,26 @@ struct FaultPoint {
 // `baselineCalls` bounds the calls of one run up to its settling: a run
 // that makes far more than a clean one loops. Answers the number of runs in
 // which the fault struck; stops at the first failed check.
+// What a write that met a fault must leave in `dir`: the target `name`
+// holding `next` when the write succeeded and `previous` byte for byte when
+// it failed (`now` is what it holds); no temporary file beside it; no
+// handle open.
+template <typename Content>
+void expectWriteOutcome(const sys::faults::FaultInjector& injector,
+                        const std::filesystem::path& dir,
+                        const std::string& name, bool written,
+                        const Content& now, const Content& next,
+                        const Content& previous) {
+  if (written) {
+    EXPECT_TRUE(now == next) << "the target is not the new file";
+  } else {
+    EXPECT_TRUE(now == previous) << "a failed write changed the target";
+  }
+  EXPECT_EQ(entryNames(dir), std::vector<std::string>{name})
+      << "a temporary file was left behind";
+  EXPECT_EQ(injector.openObjects(), 0) << "handle leaked";
+}
+
 template <typename Operation>
 std::uint64_t everyFaultPoint(sys::faults::FaultInjector& injector,
                               std::uint64_t baselineCalls,

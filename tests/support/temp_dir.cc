@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "support/temp_dir.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -90,6 +91,17 @@ std::string readFileText(const std::filesystem::path& path) {
 
 void writeFileText(const std::filesystem::path& path, const std::string& text) {
   writeAll(path, text.data(), text.size());
+}
+
+std::vector<std::string> entryNames(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::u16string widePath(const std::filesystem::path& path) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/fixture_builder.h"
 
@@ -49,6 +50,10 @@ Bytes readFileBytes(const std::filesystem::path& path);
 std::string readFileText(const std::filesystem::path& path);
 // Writes `text` to the file (created or replaced); throws when it cannot.
 void writeFileText(const std::filesystem::path& path, const std::string& text);
+
+// The names of the entries of `dir`, sorted; empty when it cannot be
+// listed.
+std::vector<std::string> entryNames(const std::filesystem::path& dir);
 
 // A path as the library takes it: UTF-16 units in the platform's own
 // separators, zero-terminated by std::u16string::c_str().

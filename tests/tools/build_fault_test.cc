@@ -41,14 +41,6 @@ std::string jsonSource(const char* tag, int strings) {
   return json + "}}";
 }
 
-std::vector<std::string> namesIn(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The exit code of the build, the tool's error turned into its code as
 // main does.
 int build(const BuildOptions& options) {
@@ -92,17 +84,14 @@ TEST(BuildFaultTest, EveryWriterCallFailsInTurn) {
         if (!hit || test::isTransparent(p.fault)) {
           EXPECT_EQ(code, kExitClean);
         }
-        const std::string now = test::readFileText(target);
+        test::expectWriteOutcome(injector, out.path(), "x.kivLang",
+                                 code == kExitClean,
+                                 test::readFileText(target), nextBytes,
+                                 previousBytes);
+        // Back to the previous file for the next run.
         if (code == kExitClean) {
-          EXPECT_TRUE(now == nextBytes) << "the target is not the new file";
           EXPECT_EQ(build(previous), kExitClean);
-        } else {
-          EXPECT_TRUE(now == previousBytes)
-              << "a failed build changed the target";
         }
-        EXPECT_EQ(namesIn(out.path()), std::vector<std::string>{"x.kivLang"})
-            << "a temporary file was left behind";
-        EXPECT_EQ(injector.openObjects(), 0) << "handle leaked";
         return hit;
       });
   EXPECT_GT(struck, 0u);

@@ -10,32 +10,19 @@
 
 #include "support/temp_dir.h"
 #include "tools/kivlang_runner.h"
+#include "tools/po_fixtures.h"
 
 namespace kiv::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const char kGermanPo[] =
-    "msgid \"\"\n"
-    "msgstr \"\"\n"
-    "\"Language: de\\n\"\n"
-    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-    "\n"
-    "msgid \"File\"\nmsgstr \"Datei\"\n\n"
-    "msgctxt \"menu\"\nmsgid \"Close\"\nmsgstr \"Schließen\"\n\n"
-    "#, fuzzy\nmsgid \"Quit\"\nmsgstr \"Ende\"\n\n"
-    "msgid \"Save\"\nmsgstr \"\"\n\n"
-    "msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
-    "msgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\"\n\n"
-    "#~ msgid \"Old\"\n#~ msgstr \"Alt\"\n";
+const std::string kGermanPo = poHeader({"Language: de", kUtf8}) +
+                              kGermanMessages +
+                              "\n#~ msgid \"Old\"\n#~ msgstr \"Alt\"\n";
 
-const char kSwissPo[] =
-    "msgid \"\"\n"
-    "msgstr \"\"\n"
-    "\"Language: de_CH\\n\"\n"
-    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-    "\n"
+const std::string kSwissPo =
+    poHeader({"Language: de_CH", kUtf8}) +
     "msgctxt \"menu\"\nmsgid \"Close\"\nmsgstr \"Schliessen\"\n\n"
     "msgid \"File\"\nmsgstr \"\"\n";
 

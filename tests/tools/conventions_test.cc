@@ -17,6 +17,7 @@
 
 #include "support/temp_dir.h"
 #include "tools/kivlang_runner.h"
+#include "tools/po_fixtures.h"
 
 namespace kiv::test {
 namespace {
@@ -25,20 +26,10 @@ namespace fs = std::filesystem;
 
 // Two translated messages (one with a context), one fuzzy, one
 // untranslated, one translated plural.
-const char kPo[] =
-    "msgid \"\"\n"
-    "msgstr \"\"\n"
-    "\"Project-Id-Version: notes 1.0\\n\"\n"
-    "\"Language: de\\n\"\n"
-    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-    "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
-    "\n"
-    "msgid \"File\"\nmsgstr \"Datei\"\n\n"
-    "msgctxt \"menu\"\nmsgid \"Close\"\nmsgstr \"Schließen\"\n\n"
-    "#, fuzzy\nmsgid \"Quit\"\nmsgstr \"Ende\"\n\n"
-    "msgid \"Save\"\nmsgstr \"\"\n\n"
-    "msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
-    "msgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\"\n";
+const std::string kPo =
+    poHeader({"Project-Id-Version: notes 1.0", "Language: de", kUtf8,
+              "Plural-Forms: nplurals=2; plural=(n != 1);"}) +
+    kGermanMessages;
 
 const char kSummary[] =
     "kivlang: wrote out.kivLang: 5 messages, 3 translated, 1 fuzzy, "

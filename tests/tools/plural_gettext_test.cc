@@ -23,6 +23,7 @@
 #include "resfile/plural_rule.h"
 #include "support/temp_dir.h"
 #include "support/utf_text.h"
+#include "tools/po_messages.h"
 #include "tools/kivlang_runner.h"
 
 // glibc's catalog cache counter: bumped, it makes gettext look at LANGUAGE
@@ -44,10 +45,6 @@ void useGettextLanguage(const std::string& language) {
   ++_nl_msg_cat_cntr;
 }
 
-void ignore(int, po_message_t, const char*, size_t, size_t, int, const char*) {}
-void ignore2(int, po_message_t, const char*, size_t, size_t, int, const char*,
-             po_message_t, const char*, size_t, size_t, int, const char*) {}
-
 struct PluralMessage {
   std::string key;  // msgctxt EOT msgid, or msgid: gettext's lookup key
   std::string plural;
@@ -55,25 +52,17 @@ struct PluralMessage {
 
 // The plural messages of a PO file, read with libgettextpo.
 std::vector<PluralMessage> pluralMessages(const fs::path& po) {
-  const po_xerror_handler handler = {ignore, ignore2};
   std::vector<PluralMessage> out;
-  po_file_t file = po_file_read(po.c_str(), &handler);
-  if (file == nullptr) return out;
-  po_message_iterator_t it = po_message_iterator(file, nullptr);
-  while (po_message_t m = po_next_message(it)) {
+  forEachPoMessage(po, [&](po_message_t m) {
     const char* plural = po_message_msgid_plural(m);
-    if (po_message_is_obsolete(m) || plural == nullptr) continue;
-    const char* ctxt = po_message_msgctxt(m);
+    if (plural == nullptr) return;
     const char* id = po_message_msgid(m);
     // A system-dependent format ("%<PRIuMAX>") is keyed in the .mo by its
     // expansion on this system ("%ju"), not by the text msgunfmt shows:
     // gettext cannot be asked for it by that text.
-    if (std::string(id).find("%<") != std::string::npos) continue;
-    out.push_back(
-        {ctxt ? std::string(ctxt) + '\x04' + id : std::string(id), plural});
-  }
-  po_message_iterator_free(it);
-  po_file_free(file);
+    if (std::string(id).find("%<") != std::string::npos) return;
+    out.push_back({gettextKey(po_message_msgctxt(m), id), plural});
+  });
   return out;
 }
 

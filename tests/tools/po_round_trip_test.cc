@@ -17,6 +17,7 @@
 #include "kiv_lang.h"
 #include "support/temp_dir.h"
 #include "support/utf_text.h"
+#include "tools/po_messages.h"
 #include "tools/kivlang_runner.h"
 
 namespace kiv::test {
@@ -30,33 +31,23 @@ struct Expected {
   std::string answer;  // what gettext answers
 };
 
-void ignore(int, po_message_t, const char*, size_t, size_t, int, const char*) {}
-void ignore2(int, po_message_t, const char*, size_t, size_t, int, const char*,
-             po_message_t, const char*, size_t, size_t, int, const char*) {}
-
 // The messages of a PO file with gettext's answers; empty when it cannot be
 // read.
 std::vector<Expected> expectedAnswers(const fs::path& po) {
-  const po_xerror_handler handler = {ignore, ignore2};
   std::vector<Expected> out;
-  po_file_t file = po_file_read(po.c_str(), &handler);
-  if (file == nullptr) return out;
-  po_message_iterator_t it = po_message_iterator(file, nullptr);
-  while (po_message_t m = po_next_message(it)) {
+  forEachPoMessage(po, [&](po_message_t m) {
     const char* ctxt = po_message_msgctxt(m);
     const char* id = po_message_msgid(m);
-    if (po_message_is_obsolete(m) || (ctxt == nullptr && *id == '\0')) continue;
+    if (ctxt == nullptr && *id == '\0') return;
     const char* str = po_message_msgid_plural(m)
                           ? po_message_msgstr_plural(m, 0)
                           : po_message_msgstr(m);
     Expected e;
-    e.key = ctxt ? std::string(ctxt) + '\x04' + id : std::string(id);
+    e.key = gettextKey(ctxt, id);
     e.msgid = id;
     e.answer = (!po_message_is_fuzzy(m) && str && *str) ? str : id;
     out.push_back(std::move(e));
-  }
-  po_message_iterator_free(it);
-  po_file_free(file);
+  });
   return out;
 }
 

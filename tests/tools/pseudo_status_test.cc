@@ -11,18 +11,15 @@
 
 #include "support/temp_dir.h"
 #include "tools/kivlang_runner.h"
+#include "tools/po_fixtures.h"
 
 namespace kiv::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const char kEnglishPo[] =
-    "msgid \"\"\n"
-    "msgstr \"\"\n"
-    "\"Language: en\\n\"\n"
-    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-    "\n"
+const std::string kEnglishPo =
+    poHeader({"Language: en", kUtf8}) +
     "msgid \"File\"\nmsgstr \"\"\n\n"
     "msgctxt \"menu\"\nmsgid \"Close\"\nmsgstr \"\"\n\n"
     "#, c-format\nmsgid \"%s of %d\"\nmsgstr \"\"\n\n"
