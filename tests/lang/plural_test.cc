@@ -71,6 +71,21 @@ struct Case {
 
 constexpr std::uint64_t kBig = (std::uint64_t{1} << 63) + 5;
 
+// The default rule (n != 1) over "files": the first form for 1, the second
+// for 0 and 2.
+void expectDefaultRuleForms(kivLangManHandle man) {
+  const struct {
+    std::uint64_t n;
+    const char16_t* form;
+  } cases[] = {{1, u"f0"}, {0, u"f1"}, {2, u"f1"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(text(kivLangMan_getPluralString(man, K(u"files"), c.n, kSingular,
+                                              kPlural)),
+              c.form)
+        << "n=" << c.n;
+  }
+}
+
 TEST(PluralExport, TheRuleChoosesTheForm) {
   TestDir dir;
   // Russian-style: three forms.
@@ -150,15 +165,7 @@ TEST(PluralExport, WithoutAUsableRuleTheDefaultIsNotOne) {
     dir.writeLang("fr.kivLang", pluralContent(u"fr", rule));
     Manager man = createManager(dir.wide());
     ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), 0), 1);
-    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 1,
-                                              kSingular, kPlural)),
-              u"f0");
-    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 0,
-                                              kSingular, kPlural)),
-              u"f1");
-    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 2,
-                                              kSingular, kPlural)),
-              u"f1");
+    expectDefaultRuleForms(man.get());
   }
 }
 
@@ -279,15 +286,7 @@ TEST(PluralExport, HostileRuleChunksLeaveTheDefaultRule) {
     Manager man = createManager(dir.wide());
     ASSERT_EQ(kivLangMan_getLangCount(man.get()), 1);
     ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), 0), 1);
-    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 1,
-                                              kSingular, kPlural)),
-              u"f0");
-    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 2,
-                                              kSingular, kPlural)),
-              u"f1");
-    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"files"), 0,
-                                              kSingular, kPlural)),
-              u"f1");
+    expectDefaultRuleForms(man.get());
   }
 }
 

@@ -34,6 +34,11 @@ class LocalFileSearchTest : public ::testing::Test {
   void makeDir(const WString& name) {
     fs::create_directory(dir_ / fs::path(name));
   }
+  // Empties the directory.
+  void clear() {
+    for (const auto& entry : fs::directory_iterator(dir_))
+      fs::remove_all(entry.path());
+  }
 
   WString dir() const { return dir_.u16string(); }
   WString pathOf(const WString& name) const {
@@ -119,35 +124,53 @@ TEST_F(LocalFileSearchTest, FullTiesKeepListingOrder) {
   EXPECT_EQ(search(u"de"), listed);
 }
 
-TEST_F(LocalFileSearchTest, NothingBetweenPrefixAndSuffixIsNoHit) {
-  touch(u"manual_.chm");
-  touch(u"manual_-us.chm");
-  // The candidate's primary subtag is empty, so the listing takes every
-  // manual_*.chm; manual_.chm has no language part and must not become a
-  // hit (its empty tag would otherwise score 2 against -us).
-  EXPECT_EQ(search(u"-us"), (std::vector<WString>{pathOf(u"manual_-us.chm")}));
-  // The empty candidate agrees with -us over its one (empty) subtag.
-  EXPECT_EQ(search(u""), (std::vector<WString>{pathOf(u"manual_-us.chm")}));
-}
-
-TEST_F(LocalFileSearchTest, LanguagePartIsCaseSignificant) {
-  touch(u"manual_DE.chm");
-  EXPECT_TRUE(search(u"de").empty());
-  EXPECT_EQ(search(u"DE"), (std::vector<WString>{pathOf(u"manual_DE.chm")}));
-}
-
-TEST_F(LocalFileSearchTest, SuffixAndPrefixAreCaseBlind) {
-  touch(u"manual_de.CHM");
-  touch(u"MANUAL_fr.chm");
-  // The path keeps the name as listed.
-  EXPECT_EQ(search(u"de"), (std::vector<WString>{pathOf(u"manual_de.CHM")}));
-  EXPECT_EQ(search(u"fr-fr"), (std::vector<WString>{pathOf(u"MANUAL_fr.chm")}));
-}
-
-TEST_F(LocalFileSearchTest, DirectoriesAreDropped) {
-  makeDir(u"manual_de.chm");
-  touch(u"manual_de-ch.chm");
-  EXPECT_EQ(search(u"de"), (std::vector<WString>{pathOf(u"manual_de-ch.chm")}));
+// Which names count as hits: each scene in the directory alone, then its
+// searches (a tag and the names found, in order).
+TEST_F(LocalFileSearchTest, WhatCountsAsAHit) {
+  struct Search {
+    const char16_t* tag;
+    std::vector<WString> hits;
+  };
+  struct Scene {
+    const char* what;
+    std::vector<WString> files;
+    std::vector<WString> directories;
+    std::vector<Search> searches;
+  };
+  const Scene scenes[] = {
+      // The candidate's primary subtag is empty, so the listing takes every
+      // manual_*.chm; manual_.chm has no language part and must not become
+      // a hit (its empty tag would otherwise score 2 against -us). The
+      // empty candidate agrees with -us over its one (empty) subtag.
+      {"nothing between prefix and suffix is no hit",
+       {u"manual_.chm", u"manual_-us.chm"},
+       {},
+       {{u"-us", {u"manual_-us.chm"}}, {u"", {u"manual_-us.chm"}}}},
+      {"the language part is case-significant",
+       {u"manual_DE.chm"},
+       {},
+       {{u"de", {}}, {u"DE", {u"manual_DE.chm"}}}},
+      // The path keeps the name as listed.
+      {"suffix and prefix are case-blind",
+       {u"manual_de.CHM", u"MANUAL_fr.chm"},
+       {},
+       {{u"de", {u"manual_de.CHM"}}, {u"fr-fr", {u"MANUAL_fr.chm"}}}},
+      {"directories are dropped",
+       {u"manual_de-ch.chm"},
+       {u"manual_de.chm"},
+       {{u"de", {u"manual_de-ch.chm"}}}},
+  };
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.what);
+    clear();
+    for (const WString& name : scene.files) touch(name);
+    for (const WString& name : scene.directories) makeDir(name);
+    for (const Search& s : scene.searches) {
+      std::vector<WString> expected;
+      for (const WString& name : s.hits) expected.push_back(pathOf(name));
+      EXPECT_EQ(search(s.tag), expected) << narrow(s.tag);
+    }
+  }
 }
 
 TEST_F(LocalFileSearchTest, OneTrailingSeparatorIsDropped) {
