@@ -52,15 +52,13 @@ int main() {
   const double ratio = heapPerRecord / payloadPerRecord;
   std::printf("records loaded:            %u (%d found by lookup)\n", records,
               found);
-  std::printf(
-      "heap bytes after the load: %lld (%llu blocks)\n",
-      static_cast<long long>(loaded.liveBytes - before.liveBytes),
-      static_cast<unsigned long long>(loaded.count - before.count));
+  std::printf("heap bytes after the load: %lld (%llu blocks)\n",
+              static_cast<long long>(loaded.liveBytes - before.liveBytes),
+              static_cast<unsigned long long>(loaded.count - before.count));
   std::printf("payload bytes:             %lld\n",
               static_cast<long long>(payloadBytes));
-  std::printf(
-      "allocations in %zu lookups: %llu\n\n", ids.size(),
-      static_cast<unsigned long long>(looked.count - loaded.count));
+  std::printf("allocations in %zu lookups: %llu\n\n", ids.size(),
+              static_cast<unsigned long long>(looked.count - loaded.count));
   std::printf(
       "| what | kiv_lang | reference | ratio | goal | met |\n"
       "|---|---|---|---|---|---|\n");

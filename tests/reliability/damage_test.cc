@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "kiv_lang.h"
+#include "lang_file_layout.h"
 #include "sample_dir.h"
 #include "support/counting_new.h"
-#include "lang_file_layout.h"
 
 namespace kiv::reliability {
 namespace {

@@ -31,11 +31,11 @@
 
 #include "kiv_lang.h"
 #include "lang_file_layout.h"
-#include "sample_dir.h"
-#include "support/fault_points.h"
 #include "platform/fault_injection.h"
 #include "resfile/lang_file_content.h"
 #include "resfile/lang_file_writer.h"
+#include "sample_dir.h"
+#include "support/fault_points.h"
 
 namespace kiv::reliability {
 namespace {
@@ -83,8 +83,8 @@ TEST_F(IoFaultTest, Create) {
   const std::uint64_t baseline = totalCalls(injector);
   ASSERT_EQ(injector.openObjects(), 0);
 
-  const std::uint64_t struck =
-      everyFaultPoint(injector, baseline, [&](const FaultPoint& p, auto fired, auto) {
+  const std::uint64_t struck = everyFaultPoint(
+      injector, baseline, [&](const FaultPoint& p, auto fired, auto) {
         kivLangManHandle h = create();
         const bool hit = fired();
         EXPECT_NE(h, nullptr) << "create gave null";
@@ -171,8 +171,8 @@ TEST_F(IoFaultTest, FindLocalFile) {
   ASSERT_TRUE(want.has_value());
   ASSERT_NE(want->find(u"help_de"), std::u16string::npos);
 
-  const std::uint64_t struck =
-      everyFaultPoint(injector, baseline, [&](const FaultPoint& p, auto fired, auto) {
+  const std::uint64_t struck = everyFaultPoint(
+      injector, baseline, [&](const FaultPoint& p, auto fired, auto) {
         const std::optional<std::u16string> got = find();
         const bool hit = fired();
         // Never a worse candidate's file.
@@ -227,9 +227,8 @@ TEST_F(IoFaultTest, LangFileWriter) {
   writeLangFile(targetWide.c_str(), previous);
   const std::uint64_t baseline = totalCalls(injector);
 
-  const std::uint64_t struck =
-      everyFaultPoint(injector, baseline,
-                      [&](const FaultPoint& p, auto fired, auto settle) {
+  const std::uint64_t struck = everyFaultPoint(
+      injector, baseline, [&](const FaultPoint& p, auto fired, auto settle) {
         bool written = true;
         try {
           writeLangFile(targetWide.c_str(), next);
@@ -250,8 +249,8 @@ TEST_F(IoFaultTest, LangFileWriter) {
           EXPECT_FALSE(written)
               << "a failed close or flush of the new file went unseen";
         }
-        expectWriteOutcome(injector, out.path(), "out.kivLang", written,
-                                 now, nextBytes, previousBytes);
+        expectWriteOutcome(injector, out.path(), "out.kivLang", written, now,
+                           nextBytes, previousBytes);
         // Back to the previous file for the next run.
         if (written) writeLangFile(targetWide.c_str(), previous);
         return hit;

@@ -47,7 +47,8 @@ void* allocate(std::size_t n, std::size_t align, bool nothrow) {
   }
   const std::uintptr_t first =
       reinterpret_cast<std::uintptr_t>(raw) + sizeof(Header);
-  const std::uintptr_t start = (first + align - 1) & ~(std::uintptr_t{align} - 1);
+  const std::uintptr_t start =
+      (first + align - 1) & ~(std::uintptr_t{align} - 1);
   Header* header = reinterpret_cast<Header*>(start) - 1;
   header->raw = raw;
   header->size = n;

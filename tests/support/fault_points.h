@@ -98,8 +98,8 @@ std::uint64_t everyFaultPoint(sys::faults::FaultInjector& injector,
           settled = true;
         };
         injector.arm(call, k, fault);
-        const bool fired =
-            operation(point, [&] { return injector.fired(); }, settle);
+        const bool fired = operation(
+            point, [&] { return injector.fired(); }, settle);
         settle();
         EXPECT_LE(calls, 4 * baselineCalls + 64)
             << "far more calls than a clean run";

@@ -85,9 +85,8 @@ TEST(BuildFaultTest, EveryWriterCallFailsInTurn) {
           EXPECT_EQ(code, kExitClean);
         }
         test::expectWriteOutcome(injector, out.path(), "x.kivLang",
-                                 code == kExitClean,
-                                 test::readFileText(target), nextBytes,
-                                 previousBytes);
+                                 code == kExitClean, test::readFileText(target),
+                                 nextBytes, previousBytes);
         // Back to the previous file for the next run.
         if (code == kExitClean) {
           EXPECT_EQ(build(previous), kExitClean);

@@ -40,7 +40,7 @@ class KivlangConventionsTest : public ::testing::Test {
   void SetUp() override {
     writeFileText(dir() / "de.po", kPo);
     writeFileText(dir() / "de.json",
-              "{\"tag\": \"de\", \"strings\": {\"File\": \"Datei\"}}");
+                  "{\"tag\": \"de\", \"strings\": {\"File\": \"Datei\"}}");
     ASSERT_EQ(run({"build", "-q", "de.po", "-o", "reference.kivLang"}).exitCode,
               0);
     reference_ = readFileBytes(dir() / "reference.kivLang");

@@ -23,8 +23,8 @@
 #include "resfile/plural_rule.h"
 #include "support/temp_dir.h"
 #include "support/utf_text.h"
-#include "tools/po_messages.h"
 #include "tools/kivlang_runner.h"
+#include "tools/po_messages.h"
 
 // glibc's catalog cache counter: bumped, it makes gettext look at LANGUAGE
 // again.

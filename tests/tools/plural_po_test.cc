@@ -83,14 +83,15 @@ TEST(KivlangPlural, PoFaultsAreReportedWithTheirLine) {
 
 TEST(KivlangPlural, BuildKeepsFormsAndDumpWritesThemBack) {
   TempDir temp;
-  writeFileText(temp.path() / "fr.po",
-            poHeader("nplurals=2; plural=(n > 1);") + kTwoForms + "\n" +
-                "#, fuzzy\nmsgid \"%d dir\"\nmsgid_plural \"%d dirs\"\n"
-                "msgstr[0] \"%d rep\"\nmsgstr[1] \"%d reps\"\n\n"
-                "msgid \"%d note\"\nmsgid_plural \"%d notes\"\n"
-                "msgstr[0] \"\"\nmsgstr[1] \"\"\n\n"
-                "msgctxt \"menu\"\nmsgid \"%d tab\"\nmsgid_plural \"%d tabs\"\n"
-                "msgstr[0] \"%d onglet\"\nmsgstr[1] \"%d onglets\"\n");
+  writeFileText(
+      temp.path() / "fr.po",
+      poHeader("nplurals=2; plural=(n > 1);") + kTwoForms + "\n" +
+          "#, fuzzy\nmsgid \"%d dir\"\nmsgid_plural \"%d dirs\"\n"
+          "msgstr[0] \"%d rep\"\nmsgstr[1] \"%d reps\"\n\n"
+          "msgid \"%d note\"\nmsgid_plural \"%d notes\"\n"
+          "msgstr[0] \"\"\nmsgstr[1] \"\"\n\n"
+          "msgctxt \"menu\"\nmsgid \"%d tab\"\nmsgid_plural \"%d tabs\"\n"
+          "msgstr[0] \"%d onglet\"\nmsgstr[1] \"%d onglets\"\n");
   std::filesystem::create_directories(temp.path() / "lang");
   const RunResult built =
       runKivlang({"build", "fr.po", "-o", "lang/fr.kivLang"}, temp.path());
@@ -145,16 +146,17 @@ TEST(KivlangPlural, CheckReportsRulesFormCountsAndPlaceholders) {
       "{\"tag\": \"fr\", \"pluralForms\": \"nplurals=2; plural=n >> 1;\",\n"
       " \"strings\": {\"a\": {\"local\": [\"x\"], \"default\": [\"a\", "
       "\"b\"]}}}\n");
-  writeFileText(temp.path() / "forms.json",
-            "{\"tag\": \"ru\", \"pluralForms\": \"nplurals=3; plural=n%10==1 ? "
-            "0 : n%10==2 ? 1 : 2;\",\n"
-            " \"strings\": {\n"
-            "  \"%d file\": {\"local\": [\"%d f\", \"%d g\"], \"default\": "
-            "[\"%d file\", \"%d files\"]},\n"
-            "  \"%d dir\": {\"local\": [\"one dir\", \"%s d\", \"%d d\"], "
-            "\"default\": [\"%d dir\", \"%d dirs\"]},\n"
-            "  \"fine\": {\"local\": [\"%d a\", \"%d b\", \"%d c\"], "
-            "\"default\": [\"%d x\", \"%d y\"]}}}\n");
+  writeFileText(
+      temp.path() / "forms.json",
+      "{\"tag\": \"ru\", \"pluralForms\": \"nplurals=3; plural=n%10==1 ? "
+      "0 : n%10==2 ? 1 : 2;\",\n"
+      " \"strings\": {\n"
+      "  \"%d file\": {\"local\": [\"%d f\", \"%d g\"], \"default\": "
+      "[\"%d file\", \"%d files\"]},\n"
+      "  \"%d dir\": {\"local\": [\"one dir\", \"%s d\", \"%d d\"], "
+      "\"default\": [\"%d dir\", \"%d dirs\"]},\n"
+      "  \"fine\": {\"local\": [\"%d a\", \"%d b\", \"%d c\"], "
+      "\"default\": [\"%d x\", \"%d y\"]}}}\n");
   writeFileText(
       temp.path() / "good.json",
       "{\"tag\": \"fr\", \"pluralForms\": \"nplurals=2; plural=(n > 1);\",\n"

@@ -212,14 +212,15 @@ TEST(KivlangPoCheckTest, ReportsEveryErrorUpToALimit) {
 TEST(KivlangPoCheckTest, ComparesAPoFileAgainstItsTemplate) {
   TempDir temp;
   writeFileText(temp.path() / "app.pot",
-            "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; "
-            "charset=CHARSET\\n\"\n\n"
-            "msgid \"File\"\nmsgstr \"\"\n\nmsgid \"Quit\"\nmsgstr \"\"\n\n"
-            "msgid \"Save\"\nmsgstr \"\"\n");
-  writeFileText(temp.path() / "de.po", kHeader +
-                                       "msgid \"File\"\nmsgstr \"Datei\"\n\n"
-                                       "msgid \"Quit\"\nmsgstr \"\"\n\n"
-                                       "msgid \"Old\"\nmsgstr \"Alt\"\n");
+                "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; "
+                "charset=CHARSET\\n\"\n\n"
+                "msgid \"File\"\nmsgstr \"\"\n\nmsgid \"Quit\"\nmsgstr \"\"\n\n"
+                "msgid \"Save\"\nmsgstr \"\"\n");
+  writeFileText(temp.path() / "de.po",
+                kHeader +
+                    "msgid \"File\"\nmsgstr \"Datei\"\n\n"
+                    "msgid \"Quit\"\nmsgstr \"\"\n\n"
+                    "msgid \"Old\"\nmsgstr \"Alt\"\n");
   RunResult r =
       runKivlang({"check", "de.po", "--against", "app.pot"}, temp.path());
   EXPECT_EQ(r.exitCode, 1);

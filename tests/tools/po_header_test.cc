@@ -41,7 +41,7 @@ const std::string kFullHeader =
 TEST(KivlangPoHeaderTest, HeaderIsTheEmptyIdAndComesBackFieldForField) {
   TempDir temp;
   writeFileText(temp.path() / "pt_BR.po",
-            po(kFullHeader, "msgid \"File\"\nmsgstr \"Arquivo\"\n"));
+                po(kFullHeader, "msgid \"File\"\nmsgstr \"Arquivo\"\n"));
   ASSERT_EQ(
       runKivlang({"build", "-q", "pt_BR.po", "-o", "pt.kivLang"}, temp.path())
           .exitCode,
@@ -118,7 +118,7 @@ TEST(KivlangPoHeaderTest, TagsAndTheirGettextForms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     writeFileText(temp.path() / c.file,
-              po(c.header, "msgid \"a\"\nmsgstr \"b\"\n"));
+                  po(c.header, "msgid \"a\"\nmsgstr \"b\"\n"));
     std::vector<std::string> args = {"build", "-q", c.file, "-o", "t.kivLang"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     RunResult r = runKivlang(args, temp.path());
@@ -155,13 +155,13 @@ TEST(KivlangPoHeaderTest, MissingTagAndMixedLanguagesAreErrors) {
   TempDir temp;
   const std::string type = "\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
   writeFileText(temp.path() / "messages.po",
-            po(type, "msgid \"a\"\nmsgstr \"b\"\n"));
-  writeFileText(temp.path() / "fr.po",
-            po("\"Language: fr\\n\"\n" + type, "msgid \"a\"\nmsgstr \"b\"\n"));
-  writeFileText(temp.path() / "de.po",
-            po("\"Language: de\\n\"\n" + type, "msgid \"c\"\nmsgstr \"d\"\n"));
+                po(type, "msgid \"a\"\nmsgstr \"b\"\n"));
+  writeFileText(temp.path() / "fr.po", po("\"Language: fr\\n\"\n" + type,
+                                          "msgid \"a\"\nmsgstr \"b\"\n"));
+  writeFileText(temp.path() / "de.po", po("\"Language: de\\n\"\n" + type,
+                                          "msgid \"c\"\nmsgstr \"d\"\n"));
   writeFileText(temp.path() / "de.json",
-            "{\"tag\": \"de\", \"strings\": {\"e\": \"f\"}}");
+                "{\"tag\": \"de\", \"strings\": {\"e\": \"f\"}}");
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -222,10 +222,11 @@ TEST(KivlangPoHeaderTest, OtherCharsetsAreConverted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    writeFileText(temp.path() / c.file,
-              po("\"Language: de\\n\"\n\"Content-Type: text/plain; charset=" +
-                     c.charset + "\\n\"\n",
-                 "msgid \"Size\"\nmsgstr \"" + c.msgstr + "\"\n"));
+    writeFileText(
+        temp.path() / c.file,
+        po("\"Language: de\\n\"\n\"Content-Type: text/plain; charset=" +
+               c.charset + "\\n\"\n",
+           "msgid \"Size\"\nmsgstr \"" + c.msgstr + "\"\n"));
     RunResult r =
         runKivlang({"build", "-q", c.file, "-o", "t.kivLang"}, temp.path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -241,9 +242,10 @@ TEST(KivlangPoHeaderTest, OtherCharsetsAreConverted) {
   }
   // A byte that is invalid in the declared charset is an error naming the
   // message (libgettextpo's lexer reports it with its line first).
-  writeFileText(temp.path() / "bad.po", po("\"Language: ja\\n\"\n\"Content-Type: "
-                                       "text/plain; charset=EUC-JP\\n\"\n",
-                                       "msgid \"Size\"\nmsgstr \"\xc6\"\n"));
+  writeFileText(temp.path() / "bad.po",
+                po("\"Language: ja\\n\"\n\"Content-Type: "
+                   "text/plain; charset=EUC-JP\\n\"\n",
+                   "msgid \"Size\"\nmsgstr \"\xc6\"\n"));
   RunResult r =
       runKivlang({"build", "bad.po", "-o", "t2.kivLang"}, temp.path());
   EXPECT_EQ(r.exitCode, 2);

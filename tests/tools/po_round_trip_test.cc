@@ -17,8 +17,8 @@
 #include "kiv_lang.h"
 #include "support/temp_dir.h"
 #include "support/utf_text.h"
-#include "tools/po_messages.h"
 #include "tools/kivlang_runner.h"
+#include "tools/po_messages.h"
 
 namespace kiv::test {
 namespace {

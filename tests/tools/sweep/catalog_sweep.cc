@@ -319,7 +319,8 @@ struct Sweep {
       // gettext answers the very key when it has no translation (its
       // msgid, unconverted); pgettext then gives the msgid.
       const std::string expected = answer == m.key.c_str() ? msgid8 : answer;
-      const std::u16string id = kiv::test::fromUtf8(ourKey8), fallback = kiv::test::fromUtf8(ourMsgid8);
+      const std::u16string id = kiv::test::fromUtf8(ourKey8),
+                           fallback = kiv::test::fromUtf8(ourMsgid8);
       const char16_t* got =
           kivLangMan_getLocalString(man, id.c_str(), fallback.c_str());
       const std::string ours = asGettext(got);
