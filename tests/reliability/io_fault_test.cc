@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +43,7 @@ using sys::faults::Call;
 using sys::faults::Fault;
 using sys::faults::FaultInjector;
 using test::everyFaultPoint;
+using test::expectStruck;
 using test::expectWriteOutcome;
 using test::FaultPoint;
 using test::isTransparent;
@@ -100,9 +100,7 @@ TEST_F(IoFaultTest, Create) {
         EXPECT_EQ(injector.openObjects(), 0) << "handle leaked";
         return hit;
       });
-  EXPECT_GT(struck, 0u);
-  std::printf("create: %llu fault points struck\n",
-              static_cast<unsigned long long>(struck));
+  expectStruck("create", struck);
 }
 
 TEST_F(IoFaultTest, SetCurrentLang) {
@@ -148,9 +146,7 @@ TEST_F(IoFaultTest, SetCurrentLang) {
   }
   kivLangMan_destroy(h);
   EXPECT_EQ(injector.openObjects(), 0);
-  EXPECT_GT(struck, 0u);
-  std::printf("setCurrentLang: %llu fault points struck\n",
-              static_cast<unsigned long long>(struck));
+  expectStruck("setCurrentLang", struck);
 }
 
 TEST_F(IoFaultTest, FindLocalFile) {
@@ -186,9 +182,7 @@ TEST_F(IoFaultTest, FindLocalFile) {
         return hit;
       });
   kivLangMan_destroy(h);
-  EXPECT_GT(struck, 0u);
-  std::printf("findLocalFile: %llu fault points struck\n",
-              static_cast<unsigned long long>(struck));
+  expectStruck("findLocalFile", struck);
 }
 
 LangFileContent contentWith(const char16_t* tag, int strings) {
@@ -255,9 +249,7 @@ TEST_F(IoFaultTest, LangFileWriter) {
         if (written) writeLangFile(targetWide.c_str(), previous);
         return hit;
       });
-  EXPECT_GT(struck, 0u);
-  std::printf("writeLangFile: %llu fault points struck\n",
-              static_cast<unsigned long long>(struck));
+  expectStruck("writeLangFile", struck);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -111,6 +112,14 @@ std::uint64_t everyFaultPoint(sys::faults::FaultInjector& injector,
     }
   }
   return struck;
+}
+
+// A fault loop over `what` must have struck at least once; the count goes
+// to the test's output.
+inline void expectStruck(const char* what, std::uint64_t struck) {
+  EXPECT_GT(struck, 0u) << what;
+  std::printf("%s: %llu fault points struck\n", what,
+              static_cast<unsigned long long>(struck));
 }
 
 }  // namespace kiv::test

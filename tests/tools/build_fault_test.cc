@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -93,9 +92,7 @@ TEST(BuildFaultTest, EveryWriterCallFailsInTurn) {
         }
         return hit;
       });
-  EXPECT_GT(struck, 0u);
-  std::printf("kivlang build: %llu fault points struck\n",
-              static_cast<unsigned long long>(struck));
+  test::expectStruck("kivlang build", struck);
 }
 
 }  // namespace
