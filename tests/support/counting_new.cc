@@ -19,10 +19,15 @@ bool gFailed = false;
 // before the address handed out and keeps the requested size (counted
 // again on free) and the start of the area (for free()). One path for
 // plain and over-aligned forms, with no platform call for a block's size.
+// A plain block ends where malloc's area ends, so that a sanitizer still
+// sees a write past its end.
 struct Header {
   void* raw;
   std::size_t size;
 };
+constexpr std::size_t kPlainAlign = alignof(std::max_align_t);
+constexpr std::size_t kHeaderRoom =
+    (sizeof(Header) + kPlainAlign - 1) / kPlainAlign * kPlainAlign;
 
 // Returns true when this allocation is the one to fail.
 bool takeTurn() {
@@ -36,8 +41,11 @@ bool takeTurn() {
 }
 
 void* allocate(std::size_t n, std::size_t align, bool nothrow) {
-  if (align < alignof(std::max_align_t)) align = alignof(std::max_align_t);
-  const std::size_t overhead = sizeof(Header) + align;
+  // A plain block starts right after the header room, as aligned as
+  // malloc's areas are; an over-aligned one needs room to move up to its
+  // alignment.
+  const bool over = align > kPlainAlign;
+  const std::size_t overhead = kHeaderRoom + (over ? align : 0);
   void* raw = nullptr;
   if (!takeTurn() && n <= std::numeric_limits<std::size_t>::max() - overhead)
     raw = std::malloc(n + overhead);
@@ -45,10 +53,8 @@ void* allocate(std::size_t n, std::size_t align, bool nothrow) {
     if (nothrow) return nullptr;
     throw std::bad_alloc();
   }
-  const std::uintptr_t first =
-      reinterpret_cast<std::uintptr_t>(raw) + sizeof(Header);
-  const std::uintptr_t start =
-      (first + align - 1) & ~(std::uintptr_t{align} - 1);
+  std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw) + kHeaderRoom;
+  if (over) start = (start + align - 1) & ~(std::uintptr_t{align} - 1);
   Header* header = reinterpret_cast<Header*>(start) - 1;
   header->raw = raw;
   header->size = n;

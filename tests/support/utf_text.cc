@@ -30,6 +30,7 @@ std::string toUtf8(const std::u16string& text) {
 }
 
 std::string toUtf8(const kivChar* text) {
+  if (text == nullptr) return "(null)";
   std::u16string units;
   for (; *text; ++text) units.push_back(static_cast<char16_t>(*text));
   return toUtf8(units);

@@ -12,7 +12,8 @@ namespace kiv::test {
 
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string toUtf8(const std::u16string& text);
-// A zero-terminated interface string to UTF-8 (the same rule).
+// A zero-terminated interface string to UTF-8 (the same rule); null gives
+// "(null)", for test messages.
 std::string toUtf8(const kivChar* text);
 // UTF-8 to UTF-16; a malformed sequence becomes U+FFFD.
 std::u16string fromUtf8(const std::string& text);
