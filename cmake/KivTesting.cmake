@@ -33,7 +33,8 @@ set(KIV_TEST_TIMEOUT 600 CACHE STRING "Default timeout of one test executable")
 # one CTest test. Cross builds for Windows run it through the
 # cross-compiling emulator (Wine, see KivWine.cmake). The test runs in its
 # build directory; it must make its temporary files in a directory of its
-# own (tests/support).
+# own (kiv::test::TempDir, tests/support/temp_dir.h). Only here does a test
+# get GoogleTest's main: the test-support library links none of it.
 function(kiv_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;ARGS" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
