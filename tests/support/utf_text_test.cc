@@ -10,24 +10,20 @@
 namespace kiv::test {
 namespace {
 
-TEST(UtfText, ConvertsAndReplacesWhatIsNotText) {
-  const struct {
-    const char* label;
-    std::u16string utf16;
-    std::string utf8;
-  } cases[] = {
-      {"ascii", u"File", "File"},
-      {"two and three bytes", u"Gr\u00f6\u00dfe \u20ac",
-       "Gr\xc3\xb6\xc3\x9f"
-       "e \xe2\x82\xac"},
-      {"supplementary", u"\U0001F600", "\xf0\x9f\x98\x80"},
-      {"empty", u"", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    EXPECT_EQ(toUtf8(c.utf16), c.utf8);
-    EXPECT_EQ(fromUtf8(c.utf8), c.utf16);
-  }
+// One, two, three and four bytes a character, both ways.
+TEST(UtfText, RoundTripsText) {
+  const std::u16string text = u"File Gr\u00f6\u00dfe \u20ac \U0001F600";
+  const std::string utf8 =
+      "File Gr\xc3\xb6\xc3\x9f"
+      "e \xe2\x82\xac \xf0\x9f\x98\x80";
+  EXPECT_EQ(toUtf8(text), utf8);
+  EXPECT_EQ(fromUtf8(utf8), text);
+  EXPECT_EQ(toUtf8(std::u16string()), "");
+  EXPECT_EQ(fromUtf8(""), u"");
+}
+
+// What is not text becomes U+FFFD, the rest stays.
+TEST(UtfText, ReplacesWhatIsNotText) {
   EXPECT_EQ(toUtf8(std::u16string(u"a\xD800z")), "a\xef\xbf\xbdz");
   EXPECT_EQ(toUtf8(std::u16string(u"\xDC00")), "\xef\xbf\xbd");
   EXPECT_EQ(fromUtf8("a\xff"
