@@ -16,16 +16,18 @@
 namespace kiv::test {
 namespace {
 
+// The operators are called as functions: a compiler may leave out the
+// allocation of a new-expression whose block it can do without.
 TEST(CountingNew, CountsRequestedBytesUntilFreed) {
   ASSERT_TRUE(allocationCountingWorks());
   resetAllocationStats();
-  char* block = new char[100];
+  char* block = static_cast<char*>(::operator new[](100));
   AllocationStats stats = allocationStats();
   EXPECT_EQ(stats.count, 1u);
   EXPECT_EQ(stats.liveBytes, 100);
   EXPECT_EQ(stats.largest, 100u);
   block[99] = 'x';  // the whole request is usable
-  delete[] block;
+  ::operator delete[](block);
   stats = allocationStats();
   EXPECT_EQ(stats.liveBytes, 0);
   EXPECT_EQ(stats.peakLiveBytes, 100);
@@ -33,31 +35,32 @@ TEST(CountingNew, CountsRequestedBytesUntilFreed) {
 
 TEST(CountingNew, FailsTheKthAllocationOnly) {
   failAllocationAt(2);
-  int* first = new int(1);
+  void* first = ::operator new(8);
   EXPECT_FALSE(injectedFailureHappened());
-  EXPECT_THROW((void)new int(2), std::bad_alloc);
+  EXPECT_THROW(static_cast<void>(::operator new(8)), std::bad_alloc);
   EXPECT_TRUE(injectedFailureHappened());
-  int* third = new int(3);  // later ones succeed again
-  delete first;
-  delete third;
+  void* third = ::operator new(8);  // later ones succeed again
+  ::operator delete(first);
+  ::operator delete(third);
 
   failAllocationAt(1);
-  EXPECT_EQ(new (std::nothrow) int(4), nullptr);
+  EXPECT_EQ(::operator new(8, std::nothrow), nullptr);
   failAllocationAt(0);
   EXPECT_TRUE(injectedFailureHappened());  // disarming keeps the answer
 }
 
 TEST(CountingNew, OverAlignedBlocksAreAlignedAndCounted) {
-  struct alignas(256) Wide {
-    unsigned char bytes[300];
-  };
-  resetAllocationStats();
-  Wide* w = new Wide();
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(w) % 256, 0u);
-  EXPECT_EQ(allocationStats().liveBytes,
-            static_cast<std::int64_t>(sizeof(Wide)));
-  delete w;
-  EXPECT_EQ(allocationStats().liveBytes, 0);
+  const std::size_t alignments[] = {64, 256, 4096};
+  for (std::size_t align : alignments) {
+    SCOPED_TRACE(align);
+    resetAllocationStats();
+    void* p = ::operator new (300, std::align_val_t{align});
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % align, 0u);
+    EXPECT_EQ(allocationStats().liveBytes, 300);
+    static_cast<unsigned char*>(p)[299] = 1;
+    ::operator delete (p, std::align_val_t{align});
+    EXPECT_EQ(allocationStats().liveBytes, 0);
+  }
 }
 
 TEST(CountingNew, AHugeRequestFailsWithoutWrapping) {
