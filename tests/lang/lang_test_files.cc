@@ -2,8 +2,6 @@
 #include "lang_test_files.h"
 
 #include <cstdio>
-#include <fstream>
-#include <stdexcept>
 
 #include "platform/platform.h"
 #include "resfile/lang_file_writer.h"
@@ -54,13 +52,11 @@ void TestDir::writeLang(const std::string& name,
 
 void TestDir::writeBytes(const std::string& name,
                          const std::string& bytes) const {
-  std::ofstream out(path() / name, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + name);
+  dir_.writeFile(name, bytes);
 }
 
 void TestDir::makeDir(const std::string& name) const {
-  fs::create_directories(path() / name);
+  dir_.makeDirectory(name);
 }
 
 void TestDir::remove(const std::string& name) const {
