@@ -10,6 +10,7 @@
 #include "json_format.h"
 #include "lang_merge.h"
 #include "output_target.h"
+#include "platform/text.h"
 #include "po_reader.h"
 #include "scratch_dir.h"
 #include "tool_error.h"
@@ -34,13 +35,6 @@ struct LoadedSource {
   std::vector<PoProblem> warnings;
 };
 
-std::string lowerAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
 void takePo(LoadedSource& source, PoCatalog catalog) {
   source.isPo = true;
   source.content = std::move(catalog.content);
@@ -54,7 +48,7 @@ void takeJson(LoadedSource& source, LangFileContent content) {
   source.content = std::move(content);
   if (source.content.hasLang && !source.content.lang.tagText.isAbsent()) {
     try {
-      source.language = lowerAscii(bufferToUtf8(source.content.lang.tagText));
+      source.language = asciiLowered(bufferToUtf8(source.content.lang.tagText));
     } catch (const std::invalid_argument&) {
       // A tag that is not valid UTF-16 is kept as it is and compared by no one.
     }

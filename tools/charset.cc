@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/text.h"
+
 #if defined(_WIN32)
 #include <utf8.h>
 #include <windows.h>
@@ -15,19 +17,10 @@
 #endif
 
 namespace kiv::tool {
-namespace {
-
-std::string lowerAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string charsetOfContentType(const std::string& contentType) {
-  const std::string lower = lowerAscii(contentType);
+  const std::string lower = asciiLowered(contentType);
   const auto at = lower.find("charset=");
   if (at == std::string::npos) return {};
   std::string charset = contentType.substr(at + 8);
@@ -37,7 +30,7 @@ std::string charsetOfContentType(const std::string& contentType) {
 }
 
 bool isUtf8Compatible(const std::string& charset) {
-  const std::string c = lowerAscii(charset);
+  const std::string c = asciiLowered(charset);
   return c.empty() || c == "utf-8" || c == "utf8" || c == "ascii" ||
          c == "us-ascii" || c == "ansi_x3.4-1968" || c == "charset";
 }
@@ -152,7 +145,7 @@ constexpr CodePage kCodePages[] = {
 };
 
 unsigned codePageOf(const std::string& charset) {
-  const std::string name = lowerAscii(charset);
+  const std::string name = asciiLowered(charset);
   for (const CodePage& c : kCodePages) {
     if (name == c.name) return c.page;
   }

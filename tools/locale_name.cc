@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kiv_lang.hpp"
+#include "platform/text.h"
 
 namespace kiv::tool {
 namespace {
@@ -12,19 +13,6 @@ bool isAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string lowerAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-std::string upperAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
 
 bool allOf(const std::string& s, bool (*test)(char)) {
   for (char c : s) {
@@ -49,8 +37,8 @@ bool isUnderscoreScript(const std::string& lower) {
 }
 
 std::string titleAscii(const std::string& s) {
-  std::string out = lowerAscii(s);
-  if (!out.empty()) out[0] = upperAscii(out.substr(0, 1))[0];
+  std::string out = asciiLowered(s);
+  if (!out.empty()) out[0] = asciiUppered(out.substr(0, 1))[0];
   return out;
 }
 
@@ -76,7 +64,7 @@ std::string localeNameToTag(const std::string& name) {
   if (!tag.empty() || name.empty()) return tag;
   // A name the rule refuses stays as written, so that a "Language:" or a
   // tag the tool cannot read still ends up where the user can see it.
-  tag = lowerAscii(name);
+  tag = asciiLowered(name);
   for (char& c : tag) {
     if (c == '_') c = '-';
   }
@@ -86,12 +74,12 @@ std::string localeNameToTag(const std::string& name) {
 std::string tagToLocaleName(const std::string& tag) {
   const std::vector<std::string> parts = splitTag(tag);
   if (parts.size() < 2) return tag;
-  std::string language = lowerAscii(parts[0]);
+  std::string language = asciiLowered(parts[0]);
   std::string script, country, modifier;
   for (std::size_t i = 1; i < parts.size(); ++i) {
-    const std::string part = lowerAscii(parts[i]);
+    const std::string part = asciiLowered(parts[i]);
     if (country.empty() && isCountry(part)) {
-      country = upperAscii(part);
+      country = asciiUppered(part);
       continue;
     }
     std::string named;

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     std::string tag = item.path().filename().string();
     if (tag.find('@') != std::string::npos) continue;
     std::replace(tag.begin(), tag.end(), '_', '-');
-    tag = kiv::test::asciiLower(tag);
+    tag = kiv::asciiLowered(tag);
     const std::string po = (temp.path() / (tag + ".po")).string();
     const std::string file = (dir / ("coreutils_" + tag + ".kivLang")).string();
     if (!runCommand("msgunfmt -o " + shellQuote(po) + " " +

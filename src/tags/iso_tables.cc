@@ -4,12 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace kiv {
 namespace {
-
-char asciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool equalsIgnoringAsciiCase(const char* a, const char* b, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {

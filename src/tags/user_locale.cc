@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/text.h"
 
 namespace kiv {
 namespace {
@@ -60,9 +61,8 @@ LangTag userLocaleTagWith(std::uint32_t locale, const LocaleQuery& query) {
 
   WString wide;
   for (const char* p = text; *p != '\0'; ++p) {
-    char c = *p;
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    wide.push_back(static_cast<WChar>(static_cast<unsigned char>(c)));
+    wide.push_back(
+        asciiLower(static_cast<WChar>(static_cast<unsigned char>(*p))));
   }
   return LangTag(wide.c_str());
 }

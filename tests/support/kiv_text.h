@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Text as the exported interface takes it (kivChar: the same 16-bit units
-// as char16_t, wchar_t on Windows), and the ASCII case folding the tests
-// compare names with.
+// as char16_t, wchar_t on Windows). The ASCII case folding the tests compare
+// names with is the library's own (platform/text.h).
 #pragma once
 
 #include <string>
 
 #include "kiv_lang.h"
+#include "platform/text.h"
 
 namespace kiv::test {
 
@@ -22,14 +23,6 @@ inline std::u16string fromKiv(const kivChar* s) {
   std::u16string out;
   for (; *s; ++s) out.push_back(static_cast<char16_t>(*s));
   return out;
-}
-
-// `s` with the ASCII capitals A-Z lowered; every other byte kept.
-inline std::string asciiLower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
 }
 
 }  // namespace kiv::test

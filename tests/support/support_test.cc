@@ -72,8 +72,9 @@ TEST(CountingNew, AHugeRequestFailsWithoutWrapping) {
   EXPECT_EQ(allocationStats().largest, 0u);  // only granted blocks count
 }
 
-TEST(KivText, AsciiLowerTouchesOnlyCapitals) {
-  EXPECT_EQ(asciiLower("De-CH_\xc3\x96z@[`"), "de-ch_\xc3\x96z@[`");
+TEST(KivText, AsciiLoweredTouchesOnlyCapitals) {
+  EXPECT_EQ(asciiLowered(std::string("De-CH_\xc3\x96z@[`")),
+            "de-ch_\xc3\x96z@[`");
 }
 
 TEST(TempDir, HoldsFilesAndGoesWithEverythingInIt) {

@@ -193,7 +193,7 @@ TEST(IsoTables, EveryLanguageCodeLeadsToARowThatHoldsIt) {
 // `code` as one of its "/"-separated alternatives, ASCII case folded: the
 // lookup's rule, spelled out as a scan of the rows.
 std::int32_t firstRowHolding(const std::string& code) {
-  const std::string lowered = test::asciiLower(code);
+  const std::string lowered = asciiLowered(code);
   for (std::int32_t i = 0; i < kIsoLanguageRowCount; ++i) {
     const std::string field = code.size() == 2 ? kIsoLanguageRows[i].alpha2
                                                : kIsoLanguageRows[i].alpha3;
