@@ -267,27 +267,28 @@ int main(int argc, char** argv) {
   });
   reg("Lookup/missing/unordered_map",
       [&](benchmark::State& s) { mapLookup(s, c, c.shortMisses); });
-  reg("Load/kiv_lang", [&](benchmark::State& s) {
-    kivLoad(s, c);
-  })->Unit(benchmark::kMillisecond);
-  reg("Load/baseline", [&](benchmark::State& s) {
-    baselineLoadBench(s, c);
-  })->Unit(benchmark::kMillisecond);
-  reg("Load/floor", [&](benchmark::State& s) {
-    floorLoadBench(s, c);
-  })->Unit(benchmark::kMillisecond);
-  reg("Scan/kiv_lang", [&](benchmark::State& s) {
-    kivScan(s, c);
-  })->Unit(benchmark::kMicrosecond);
-  reg("Scan/baseline", [&](benchmark::State& s) {
-    baselineScan(s, c);
-  })->Unit(benchmark::kMicrosecond);
-  reg("FindLocalFile/kiv_lang", [&](benchmark::State& s) {
-    kivFindLocalFile(s, c);
-  })->Unit(benchmark::kMicrosecond);
-  reg("FindLocalFile/listing", [&](benchmark::State& s) {
-    baselineListing(s, c);
-  })->Unit(benchmark::kMicrosecond);
+  // The benchmarks over the prepared files, each with the unit its figures
+  // read best in.
+  using FileBench = void (*)(benchmark::State&, const CompareInputs&);
+  const struct {
+    const char* name;
+    FileBench run;
+    benchmark::TimeUnit unit;
+  } kFileBenches[] = {
+      {"Load/kiv_lang", kivLoad, benchmark::kMillisecond},
+      {"Load/baseline", baselineLoadBench, benchmark::kMillisecond},
+      {"Load/floor", floorLoadBench, benchmark::kMillisecond},
+      {"Scan/kiv_lang", kivScan, benchmark::kMicrosecond},
+      {"Scan/baseline", baselineScan, benchmark::kMicrosecond},
+      {"FindLocalFile/kiv_lang", kivFindLocalFile, benchmark::kMicrosecond},
+      {"FindLocalFile/listing", baselineListing, benchmark::kMicrosecond},
+  };
+  for (const auto& bench : kFileBenches) {
+    const FileBench run = bench.run;
+    reg(bench.name, [&c, run](benchmark::State& s) {
+      run(s, c);
+    })->Unit(bench.unit);
+  }
 
   ComparisonReporter reporter(comparisons());
   benchmark::RunSpecifiedBenchmarks(&reporter);

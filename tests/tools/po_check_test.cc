@@ -27,6 +27,14 @@ const std::string kHeader =
     "\"Content-Transfer-Encoding: 8bit\\n\"\n"
     "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n";
 
+// The header above with another charset, and one message in Latin-1 bytes.
+std::string latin1MessageUnder(const std::string& charset) {
+  const std::size_t at = kHeader.find("UTF-8");
+  return kHeader.substr(0, at) + charset + kHeader.substr(at + 5) +
+         "msgid \"Size\"\nmsgstr \"Gr\xf6\xdf"
+         "e\"\n";
+}
+
 struct Case {
   const char* name;
   std::string text;
@@ -140,18 +148,12 @@ TEST(KivlangPoCheckTest, ChecksAsMsgfmtDoes) {
       // Text in another charset is converted; one iconv does not know is
       // an error.
       {"latin1",
-       kHeader.substr(0, kHeader.find("UTF-8")) + "ISO-8859-1" +
-           kHeader.substr(kHeader.find("UTF-8") + 5) +
-           "msgid \"Size\"\nmsgstr \"Gr\xf6\xdf"
-           "e\"\n",
+       latin1MessageUnder("ISO-8859-1"),
        {},
        0,
        "latin1.po: ok, 1 message\n"},
       {"unknown-charset",
-       kHeader.substr(0, kHeader.find("UTF-8")) + "NO-SUCH-SET" +
-           kHeader.substr(kHeader.find("UTF-8") + 5) +
-           "msgid \"Size\"\nmsgstr \"Gr\xf6\xdf"
-           "e\"\n",
+       latin1MessageUnder("NO-SUCH-SET"),
        {"-q"},
        1,
        "unknown-charset.po: error: the charset NO-SUCH-SET is not one that "
