@@ -27,9 +27,14 @@
 //   Under the Win32 sharing rules no other handle may write such a file
 //   meanwhile; on POSIX share modes are not enforced, so a write made
 //   through another handle may stay unseen by it until its window moves,
-//   and its size is the one found at the open.
-//   Every other handle reads and writes the file directly and sees every
-//   write at once. Only regular files open; a directory never does.
+//   and its size is the one it first learnt. Opening an existing file
+//   that way reads the window's first bytes at once: a directory or a FIFO
+//   refuses the read and so never opens; a read that comes back short tells
+//   the size, and only a longer file has its size and type asked of the
+//   system, at the first question about its size (a device that reads like
+//   a file is refused then). Every other handle checks the type at the
+//   open, reads and writes the file directly and sees every write at once.
+//   Only regular files open; a directory never does.
 // - The listing hands its items out in a fixed order (see findFirstFileW).
 // - The user's locale is read from LC_ALL, LC_MESSAGES or LANG.
 #pragma once

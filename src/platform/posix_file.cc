@@ -13,8 +13,11 @@
 // window: a header read of a few hundred bytes costs one small read, while
 // a long sequential load soon reads 64 KiB at a time. Such a handle owns the
 // file's content for its lifetime under the Win32 sharing rules (no other
-// handle may write), which is what makes the window safe to keep, and the size
-// found at the open good for the handle's life. Every other
+// handle may write), which is what makes the window safe to keep, and the
+// size, once learnt, good for the handle's life. On an existing file the
+// first refill is made by the open itself and takes the place of asking
+// the file's type; the size is asked of the system only when a first read
+// that filled its window leaves it unknown (see openForReading). Every other
 // handle reads straight from the file, so it always sees writes made through
 // any handle.
 #include <fcntl.h>
@@ -61,10 +64,16 @@ struct FileObject {
   std::int64_t windowStart = 0;
   std::size_t windowLength = 0;
   std::size_t fillSize = kFirstFillSize;
-  // The size found at the open, for handles with a window (no other handle
-  // may change the file meanwhile, so getFileSize needs no system call);
-  // -1 for every other handle, which asks the file each time.
+  // The file's size once known, for handles with a window (no other handle
+  // may change the file meanwhile, so it is asked of the system at most
+  // once); -1 while unknown and for every other handle, which asks the file
+  // each time.
   std::int64_t knownSize = -1;
+  // Whether the file is known to be a regular one. A handle with a window
+  // opened on an existing file learns its type lazily (see openFile): until
+  // the first question about its size, a device that reads like a file
+  // cannot be told from one.
+  bool typeKnown = true;
   std::uint8_t firstWindow[kFirstFillSize];  // left uninitialised
 };
 
@@ -111,11 +120,32 @@ bool closeObject(Object* object) {
   return true;
 }
 
-// Reads up to `count` bytes at `offset`, retrying after interruptions and
-// short transfers; stops early only at the end of the file. Answers the
-// bytes read, or -1 with errno set.
-std::int64_t preadFully(int fd, void* buffer, std::size_t count,
+// The file's size: knownSize when set, else asked of the system. A handle
+// whose type is not known yet learns it here: anything but a regular file
+// is refused (kErrorAccessDenied, as at the open), and a handle with a
+// window keeps the answer. Answers false with the last error set.
+bool fileSizeOf(FileObject& f, std::int64_t& size) {
+  if (f.knownSize >= 0) {
+    size = f.knownSize;
+    return true;
+  }
+  struct stat st;
+  if (posix::calls().fstat(f.fd, &st) != 0) return failWithErrno(errno);
+  if (!f.typeKnown) {
+    if (!S_ISREG(st.st_mode)) return failWith(kErrorAccessDenied);
+    f.typeKnown = true;
+  }
+  if (f.buffered) f.knownSize = st.st_size;
+  size = st.st_size;
+  return true;
+}
+
+// Reads up to `count` bytes at `offset` from f's file, retrying after
+// interruptions and short transfers; stops early only at the end of the
+// file. Answers the bytes read, or -1 with errno set.
+std::int64_t preadFully(FileObject& f, void* buffer, std::size_t count,
                         std::int64_t offset) {
+  const int fd = f.fd;
   auto* out = static_cast<std::uint8_t*>(buffer);
   std::size_t total = 0;
   bool cleared = false;
@@ -129,6 +159,13 @@ std::int64_t preadFully(int fd, void* buffer, std::size_t count,
       // (see openFile) and read again, blocking as a file read should.
       if ((errno == EAGAIN || errno == EWOULDBLOCK) && !cleared) {
         cleared = true;
+        // Only a regular file reads blocking: a device of unknown type
+        // that answers EAGAIN is refused rather than waited on.
+        std::int64_t size = 0;
+        if (!f.typeKnown && !fileSizeOf(f, size)) {
+          errno = EACCES;
+          return -1;
+        }
         if (posix::calls().fcntl(fd, F_SETFL, 0) == 0) continue;
         errno = EAGAIN;
       }
@@ -179,9 +216,11 @@ std::int64_t readBuffered(FileObject& f, std::uint8_t* out, std::size_t count) {
       at += static_cast<std::int64_t>(n);
       continue;
     }
+    // A known size is good for the handle's life: nothing lies past it.
+    if (f.knownSize >= 0 && at >= f.knownSize) break;
     const std::size_t rest = count - done;
     if (rest >= kReadAheadSize) {
-      const std::int64_t n = preadFully(f.fd, out + done, rest, at);
+      const std::int64_t n = preadFully(f, out + done, rest, at);
       if (n < 0) return -1;
       return static_cast<std::int64_t>(done) + n;
     }
@@ -199,12 +238,12 @@ std::int64_t readBuffered(FileObject& f, std::uint8_t* out, std::size_t count) {
         fill = f.windowCapacity;  // the block there is still serves
       } else {
         // Without memory for the window this request reads unbuffered.
-        const std::int64_t n = preadFully(f.fd, out + done, rest, at);
+        const std::int64_t n = preadFully(f, out + done, rest, at);
         if (n < 0) return -1;
         return static_cast<std::int64_t>(done) + n;
       }
     }
-    const std::int64_t n = preadFully(f.fd, f.window, fill, at);
+    const std::int64_t n = preadFully(f, f.window, fill, at);
     if (n < 0) {
       f.windowLength = 0;
       return -1;
@@ -238,6 +277,45 @@ int openRetrying(int dirFd, const std::string& path, int flags,
     fd = posix::calls().openat(dirFd, path.c_str(), flags, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+// Makes the handle of an existing file opened for reading only, with a
+// window, and fills the window's first kFirstFillSize bytes at once. That
+// read stands in for the type check: a directory or a FIFO refuses it
+// (EISDIR, ESPIPE), so neither opens, without blocking; and a first read
+// that comes back short has met the end of the file, whose size it then
+// tells. Only a file that fills the whole first window leaves its size
+// (and whether it is a regular file) to the first question about its size
+// (fileSizeOf). A header read of a language file asks none, so its handle
+// costs the open, one read and the close. Closes fd on failure.
+Handle openForReading(int fd) {
+  auto* object = new (std::nothrow) FileObject;
+  if (object == nullptr) {
+    posix::calls().close(fd);
+    setLastError(kErrorNotEnoughMemory);
+    return kInvalidHandle;
+  }
+  object->fd = fd;
+  object->canRead = true;
+  object->buffered = true;
+  object->typeKnown = false;
+  const std::int64_t n = preadFully(*object, object->window, kFirstFillSize, 0);
+  if (n < 0) {
+    const int err = errno;
+    closeObject(object);
+    if (err == EISDIR || err == ESPIPE || err == EINVAL) {
+      setLastError(kErrorAccessDenied);  // no file, as a directory on Win32
+    } else {
+      posix::setLastErrorFromErrno(err);
+    }
+    return kInvalidHandle;
+  }
+  object->windowStart = 0;
+  object->windowLength = static_cast<std::size_t>(n);
+  object->fillSize = 2 * kFirstFillSize;
+  if (static_cast<std::size_t>(n) < kFirstFillSize) object->knownSize = n;
+  setLastError(0);
+  return reinterpret_cast<Handle>(object);
 }
 
 // Opens `path`, relative to the directory dirFd (AT_FDCWD: the current one)
@@ -297,6 +375,10 @@ Handle openFile(int dirFd, const std::string& path, std::uint32_t access,
     }
     return kInvalidHandle;
   }
+  const bool buffered = canRead && !canWrite && (share & kFileShareWrite) == 0;
+  if (buffered && disposition == kOpenExisting) {
+    return openForReading(fd);
+  }
   struct stat st;
   const int statError = posix::calls().fstat(fd, &st) == 0 ? 0 : errno;
   if (statError != 0 || !S_ISREG(st.st_mode)) {
@@ -330,7 +412,7 @@ Handle openFile(int dirFd, const std::string& path, std::uint32_t access,
   object->fd = fd;
   object->canRead = canRead;
   object->canWrite = canWrite;
-  if (canRead && !canWrite && (share & kFileShareWrite) == 0) {
+  if (buffered) {
     object->buffered = true;
     object->knownSize = st.st_size;
   }
@@ -431,7 +513,7 @@ bool readFile(Handle h, void* buffer, std::uint32_t count,
   if (buffer == nullptr) return failWith(kErrorInvalidParameter);
   const std::int64_t n =
       !f->buffered
-          ? preadFully(f->fd, buffer, count, f->position)
+          ? preadFully(*f, buffer, count, f->position)
           : readBuffered(*f, static_cast<std::uint8_t*>(buffer), count);
   if (n < 0) return failWithErrno(errno);
   f->position += n;
@@ -482,19 +564,9 @@ std::uint32_t setFilePointer(Handle h, std::int32_t low, std::int32_t* high,
     case kFileCurrent:
       base = f->position;
       break;
-    case kFileEnd: {
-      if (f->knownSize >= 0) {
-        base = f->knownSize;
-        break;
-      }
-      struct stat st;
-      if (posix::calls().fstat(f->fd, &st) != 0) {
-        posix::setLastErrorFromErrno(errno);
-        return kInvalidSetFilePointer;
-      }
-      base = st.st_size;
+    case kFileEnd:
+      if (!fileSizeOf(*f, base)) return kInvalidSetFilePointer;
       break;
-    }
     default:
       setLastError(kErrorInvalidParameter);
       return kInvalidSetFilePointer;
@@ -524,15 +596,8 @@ std::uint32_t getFileSize(Handle h, std::uint32_t* high) {
     setLastError(kErrorInvalidHandle);
     return kInvalidFileSize;
   }
-  std::int64_t known = f->knownSize;
-  if (known < 0) {
-    struct stat st;
-    if (posix::calls().fstat(f->fd, &st) != 0) {
-      posix::setLastErrorFromErrno(errno);
-      return kInvalidFileSize;
-    }
-    known = st.st_size;
-  }
+  std::int64_t known = 0;
+  if (!fileSizeOf(*f, known)) return kInvalidFileSize;
   const auto size = static_cast<std::uint64_t>(known);
   if (high != nullptr) *high = static_cast<std::uint32_t>(size >> 32);
   setLastError(0);
