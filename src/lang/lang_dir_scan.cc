@@ -51,7 +51,8 @@ bool loadLangEntry(LangEntry& entry, const FileLocation& location,
                                         std::u16string_view(file.getAppId())) {
       return false;
     }
-    entry.tag.assign(file.getLangTag());
+    // The entry takes the header's tag over (no copy): the file goes next.
+    file.swapLangTag(entry.tag);
     entry.langId = entry.tag.getText();
     // The scan builds the path in the entry itself (one allocation less
     // per file); a caller's own path is copied.

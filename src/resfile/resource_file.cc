@@ -56,6 +56,10 @@ void ResourceFile::readHeader(ChunkContainer& container) {
   container.rewind();
 }
 
+void ResourceFile::swapLangTag(LangTag& other) noexcept {
+  std::swap(lang_.tag, other);
+}
+
 void ResourceFile::openHeader(const WChar* path) {
   readHeader(*openLangFile(path));
 }

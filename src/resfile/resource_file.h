@@ -66,6 +66,9 @@ class ResourceFile {
   }
   // The file's language tag (the tag of the empty text when there is none).
   const LangTag& getLangTag() const { return lang_.tag; }
+  // Exchanges the file's language tag with `other`, without a copy or an
+  // allocation: a reader that keeps only the tag takes it over this way.
+  void swapLangTag(LangTag& other) noexcept;
 
   // The plural rule of the last load (the default rule before any).
   const PluralRule& getPluralRule() const { return pluralRule_; }
