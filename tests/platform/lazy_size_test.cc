@@ -142,31 +142,47 @@ TEST(LazySizeTest, TheSizeIsAskedOnlyWhenNeeded) {
   EXPECT_EQ(injector.openObjects(), 0);
 }
 
-// Every failure of the open's first read fails the open and leaves nothing
-// open; the next open succeeds.
+// A fault in the first read of the file (made by the open on POSIX, by the
+// first readFile on Win32) fails that call and leaves nothing open; an
+// interruption or a short transfer is continued; the next open succeeds.
 TEST(LazySizeTest, AFailedFirstReadLeavesNothingOpen) {
   TempDir dir;
-  dir.writeFile(u"f.bin", content(2000));
+  const std::string bytes = content(2000);
+  dir.writeFile(u"f.bin", bytes);
   for (const Fault fault : {Fault::ioError, Fault::accessDenied,
                             Fault::interrupted, Fault::shortTransfer}) {
     if (!faults::fits(Call::read, fault)) continue;
     SCOPED_TRACE(faults::name(fault));
+    const bool fails = fault == Fault::ioError || fault == Fault::accessDenied;
     FaultInjector injector;
     injector.arm(Call::read, 1, fault);
+    setLastError(0);
     const Handle h = openForReading(dir.wide(u"f.bin"));
-    if (h != kInvalidHandle) {
-      // An interruption or a short transfer is continued: all is there.
-      EXPECT_EQ(readRest(h, 0, 700), content(2000));
-      EXPECT_EQ(sizeOf(h), 2000);
-      EXPECT_TRUE(closeHandle(h));
-    } else {
+#ifndef _WIN32
+    EXPECT_EQ(h == kInvalidHandle, fails);
+#endif
+    if (h == kInvalidHandle) {
       EXPECT_NE(getLastError(), 0u);
+    } else {
+      std::string head(700, '\0');
+      std::uint32_t done = 0;
+      const bool read = readFile(h, head.data(), 700, &done);
+      EXPECT_EQ(read, !fails);
+      if (read) {
+        EXPECT_GT(done, 0u);
+        EXPECT_EQ(head.substr(0, done), bytes.substr(0, done));
+      } else {
+        EXPECT_NE(getLastError(), 0u);
+      }
+      EXPECT_TRUE(closeHandle(h));
     }
+    EXPECT_TRUE(injector.fired());
     EXPECT_EQ(injector.openObjects(), 0);
     injector.disarm();
     const Handle again = openForReading(dir.wide(u"f.bin"));
     ASSERT_NE(again, kInvalidHandle);
     EXPECT_EQ(sizeOf(again), 2000);
+    EXPECT_EQ(readRest(again, 0, 700), bytes);
     EXPECT_TRUE(closeHandle(again));
   }
 }
