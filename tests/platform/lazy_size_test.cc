@@ -10,7 +10,7 @@
 
 #include "platform/fault_injection.h"
 #include "platform/platform.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kiv::sys {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using faults::Call;
 using faults::Fault;
 using faults::FaultInjector;
-using kiv::testing::TempDir;
+using kiv::test::TempDir;
 
 // The first read-ahead window of a read-only handle (posix_file.cc).
 constexpr std::size_t kWindow = 896;
