@@ -70,7 +70,7 @@ struct FileObject {
   // each time.
   std::int64_t knownSize = -1;
   // Whether the file is known to be a regular one. A handle with a window
-  // opened on an existing file learns its type lazily (see openFile): until
+  // opened on an existing file learns its type lazily (openForReading): until
   // the first question about its size, a device that reads like a file
   // cannot be told from one.
   bool typeKnown = true;
