@@ -9,7 +9,6 @@
 #include "platform/code_page.h"
 #include "platform/dir_listing.h"
 #include "platform/path_join.h"
-#include "platform/platform.h"
 #include "resfile/resource_file.h"
 #include "tags/iso_tables.h"
 
