@@ -35,6 +35,33 @@ std::string latin1MessageUnder(const std::string& charset) {
          "e\"\n";
 }
 
+// A case's expected output that is msgfmt -c's messages, each "FILE:LINE:
+// MESSAGE" line written as "FILE:LINE: error: MESSAGE", as the check reports
+// them.
+const std::string kAsMsgfmtSays = "<msgfmt's messages>";
+
+std::string msgfmtMessagesAsErrors(const TempDir& temp,
+                                   const std::string& name) {
+  const std::string command = "cd '" + temp.path().string() +
+                              "' && LC_ALL=C msgfmt -c -o /dev/null " + name +
+                              " 2>msgfmt.err";
+  std::system(command.c_str());
+  const std::string said = readFileText(temp.path() / "msgfmt.err");
+  std::string out;
+  std::size_t start = 0;
+  while (start < said.size()) {
+    std::size_t end = said.find('\n', start);
+    if (end == std::string::npos) end = said.size();
+    const std::string line = said.substr(start, end - start);
+    start = end + 1;
+    if (line.compare(0, name.size() + 1, name + ":") != 0) continue;
+    const std::size_t at = line.find(": ", name.size() + 1);
+    if (at == std::string::npos) continue;
+    out += line.substr(0, at + 2) + "error: " + line.substr(at + 2) + "\n";
+  }
+  return out;
+}
+
 struct Case {
   const char* name;
   std::string text;
@@ -74,14 +101,14 @@ TEST(KivlangPoCheckTest, ChecksAsMsgfmtDoes) {
        {},
        0,
        "i-flag.po: ok, 1 message\n"},
+      // A named argument the translation lost: the message is gettext's
+      // own, so it is taken from msgfmt -c itself.
       {"python",
        kHeader + "#, python-format\nmsgid \"%(name)s left\"\nmsgstr \"%(nom)s "
                  "weg\"\n",
        {},
        1,
-       "python.po:15: error: a format specification for argument 'name' "
-       "doesn't exist in "
-       "'msgstr'\n"},
+       kAsMsgfmtSays},
       // Every error, not just the first.
       {"several",
        kHeader + "#, c-format\nmsgid \"%s\"\nmsgstr \"%d\"\n\n#, "
@@ -167,9 +194,16 @@ TEST(KivlangPoCheckTest, ChecksAsMsgfmtDoes) {
     std::vector<std::string> args = {"check"};
     args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
     args.push_back(name);
+    if (c.out == kAsMsgfmtSays && !haveMsgfmt) continue;
     RunResult r = runKivlang(args, temp.path(), {"LC_ALL=C"});
     EXPECT_EQ(r.exitCode, c.exitCode);
-    EXPECT_EQ(r.out, c.out);
+    if (c.out == kAsMsgfmtSays) {
+      const std::string expected = msgfmtMessagesAsErrors(temp, name);
+      EXPECT_NE(expected, "");
+      EXPECT_EQ(r.out, expected);
+    } else {
+      EXPECT_EQ(r.out, c.out);
+    }
     EXPECT_EQ(r.err, "");
     if (haveMsgfmt && std::string(c.name) != "unknown-charset") {
       // gettext's verdict: an error for msgfmt -c is an error here.
