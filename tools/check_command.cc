@@ -8,12 +8,15 @@
 #include <set>
 #include <stdexcept>
 
+#include "checked_records.h"
 #include "commands.h"
 #include "file_byte_source.h"
 #include "file_checker.h"
 #include "lang_file_input.h"
+#include "lang_merge.h"
 #include "po_checker.h"
 #include "scratch_dir.h"
+#include "source_input.h"
 #include "tool_error.h"
 #include "utf_text.h"
 
@@ -189,23 +192,14 @@ int compareWithReference(const std::string& path, const Checked& file,
   return status;
 }
 
-// The reference's records, read quietly.
+// The reference's records, read as every command reads a reference (a
+// template's placeholder plural rule, for one, does not matter here).
 Checked loadReference(const std::string& path) {
+  const LangFileContent content = readAnySource(path);
   Checked reference;
-  if (isPoName(path)) {
-    PoCheckResult result = checkPoFile(path, path);
-    reference.sound = result.errorCount == 0;
-    reference.records = std::move(result.records);
-  } else {
-    FileByteSource source(path);
-    CheckResult result = checkLangFile(source);
-    reference.sound = result.sound;
-    reference.records = std::move(result.loadedRecords);
-  }
-  if (!reference.sound) {
-    throw ToolError(path, isPoName(path)
-                              ? "the reference is not a valid PO file"
-                              : "the reference is not a valid language file");
+  reference.sound = true;
+  if (const StringTablePart* table = loadedTable(content)) {
+    reference.records = checkedRecordsOf(*table);
   }
   return reference;
 }
