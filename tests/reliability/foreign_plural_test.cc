@@ -46,9 +46,8 @@ SampleRecord record(const std::u16string& id, const std::u16string& local,
 std::u16string answer(kivLangManHandle h, const std::u16string& id,
                       std::uint64_t n) {
   const KivString k = toKiv(id);
-  const kivChar* got = kivLangMan_getPluralString(h, k.c_str(), n,
-                                                  kSingular.c_str(),
-                                                  kPlural.c_str());
+  const kivChar* got = kivLangMan_getPluralString(
+      h, k.c_str(), n, kSingular.c_str(), kPlural.c_str());
   if (got == (n == 1 ? kSingular.c_str() : kPlural.c_str())) return u"HOST";
   if (got == nullptr) return u"(null)";
   return fromKiv(got);
@@ -87,8 +86,7 @@ TEST(ForeignPluralTest, TheRuleChunkOrAPluralDefaultMakesAPluralRecord) {
       {"rule, inner zeros are forms", threeForms, u"inner zero", 1, u""},
       {"rule, inner zeros are forms", threeForms, u"inner zero", 2, u"junk"},
       {"rule, one zero unit", threeForms, u"two empty", 1, u""},
-      {"rule, one zero unit, past the forms", threeForms, u"two empty", 2,
-       u""},
+      {"rule, one zero unit, past the forms", threeForms, u"two empty", 2, u""},
       {"rule, plain", threeForms, u"plain", 1, u"HOST"},
   };
   for (const Case& c : cases) {
@@ -97,8 +95,8 @@ TEST(ForeignPluralTest, TheRuleChunkOrAPluralDefaultMakesAPluralRecord) {
     dir.writeFile("lang_xx.kivLang", fileWith(c.rule, records));
     const KivString path = kivPath(dir);
     const KivString prefix = toKiv(u"lang_");
-    kivLangManHandle h = kivLangMan_create(path.c_str(), prefix.c_str(),
-                                           nullptr);
+    kivLangManHandle h =
+        kivLangMan_create(path.c_str(), prefix.c_str(), nullptr);
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(kivLangMan_setCurrentLang(h, 0), 1);
     EXPECT_EQ(answer(h, c.id, c.n), c.expected);
@@ -113,21 +111,18 @@ TEST(ForeignPluralTest, TheRuleChunkOrAPluralDefaultMakesAPluralRecord) {
 TEST(ForeignPluralTest, OneZeroUnitGivesTwoDistinctEmptyForms) {
   using namespace std::string_literals;
   TempDir dir("foreign_plural");
-  dir.writeFile("lang_xx.kivLang",
-                fileWith(u"nplurals=2; plural=n!=1;",
-                         {record(u"e", u"\0"s, u"a\0b"s)}));
+  dir.writeFile("lang_xx.kivLang", fileWith(u"nplurals=2; plural=n!=1;",
+                                            {record(u"e", u"\0"s, u"a\0b"s)}));
   const KivString path = kivPath(dir);
   const KivString prefix = toKiv(u"lang_");
   kivLangManHandle h = kivLangMan_create(path.c_str(), prefix.c_str(), nullptr);
   ASSERT_NE(h, nullptr);
   ASSERT_EQ(kivLangMan_setCurrentLang(h, 0), 1);
   const KivString id = toKiv(u"e");
-  const kivChar* one = kivLangMan_getPluralString(h, id.c_str(), 1,
-                                                  kSingular.c_str(),
-                                                  kPlural.c_str());
-  const kivChar* many = kivLangMan_getPluralString(h, id.c_str(), 2,
-                                                   kSingular.c_str(),
-                                                   kPlural.c_str());
+  const kivChar* one = kivLangMan_getPluralString(
+      h, id.c_str(), 1, kSingular.c_str(), kPlural.c_str());
+  const kivChar* many = kivLangMan_getPluralString(
+      h, id.c_str(), 2, kSingular.c_str(), kPlural.c_str());
   // Form 1 starts right after the zero unit that ends form 0.
   ASSERT_NE(one, kSingular.c_str());
   ASSERT_NE(many, kPlural.c_str());
