@@ -71,6 +71,10 @@ const RuleCase kRules[] = {
     {"nplurals=2; plural=!!n;", 2, {{0, 0}, {7, 1}}},
     {"nplurals=3; plural=n ? n == 1 ? 1 : 2 : 0;", 3, {{0, 0}, {1, 1}, {4, 2}}},
     {"nplurals=2; plural=n < 2 == 1;", 2, {{1, 1}, {3, 0}}},
+    // == and != bind less tightly than < (the other order gives 1, 1, 1 and
+    // 1, 0, 0).
+    {"nplurals=2; plural=n == 1 < 2;", 2, {{0, 0}, {1, 1}, {3, 0}}},
+    {"nplurals=2; plural=n != 0 < 1;", 2, {{0, 1}, {1, 0}, {2, 1}}},
     {"nplurals=2; plural=n || 0 && 0;", 2, {{3, 1}, {0, 0}}},
     {"nplurals=6; plural=n && 5;", 6, {{3, 1}, {0, 0}}},
     {"nplurals=6; plural=0 || n;", 6, {{3, 1}, {0, 0}}},
