@@ -259,3 +259,48 @@ TEST(PluralRule, WideTextParsesAsTheBytes) {
 
 }  // namespace
 }  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// Rules whose index reaches past their own nplurals: found, with a count
+// that really does; the rules of real languages never do.
+TEST(PluralRule, FindsACountPastTheForms) {
+  const struct {
+    const char* text;
+    bool past;
+    std::int64_t smallest;  // the count found, or -1: any that reaches past
+  } cases[] = {
+      {"nplurals=2; plural=n;", true, 2},
+      {"nplurals=2; plural=n-1;", true, 0},
+      {"nplurals=2; plural=n%3;", true, 2},
+      {"nplurals=3; plural=n%3;", false, -1},
+      {"nplurals=1; plural=n==1000;", true, 1000},
+      {"nplurals=2; plural=(n != 1);", false, -1},
+      {"nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && "
+       "(n%100<10 || n%100>=20) ? 1 : 2);",
+       false, -1},
+      // Only large counts reach past: no period fits the table.
+      {"nplurals=1; plural=n>5000;", true, -1},
+      {"nplurals=2; plural=n/4294967296;", true, -1},
+      {"nplurals=2; plural=n>99999 ? 0 : n/99999;", false, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    PluralRule rule;
+    ASSERT_TRUE(parseText(rule, c.text));
+    std::uint64_t n = 12345;
+    ASSERT_EQ(rule.findCountPastForms(&n), c.past);
+    if (!c.past) continue;
+    EXPECT_GE(rule.evaluate(n), rule.formCount()) << "n = " << n;
+    if (c.smallest >= 0) {
+      EXPECT_EQ(n, static_cast<std::uint64_t>(c.smallest));
+    }
+  }
+  PluralRule defaults;
+  std::uint64_t n = 0;
+  EXPECT_FALSE(defaults.findCountPastForms(&n));
+}
+
+}  // namespace
+}  // namespace kiv
