@@ -11,7 +11,8 @@ std::vector<CheckedRecord> checkedRecordsOf(const StringTablePart& table) {
     c.hasId = !r.id.isAbsent();
     if (c.hasId) c.id.assign(r.id.text(), r.id.length());
     c.hasLocal = !r.localString.isAbsent();
-    if (c.hasLocal) c.local.assign(r.localString.text(), r.localString.length());
+    if (c.hasLocal)
+      c.local.assign(r.localString.text(), r.localString.length());
     c.hasDefault = !r.defaultString.isAbsent();
     if (c.hasDefault) {
       c.defaultString.assign(r.defaultString.text(), r.defaultString.length());

@@ -44,7 +44,8 @@ class TranslatorPathTest : public ::testing::Test {
 
 // German: both messages of the references translated.
 const std::string kGermanPo =
-    poHeader({"Language: de", kUtf8, "Plural-Forms: nplurals=2; plural=(n != 1);"}) +
+    poHeader(
+        {"Language: de", kUtf8, "Plural-Forms: nplurals=2; plural=(n != 1);"}) +
     "msgid \"File\"\nmsgstr \"Datei\"\n\n"
     "msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
     "msgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\"\n";
@@ -59,9 +60,10 @@ TEST_F(TranslatorPathTest, CheckTakesEveryReferenceTheOtherCommandsTake) {
             "msgid \"File\"\nmsgstr \"\"\n\n"
             "msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
             "msgstr[0] \"\"\nmsgstr[1] \"\"\n");
-  write("en.json",
-        R"({"tag": "en", "strings": {"File": "File", "%d file": )"
-        R"({"local": ["%d file", "%d files"], "default": ["%d file", "%d files"]}}})");
+  write(
+      "en.json",
+      R"({"tag": "en", "strings": {"File": "File", "%d file": )"
+      R"({"local": ["%d file", "%d files"], "default": ["%d file", "%d files"]}}})");
   write("en.po", poHeader({"Language: en", kUtf8}) +
                      "msgid \"File\"\nmsgstr \"\"\n\n"
                      "msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
@@ -72,19 +74,20 @@ TEST_F(TranslatorPathTest, CheckTakesEveryReferenceTheOtherCommandsTake) {
   for (const char* reference :
        {"messages.pot", "en.json", "en.po", "en.kivLang"}) {
     SCOPED_TRACE(reference);
-    const RunResult check = run({"check", "de.kivLang", "--against", reference});
+    const RunResult check =
+        run({"check", "de.kivLang", "--against", reference});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     EXPECT_TRUE(contains(check.out, "2 of 2 reference ids translated"))
         << check.out;
     const RunResult status = run({"status", "cat", "--against", reference});
     EXPECT_EQ(status.exitCode, 0) << status.err;
-    const RunResult pseudo =
-        run({"pseudo", reference, "-o", "pseudo.kivLang"});
+    const RunResult pseudo = run({"pseudo", reference, "-o", "pseudo.kivLang"});
     EXPECT_EQ(pseudo.exitCode, 0) << pseudo.err;
   }
   // A reference that cannot be read says why.
   write("broken.json", "{\"strings\": [1]}");
-  const RunResult broken = run({"check", "de.kivLang", "--against", "broken.json"});
+  const RunResult broken =
+      run({"check", "de.kivLang", "--against", "broken.json"});
   EXPECT_EQ(broken.exitCode, 2);
   EXPECT_TRUE(contains(broken.err, "kivlang: broken.json: ")) << broken.err;
   EXPECT_FALSE(contains(broken.err, "not a valid")) << broken.err;
@@ -96,8 +99,8 @@ TEST_F(TranslatorPathTest, RefusesCharsetsThatDoNotKeepAscii) {
     bool builds;
   };
   const std::vector<Case> cases = {
-      {"IBM037", false},     {"EBCDIC-US", false},  {"UTF-16", false},
-      {"UTF-32", false},     {"ISO-8859-2", true},  {"SHIFT_JIS", true},
+      {"IBM037", false}, {"EBCDIC-US", false}, {"UTF-16", false},
+      {"UTF-32", false}, {"ISO-8859-2", true}, {"SHIFT_JIS", true},
       {"UTF-8", true},
   };
   for (const Case& c : cases) {
@@ -146,8 +149,8 @@ TEST_F(TranslatorPathTest, KeepsTheScriptTheFileNameGivesAndTheHeaderLacks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.language);
     const std::string field = std::string("Language: ") + c.language;
-    const std::string text = *c.language ? poHeader({field.c_str(), kUtf8})
-                                   : poHeader({kUtf8});
+    const std::string text =
+        *c.language ? poHeader({field.c_str(), kUtf8}) : poHeader({kUtf8});
     write(c.file, text + "msgid \"Open\"\nmsgstr \"Otvori\"\n");
     const RunResult r = run({"build", c.file, "-o", "out.kivLang"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
