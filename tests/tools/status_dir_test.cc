@@ -24,7 +24,9 @@ TEST(StatusDirectoryTest, ReadsCatalogsInDirectoriesNamedBeyondAscii) {
   const std::string reference = (temp.path() / "en.json").u8string();
   kiv::test::writeFileText(temp.path() / "en.json",
                            R"({"tag": "en", "strings": {"A": "A", "B": "B"}})");
-  for (const char* name : {"Sprachen_\xE6\x97\xA5\xE6\x9C\xAC", "Fran\xC3\xA7" "ais",
+  for (const char* name : {"Sprachen_\xE6\x97\xA5\xE6\x9C\xAC",
+                           "Fran\xC3\xA7"
+                           "ais",
                            "plain"}) {
     SCOPED_TRACE(name);
     const fs::path dir = temp.path() / fs::u8path(name);
