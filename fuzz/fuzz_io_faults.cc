@@ -24,7 +24,7 @@
 #include <string>
 
 #include "kiv_lang.h"
-#include "platform/fault_injection.h"
+#include "platform/testing/fault_injection.h"
 #include "resfile/lang_file_reader.h"
 #include "resfile/lang_file_writer.h"
 #include "support/temp_dir.h"

@@ -30,7 +30,7 @@
 
 #include "kiv_lang.h"
 #include "lang_file_layout.h"
-#include "platform/fault_injection.h"
+#include "platform/testing/fault_injection.h"
 #include "resfile/lang_file_content.h"
 #include "resfile/lang_file_writer.h"
 #include "sample_dir.h"

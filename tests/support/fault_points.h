@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault_injection.h"
+#include "platform/testing/fault_injection.h"
 #include "support/temp_dir.h"
 
 namespace kiv::test {
