@@ -26,8 +26,8 @@ TEST(HeapFillTest, FreshMemoryIsNotZero) {
 #else
   // Sizes from a small bin to one served by its own mapping, whose pages
   // the kernel hands out zeroed.
-  for (const std::size_t size : {std::size_t{24}, std::size_t{4000},
-                                 std::size_t{1} << 20}) {
+  for (const std::size_t size :
+       {std::size_t{24}, std::size_t{4000}, std::size_t{1} << 20}) {
     SCOPED_TRACE(size);
     void* block = std::malloc(size);
     ASSERT_NE(block, nullptr);

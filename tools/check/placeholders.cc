@@ -11,7 +11,6 @@ bool isAsciiAlnum(WChar c) {
          (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-
 bool inSet(WChar c, const char* set) {
   for (; *set; ++set) {
     if (c == static_cast<WChar>(*set)) return true;

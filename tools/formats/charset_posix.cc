@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // CharsetConverter through the C library's iconv.
-#include "formats/charset.h"
-
 #include <iconv.h>
 
 #include <cerrno>
 #include <stdexcept>
 #include <utility>
+
+#include "formats/charset.h"
 
 namespace kiv::tool {
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // CharsetConverter through the system's code pages, as iconv is no part
 // of Windows.
-#include "formats/charset.h"
-
 #include <utf8.h>
 #include <windows.h>
 
@@ -11,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "formats/charset.h"
 #include "platform/text.h"
 
 namespace kiv::tool {

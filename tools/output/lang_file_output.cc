@@ -13,7 +13,7 @@
 namespace kiv::tool {
 
 void writeLangFileAt(const std::string& path, const std::string& shownName,
-               const LangFileContent& content) {
+                     const LangFileContent& content) {
   const WString wide = argumentToWide(path);
   try {
     // SIGINT, SIGTERM or SIGHUP during the write removes the temporary file.
@@ -25,7 +25,7 @@ void writeLangFileAt(const std::string& path, const std::string& shownName,
 }
 
 std::vector<std::uint8_t> builtLangFileBytes(const std::string& shownName,
-                                     const LangFileContent& content) {
+                                             const LangFileContent& content) {
   ScratchDir scratch;
   const std::string path = scratch.pathOf("built.kivLang");
   writeLangFileAt(path, shownName, content);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // writeLangFileTo on POSIX: links followed, devices and FIFOs written in
 // place, a replaced file's mode and owner kept.
-#include "output/output_target.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 
 #include "base/tool_error.h"
 #include "output/lang_file_output.h"
+#include "output/output_target.h"
 
 namespace kiv::tool {
 namespace {
@@ -61,7 +60,8 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
 
 void writeInPlace(const std::string& path, const std::string& shownName,
                   const LangFileContent& content) {
-  const std::vector<std::uint8_t> bytes = builtLangFileBytes(shownName, content);
+  const std::vector<std::uint8_t> bytes =
+      builtLangFileBytes(shownName, content);
   const int fd = path == "-"
                      ? STDOUT_FILENO
                      : open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);

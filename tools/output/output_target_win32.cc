@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "output/output_target.h"
-
 #include <cstdio>
 #include <vector>
 
 #include "base/tool_error.h"
 #include "output/lang_file_output.h"
+#include "output/output_target.h"
 
 namespace kiv::tool {
 

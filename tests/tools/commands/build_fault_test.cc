@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // `kivlang build` with an I/O fault at every system call of the library's
-// writer in turn (platform/fault_injection.h), run in-process through the
-// tool's own code. The sources are read by the tool's readers (the C++
+// writer in turn (platform/testing/fault_injection.h), run in-process through
+// the tool's own code. The sources are read by the tool's readers (the C++
 // streams and libgettextpo), which the call table does not reach; the
 // faults hit the writing of the target.
 //
