@@ -12,6 +12,7 @@
 #include "commands/commands.h"
 #include "commands/lang_merge.h"
 #include "formats/json_format.h"
+#include "formats/native_names.h"
 #include "formats/po_reader.h"
 #include "output/output_target.h"
 #include "output/scratch_dir.h"
@@ -138,6 +139,26 @@ void requireOneLanguage(const std::vector<LoadedSource>& sources) {
   }
 }
 
+// A PO file names its language but not the language's own names: those
+// the table of native names knows for the tag fill what no source gave.
+void defaultNativeNames(LangFileContent& content) {
+  if (!content.hasLang || content.lang.tagText.isAbsent()) return;
+  std::string tag;
+  try {
+    tag = bufferToUtf8(content.lang.tagText);
+  } catch (const std::invalid_argument&) {
+    return;
+  }
+  const NativeNames names = nativeNamesOfTag(tag);
+  auto fill = [](WBuffer& field, const std::string& name) {
+    if (!name.empty() && (field.isAbsent() || field.length() == 0)) {
+      field = utf8ToBuffer(name);
+    }
+  };
+  fill(content.lang.nativeLangName, names.language);
+  fill(content.lang.nativeSubLangName, names.country);
+}
+
 }  // namespace
 
 int runBuild(const BuildOptions& options) {
@@ -175,6 +196,7 @@ int runBuild(const BuildOptions& options) {
                     "no language tag: the PO header has no \"Language:\" and "
                     "the file name is no locale name (give --tag)");
   }
+  if (anyPo) defaultNativeNames(content);
   if (options.nativeName) {
     content.hasLang = true;
     content.lang.nativeLangName = optionText(*options.nativeName, "--native");

@@ -233,5 +233,51 @@ TEST_F(TranslatorPathTest, ReportsPluralRulesTheLibraryCannotUse) {
   }
 }
 
+TEST_F(TranslatorPathTest, NamesAPoSourcesLanguageInItsOwnLanguage) {
+  struct Case {
+    const char* language;
+    std::vector<std::string> options;
+    const char* nativeLang;  // as dump writes it
+    const char* nativeSubLang;
+  };
+  const std::vector<Case> cases = {
+      {"de_CH", {}, "\"Deutsch\"", "\"Schweiz\""},
+      {"de", {}, "\"Deutsch\"", "null"},
+      {"sr@latin", {}, "\"srpski\"", "null"},
+      {"xx", {}, "null", "null"},
+      // Each option wins for its own name.
+      {"de_CH",
+       {"--native", "Schwiizerdütsch"},
+       "\"Schwiizerdütsch\"",
+       "\"Schweiz\""},
+      {"de_CH", {"--native-sub", "Suisse"}, "\"Deutsch\"", "\"Suisse\""},
+      // --tag decides the language, so it decides the names.
+      {"de", {"--tag", "fr-ca"}, "\"français\"", "\"Canada\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " +
+                 (c.options.empty() ? "" : c.options[0]));
+    const std::string field = std::string("Language: ") + c.language;
+    write("n.po", poHeader({field.c_str(), kUtf8}) +
+                      "msgid \"Open\"\nmsgstr \"Offen\"\n");
+    std::vector<std::string> args = {"build", "n.po", "-o", "n.kivLang"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const RunResult r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const RunResult dump = run({"dump", "n.kivLang"});
+    EXPECT_TRUE(contains(
+        dump.out, std::string("\"nativeLang\": ") + c.nativeLang + ",\n"))
+        << dump.out;
+    EXPECT_TRUE(contains(
+        dump.out, std::string("\"nativeSubLang\": ") + c.nativeSubLang + ",\n"))
+        << dump.out;
+  }
+  // A JSON source's names are its own: none stays none.
+  write("de-ch.json", R"({"tag": "de-ch", "strings": {"Open": "Offen"}})");
+  ASSERT_EQ(run({"build", "de-ch.json", "-o", "j.kivLang"}).exitCode, 0);
+  EXPECT_TRUE(
+      contains(run({"dump", "j.kivLang"}).out, "\"nativeLang\": null,\n"));
+}
+
 }  // namespace
 }  // namespace kiv::test
