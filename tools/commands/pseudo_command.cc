@@ -43,21 +43,25 @@ const char* pluralRuleOf(PseudoStyle style) {
 // An ordinary text becomes its pseudo form. A plural message's default
 // string (msgid, a zero unit, msgid_plural) becomes every form of the
 // pseudo-language's rule: the one the rule gives for 1 made from msgid,
-// the others from msgid_plural.
+// the others from msgid_plural. With `id`, each form shows it too.
 WBuffer pseudoString(const WBuffer& source, PseudoStyle style,
-                     const PluralRule& rule) {
+                     const PluralRule& rule, const WString* id) {
   const std::vector<WString> parts = partsOf(source);
+  auto form = [style, id](const WString& text) {
+    const WString pseudo = pseudoLocalize(text, style);
+    return id != nullptr ? withIdShown(pseudo, *id) : pseudo;
+  };
   WString out;
   if (parts.size() == 2) {
     const std::uint64_t singular = rule.evaluate(1);
     for (std::uint32_t k = 0; k < rule.formCount(); ++k) {
       if (k > 0) out += WChar(0);
-      out += pseudoLocalize(parts[k == singular ? 0 : 1], style);
+      out += form(parts[k == singular ? 0 : 1]);
     }
   } else {
     for (std::size_t i = 0; i < parts.size(); ++i) {
       if (i > 0) out += WChar(0);
-      out += pseudoLocalize(parts[i], style);
+      out += form(parts[i]);
     }
   }
   WBuffer buffer;
@@ -116,8 +120,14 @@ int runPseudo(const PseudoOptions& options) {
       const WBuffer* text = sourceTextOf(record);
       // The empty id holds a catalog's header, which is no UI text.
       const bool isHeader = !record.id.isAbsent() && record.id.length() == 0;
-      if (text != nullptr && !isHeader)
-        r.localString = pseudoString(*text, style, rule);
+      if (text != nullptr && !isHeader) {
+        const WString id = record.id.isAbsent()
+                               ? WString()
+                               : WString(record.id.text(), record.id.length());
+        r.localString =
+            pseudoString(*text, style, rule,
+                         options.ids && !record.id.isAbsent() ? &id : nullptr);
+      }
       table.records.push_back(std::move(r));
     }
   }
