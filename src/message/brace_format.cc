@@ -49,7 +49,11 @@ class BraceWalker {
  public:
   BraceWalker(const Unit* p, std::size_t n, const FormatArg* args,
               std::size_t count, Output<Unit>* out, BraceObserver* observer)
-      : p_(p), n_(n), args_(args), count_(count), out_(out),
+      : p_(p),
+        n_(n),
+        args_(args),
+        count_(count),
+        out_(out),
         observer_(observer) {}
 
   FormatStatus run() {
@@ -217,8 +221,8 @@ class BraceWalker {
     switch (a.type) {
       case ArgType::kText8:
         return a.text != nullptr &&
-               sameUnits(p_ + keyword, length,
-                         static_cast<const char*>(a.text), a.textLength);
+               sameUnits(p_ + keyword, length, static_cast<const char*>(a.text),
+                         a.textLength);
       case ArgType::kText16:
         return a.text != nullptr &&
                sameUnits(p_ + keyword, length,
@@ -231,8 +235,7 @@ class BraceWalker {
         return false;
       default: {
         char digits[24];
-        return sameUnits(p_ + keyword, length, digits,
-                         integerText(a, digits));
+        return sameUnits(p_ + keyword, length, digits, integerText(a, digits));
       }
     }
   }

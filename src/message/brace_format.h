@@ -74,7 +74,7 @@ extern template FormatStatus scanBraces<char>(const char*, std::size_t,
                                               const FormatArg*, std::size_t,
                                               BraceObserver&);
 extern template FormatStatus scanBraces<char16_t>(const char16_t*, std::size_t,
-                                                  const FormatArg*,
-                                                  std::size_t, BraceObserver&);
+                                                  const FormatArg*, std::size_t,
+                                                  BraceObserver&);
 
 }  // namespace kiv::message

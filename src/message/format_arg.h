@@ -47,7 +47,9 @@ enum class FormatErrorCode : std::int32_t {
   kMissingOther = 5,     // a select without its `other` branch
   kTooLarge = 6,         // a width, precision or position beyond INT32_MAX,
                          // or nesting deeper than the engine follows
-  kBadArgument = 7,      // the argument array itself is unusable
+  kBadArgument = 7,      // the call itself is unusable (no pattern, a bad
+                         // count, size or type)
+  kNoText = 8,           // a lookup found nothing to format
 };
 
 // The result of a format or a parse: the error and the offset, in code

@@ -14,9 +14,7 @@ namespace {
 constexpr std::int64_t kFixedCap = 1100;
 constexpr std::int64_t kScientificCap = 800;
 
-bool isUpper(char conversion) {
-  return conversion >= 'A' && conversion <= 'Z';
-}
+bool isUpper(char conversion) { return conversion >= 'A' && conversion <= 'Z'; }
 
 void putSign(NumberPieces& p, const NumberSpec& spec, bool negative) {
   if (negative) {
@@ -199,8 +197,8 @@ void hexBody(NumberPieces& p, const NumberSpec& spec, double v, bool longDouble,
     lead = 1;
     exponent += 4;
   }
-  const char* hex = isUpper(spec.conversion) ? "0123456789ABCDEF"
-                                             : "0123456789abcdef";
+  const char* hex =
+      isUpper(spec.conversion) ? "0123456789ABCDEF" : "0123456789abcdef";
   std::size_t n = 0;
   n += static_cast<std::size_t>(
       std::to_chars(scratch, scratch + 4, lead, 16).ptr - scratch);
@@ -208,7 +206,8 @@ void hexBody(NumberPieces& p, const NumberSpec& spec, double v, bool longDouble,
   const std::size_t wanted =
       spec.precision > kept ? static_cast<std::size_t>(spec.precision) : 0;
   if (kept > 0 || wanted > 0 || (spec.flags & kFlagHash)) scratch[n++] = '.';
-  for (int i = kept - 1; i >= 0; --i) scratch[n++] = hex[(rest >> (4 * i)) & 0xF];
+  for (int i = kept - 1; i >= 0; --i)
+    scratch[n++] = hex[(rest >> (4 * i)) & 0xF];
   p.zerosAt = n;
   p.bodyZeros = wanted > static_cast<std::size_t>(kept)
                     ? wanted - static_cast<std::size_t>(kept)
@@ -257,17 +256,16 @@ NumberPieces integerPieces(const NumberSpec& spec, std::uint64_t magnitude,
   return p;
 }
 
-NumberPieces floatPieces(const NumberSpec& spec, double value,
-                         char* scratch) {
+NumberPieces floatPieces(const NumberSpec& spec, double value, char* scratch) {
   NumberPieces p;
   putSign(p, spec, std::signbit(value));
   const double v = std::fabs(value);
   const bool upper = isUpper(spec.conversion);
   if (!std::isfinite(v)) {
     p.zeroPadAllowed = false;
-    std::memcpy(scratch, std::isnan(v) ? (upper ? "NAN" : "nan")
-                                       : (upper ? "INF" : "inf"),
-                3);
+    std::memcpy(
+        scratch,
+        std::isnan(v) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf"), 3);
     p.body = scratch;
     p.bodyLength = 3;
     p.zerosAt = 3;

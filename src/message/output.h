@@ -54,7 +54,8 @@ class Output {
     } else {
       std::size_t i = 0;
       for (; i < n && length_ + 1 < capacity_; ++i) {
-        buffer_[length_++] = static_cast<Unit>(static_cast<unsigned char>(s[i]));
+        buffer_[length_++] =
+            static_cast<Unit>(static_cast<unsigned char>(s[i]));
       }
       length_ += n - i;
     }
@@ -123,8 +124,7 @@ class Output {
         --start;
       }
       if (start == 0) return end;
-      const unsigned char lead =
-          static_cast<unsigned char>(buffer_[start - 1]);
+      const unsigned char lead = static_cast<unsigned char>(buffer_[start - 1]);
       if (lead < 0xC0) return end;  // ASCII or a stray continuation
       const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
       return end - (start - 1) < need ? start - 1 : end;

@@ -119,7 +119,8 @@ template <typename Unit>
 bool PrintfScanner<Unit>::numbered(bool isNumbered, std::size_t percent) {
   const int mode = isNumbered ? 1 : 2;
   if (numbering_ == 0) numbering_ = mode;
-  if (numbering_ != mode) return fail(FormatErrorCode::kMixedNumbering, percent);
+  if (numbering_ != mode)
+    return fail(FormatErrorCode::kMixedNumbering, percent);
   return true;
 }
 
@@ -218,11 +219,11 @@ bool PrintfScanner<Unit>::next(Conversion& c) {
     const Unit u = p_[at_];
     const bool more = at_ + 1 < n_;
     if (u == 'h') {
-      c.length = more && p_[at_ + 1] == 'h' ? LengthModifier::kHH
-                                             : LengthModifier::kH;
+      c.length =
+          more && p_[at_ + 1] == 'h' ? LengthModifier::kHH : LengthModifier::kH;
     } else if (u == 'l') {
-      c.length = more && p_[at_ + 1] == 'l' ? LengthModifier::kLL
-                                             : LengthModifier::kL;
+      c.length =
+          more && p_[at_ + 1] == 'l' ? LengthModifier::kLL : LengthModifier::kL;
     } else if (u == 'j') {
       c.length = LengthModifier::kJ;
     } else if (u == 'z') {
@@ -257,8 +258,8 @@ bool PrintfScanner<Unit>::next(Conversion& c) {
     return fail(FormatErrorCode::kSyntax, percent);
   }
   if (!numbered(position >= 0, percent)) return false;
-  c.arg = position >= 0 ? static_cast<std::size_t>(position - 1)
-                        : sequential_++;
+  c.arg =
+      position >= 0 ? static_cast<std::size_t>(position - 1) : sequential_++;
   c.end = at_;
   return true;
 }
@@ -361,7 +362,8 @@ FormatStatus formatPrintf(const Unit* pattern, std::size_t length,
         } else {
           magnitude = truncated(arg.u, bits);
         }
-        emitPieces(out, spec, integerPieces(spec, magnitude, negative, scratch));
+        emitPieces(out, spec,
+                   integerPieces(spec, magnitude, negative, scratch));
         break;
       }
       case ArgClass::kFloat:

@@ -18,7 +18,7 @@ namespace kiv::message {
 template <typename Unit, typename Source>
 void emitUnits(Output<Unit>& out, const Source* text, std::size_t n,
                std::size_t limit, std::size_t width, bool left) {
-  std::size_t take = 0;  // source units
+  std::size_t take = 0;   // source units
   std::size_t units = 0;  // output units
   if (sizeof(Unit) == sizeof(Source) && limit >= n) {
     take = n;
@@ -39,7 +39,8 @@ void emitUnits(Output<Unit>& out, const Source* text, std::size_t n,
   if constexpr (sizeof(Unit) == sizeof(Source)) {
     out.units(reinterpret_cast<const Unit*>(text), take);
   } else {
-    for (std::size_t at = 0; at < take;) out.codePoint(decodeUnit(text, take, &at));
+    for (std::size_t at = 0; at < take;)
+      out.codePoint(decodeUnit(text, take, &at));
   }
   if (left) out.fill(' ', pad);
 }

@@ -46,10 +46,13 @@ expected="1 kivLangMan_create
 2 kivLangMan_destroy
 3 kivLangMan_findLangWithMatchingID
 4 kivLangMan_findLocalFile
+17 kivLangMan_formatMessage
+19 kivLangMan_formatMessageUtf8
 5 kivLangMan_getCurrentLang
 6 kivLangMan_getDefaultString
 7 kivLangMan_getEnglishLangName
 8 kivLangMan_getEnglishSubLangName
+18 kivLangMan_getFormattedString
 9 kivLangMan_getLangComment
 10 kivLangMan_getLangCount
 11 kivLangMan_getLangID

@@ -45,9 +45,9 @@ std::string run(const std::string& pattern, FormatStatus* status,
                 const std::vector<FormatArg>& args = kArgs) {
   char buffer[256];
   std::size_t needed = 0;
-  *status = formatMessage(Syntax::kBraces, pattern.data(), pattern.size(),
-                          args.data(), args.size(), buffer, sizeof buffer,
-                          &needed);
+  *status =
+      formatMessage(Syntax::kBraces, pattern.data(), pattern.size(),
+                    args.data(), args.size(), buffer, sizeof buffer, &needed);
   const std::u16string p16(pattern.begin(), pattern.end());
   char16_t buffer16[256];
   std::size_t needed16 = 0;
@@ -146,8 +146,7 @@ class Recorder : public BraceObserver {
  public:
   void placeholder(std::size_t arg, std::size_t, bool isSelect) override {
     seen += (isSelect ? "S" : "P") +
-            (arg == kNoBraceArg ? std::string("?") : std::to_string(arg)) +
-            " ";
+            (arg == kNoBraceArg ? std::string("?") : std::to_string(arg)) + " ";
   }
   void branch(std::size_t, std::size_t length) override {
     seen += "B" + std::to_string(length) + " ";

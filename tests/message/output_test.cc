@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The caller's buffer: as much as fits, cut at a character's boundary, the
 // full length counted, and nothing written beyond the capacity.
+#include "message/output.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "message/output.h"
 
 namespace kiv::message {
 namespace {
@@ -18,9 +18,14 @@ TEST(Output, ShortBuffersEndOnACharacterBoundary) {
   // "a" U+00FC (2 bytes) U+20AC (3 bytes) U+1F600 (4 bytes)
   const std::string text = "a\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80";
   const Case cases[] = {
-      {1, ""},         {2, "a"},        {3, "a"},
-      {4, "a\xC3\xBC"}, {5, "a\xC3\xBC"}, {6, "a\xC3\xBC"},
-      {7, "a\xC3\xBC\xE2\x82\xAC"},     {10, "a\xC3\xBC\xE2\x82\xAC"},
+      {1, ""},
+      {2, "a"},
+      {3, "a"},
+      {4, "a\xC3\xBC"},
+      {5, "a\xC3\xBC"},
+      {6, "a\xC3\xBC"},
+      {7, "a\xC3\xBC\xE2\x82\xAC"},
+      {10, "a\xC3\xBC\xE2\x82\xAC"},
       {11, "a\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80"},
   };
   for (const Case& c : cases) {

@@ -4,7 +4,8 @@
 // '*n$' too), length modifier and position, with values from the edges of
 // each type and from a fixed pseudo-random sequence, so that the same
 // table comes out on every run. Regenerate with
-//   build/release/tests/message/printf_case_gen > tests/message/printf_cases.inc
+//   build/release/tests/message/printf_case_gen >
+//   tests/message/printf_cases.inc
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -28,7 +29,9 @@ class Gen {
   // 0 to n - 1 (modulo: the mt19937_64 sequence is fixed by the standard,
   // the distributions are not).
   std::uint64_t below(std::uint64_t n) { return next() % n; }
-  bool chance(int percent) { return below(100) < static_cast<unsigned>(percent); }
+  bool chance(int percent) {
+    return below(100) < static_cast<unsigned>(percent);
+  }
   template <typename T, std::size_t N>
   const T& pick(const T (&items)[N]) {
     return items[below(N)];
@@ -100,12 +103,13 @@ std::string precision(Gen& g, std::vector<CaseArg>& stars, int big) {
 
 std::int64_t interestingSigned(Gen& g, bool wide) {
   static const std::int64_t kEdges[] = {
-      0, 1, -1, 7, 8, 9, 10, 15, 16, 42, 99, 100, 127, 128, -128, -129, 255,
-      256, 32767, -32768, 65535, 65536, 1000000, -999999, INT_MAX, INT_MIN,
-      INT_MAX - 1, UINT_MAX};
+      0,     1,       -1,      7,       8,       9,           10,
+      15,    16,      42,      99,      100,     127,         128,
+      -128,  -129,    255,     256,     32767,   -32768,      65535,
+      65536, 1000000, -999999, INT_MAX, INT_MIN, INT_MAX - 1, UINT_MAX};
   static const std::int64_t kWide[] = {
-      INT64_MAX, INT64_MIN, INT64_MIN + 1, 1LL << 32, -(1LL << 40),
-      1234567890123LL, 9007199254740993LL};
+      INT64_MAX,    INT64_MIN,       INT64_MIN + 1,     1LL << 32,
+      -(1LL << 40), 1234567890123LL, 9007199254740993LL};
   const auto r = g.below(100);
   if (r < 40) return g.pick(kEdges);
   if (wide && r < 55) return g.pick(kWide);
@@ -116,16 +120,69 @@ std::int64_t interestingSigned(Gen& g, bool wide) {
 }
 
 double interestingDouble(Gen& g) {
-  static const double kEdges[] = {
-      0.0, -0.0, 1.0, -1.0, 0.5, 0.1, 0.2, 0.3, 1.5, 2.5, 3.5, -2.5, 0.125,
-      0.375, 9.5, 99.5, 999.5, 0.05, 0.15, 0.25, 0.35, 1e-5, 1e-4, 0.0001234,
-      123.456, 1234567.0, 9.9999999, 99999.95, 999999.5, 1e15, 1e16, 1e17,
-      1e21, 1e22, 1e100, 1e300, -1e-300, 3.141592653589793,
-      2.718281828459045, 1.0 / 3.0, 2.0 / 3.0, DBL_MAX, -DBL_MAX, DBL_MIN,
-      DBL_MIN / 2, 4.9406564584124654e-324, 2.2250738585072009e-308,
-      DBL_EPSILON, 1.0 + DBL_EPSILON, 0.9999999999999999, 65536.0,
-      4294967296.0, 18446744073709551616.0, 1.1, 1.01, 1.001, 1.0005,
-      1.00005, 5e-7, 0.000015, 1.9999999, 15.0 / 16.0, 31.0 / 32.0};
+  static const double kEdges[] = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  0.5,
+                                  0.1,
+                                  0.2,
+                                  0.3,
+                                  1.5,
+                                  2.5,
+                                  3.5,
+                                  -2.5,
+                                  0.125,
+                                  0.375,
+                                  9.5,
+                                  99.5,
+                                  999.5,
+                                  0.05,
+                                  0.15,
+                                  0.25,
+                                  0.35,
+                                  1e-5,
+                                  1e-4,
+                                  0.0001234,
+                                  123.456,
+                                  1234567.0,
+                                  9.9999999,
+                                  99999.95,
+                                  999999.5,
+                                  1e15,
+                                  1e16,
+                                  1e17,
+                                  1e21,
+                                  1e22,
+                                  1e100,
+                                  1e300,
+                                  -1e-300,
+                                  3.141592653589793,
+                                  2.718281828459045,
+                                  1.0 / 3.0,
+                                  2.0 / 3.0,
+                                  DBL_MAX,
+                                  -DBL_MAX,
+                                  DBL_MIN,
+                                  DBL_MIN / 2,
+                                  4.9406564584124654e-324,
+                                  2.2250738585072009e-308,
+                                  DBL_EPSILON,
+                                  1.0 + DBL_EPSILON,
+                                  0.9999999999999999,
+                                  65536.0,
+                                  4294967296.0,
+                                  18446744073709551616.0,
+                                  1.1,
+                                  1.01,
+                                  1.001,
+                                  1.0005,
+                                  1.00005,
+                                  5e-7,
+                                  0.000015,
+                                  1.9999999,
+                                  15.0 / 16.0,
+                                  31.0 / 32.0};
   const auto r = g.below(100);
   if (r < 40) return g.pick(kEdges);
   if (r < 45) {
@@ -157,9 +214,16 @@ double interestingDouble(Gen& g) {
 }
 
 std::string interestingText(Gen& g) {
-  static const char* const kTexts[] = {"",      "a",     "ab",     "abc",
-                                       "hello", "Hello, world", "x y z",
-                                       "0123456789", "%d", "tab\there",
+  static const char* const kTexts[] = {"",
+                                       "a",
+                                       "ab",
+                                       "abc",
+                                       "hello",
+                                       "Hello, world",
+                                       "x y z",
+                                       "0123456789",
+                                       "%d",
+                                       "tab\there",
                                        "longer text with several words"};
   return g.pick(kTexts);
 }
@@ -172,10 +236,10 @@ struct Length {
 
 void integerCase(Gen& g, Spec& s) {
   static const Length kLengths[] = {
-      {"", "", false},     {"", "", false},      {"hh", "hh", false},
-      {"h", "h", false},   {"l", "l", true},     {"ll", "ll", true},
-      {"j", "j", true},    {"z", "z", true},     {"t", "t", true},
-      {"q", "q", true},    {"I", "ll", true},    {"I32", "", false},
+      {"", "", false},     {"", "", false},   {"hh", "hh", false},
+      {"h", "h", false},   {"l", "l", true},  {"ll", "ll", true},
+      {"j", "j", true},    {"z", "z", true},  {"t", "t", true},
+      {"q", "q", true},    {"I", "ll", true}, {"I32", "", false},
       {"I64", "ll", true}, {"L", "ll", true}};
   static const char kConversions[] = "diuoxX";
   const char c = kConversions[g.below(6)];
@@ -193,10 +257,9 @@ void integerCase(Gen& g, Spec& s) {
     s.args.push_back(intArg(len.wide ? 'I' : 'i',
                             len.wide ? v : static_cast<std::int32_t>(v)));
   } else {
-    s.args.push_back(
-        uintArg(len.wide ? 'U' : 'u',
-                len.wide ? static_cast<std::uint64_t>(v)
-                         : static_cast<std::uint32_t>(v)));
+    s.args.push_back(uintArg(len.wide ? 'U' : 'u',
+                             len.wide ? static_cast<std::uint64_t>(v)
+                                      : static_cast<std::uint32_t>(v)));
   }
 }
 
@@ -253,8 +316,8 @@ std::string piece(Gen& g, CaseArg* arg) {
 }
 
 const char* glue(Gen& g) {
-  static const char* const kGlue[] = {" ", ", ", " von ", " - ", "%%", ": ",
-                                      "", " items in "};
+  static const char* const kGlue[] = {" ",  ", ", " von ", " - ",
+                                      "%%", ": ", "",      " items in "};
   return g.pick(kGlue);
 }
 
@@ -269,7 +332,8 @@ void messageCase(Gen& g, Spec& s) {
   if (g.chance(70)) {
     std::vector<std::size_t> order(n);
     for (std::size_t k = 0; k < n; ++k) order[k] = k;
-    for (std::size_t k = n - 1; k > 0; --k) std::swap(order[k], order[g.below(k + 1)]);
+    for (std::size_t k = n - 1; k > 0; --k)
+      std::swap(order[k], order[g.below(k + 1)]);
     if (g.chance(25)) order.push_back(order[0]);
     for (std::size_t k = 0; k < order.size(); ++k) {
       if (k > 0) pattern += glue(g);

@@ -127,12 +127,24 @@ TEST(PrintfFormat, TextCrossesEncodingsAndKeepsCharactersWhole) {
       {"[%.3s]", text8("g\xC3\xBC\xC3\x9F"), "[g\xC3\xBC]", u"[g\u00FC\u00DF]"},
       {"[%.2s]", text8("g\xC3\xBC\xC3\x9F"), "[g]", u"[g\u00FC]"},
       {"[%.1s]", text16(u"\U0001F600x"), "[]", u"[]"},
-      {"[%.4s]", text16(u"\U0001F600x"), "[\xF0\x9F\x98\x80]", u"[\U0001F600x]"},
+      {"[%.4s]", text16(u"\U0001F600x"), "[\xF0\x9F\x98\x80]",
+       u"[\U0001F600x]"},
       // Width counts output units too.
       {"[%4s]", text8("\xC3\xBC"), "[  \xC3\xBC]", u"[   \u00FC]"},
       // Ill-formed input becomes U+FFFD when it changes encoding.
-      {"[%s]", text8("a\xFF" "b"), "[a\xFF" "b]", u"[a\uFFFDb]"},
-      {"[%s]", text16(u"a\xD800" "b"), "[a\xEF\xBF\xBD" "b]", u"[a\xD800" "b]"},
+      {"[%s]",
+       text8("a\xFF"
+             "b"),
+       "[a\xFF"
+       "b]",
+       u"[a\uFFFDb]"},
+      {"[%s]",
+       text16(u"a\xD800"
+              "b"),
+       "[a\xEF\xBF\xBD"
+       "b]",
+       u"[a\xD800"
+       "b]"},
       {"[%s]", text8(nullptr), "[(null)]", u"[(null)]"},
       {"[%.3s]", text8(nullptr), "[]", u"[]"},
       {"[%c]", charArg(U'\u00E9'), "[\xC3\xA9]", u"[\u00E9]"},
@@ -158,11 +170,16 @@ TEST(PrintfFormat, LengthsConvertTheValueAsCDoes) {
     const char* expected;
   };
   const Case cases[] = {
-      {"%hhd", 200, "-56"},          {"%hhu", -1, "255"},
-      {"%hd", 40000, "-25536"},      {"%hx", -1, "ffff"},
-      {"%d", 0x100000005LL, "5"},    {"%I32x", -1, "ffffffff"},
-      {"%I64x", -1, "ffffffffffffffff"}, {"%Id", INT64_MIN, "-9223372036854775808"},
-      {"%lu", -1, "18446744073709551615"}, {"%zx", 1LL << 40, "10000000000"},
+      {"%hhd", 200, "-56"},
+      {"%hhu", -1, "255"},
+      {"%hd", 40000, "-25536"},
+      {"%hx", -1, "ffff"},
+      {"%d", 0x100000005LL, "5"},
+      {"%I32x", -1, "ffffffff"},
+      {"%I64x", -1, "ffffffffffffffff"},
+      {"%Id", INT64_MIN, "-9223372036854775808"},
+      {"%lu", -1, "18446744073709551615"},
+      {"%zx", 1LL << 40, "10000000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);

@@ -26,26 +26,23 @@ TEST(PrintfTable, EveryCaseGivesGlibcsOutput) {
     const std::string expected = c.expected;
     std::string out(expected.size() + 1, '\x7f');
     std::size_t needed = 0;
-    const FormatStatus status =
-        formatMessage(Syntax::kPrintf, pattern.data(), pattern.size(),
-                      args.data(), args.size(), out.data(), out.size(),
-                      &needed);
+    const FormatStatus status = formatMessage(
+        Syntax::kPrintf, pattern.data(), pattern.size(), args.data(),
+        args.size(), out.data(), out.size(), &needed);
     out.resize(needed < expected.size() ? needed : expected.size());
-    const bool utf8Ok = status.ok() && needed == expected.size() &&
-                        out == expected;
+    const bool utf8Ok =
+        status.ok() && needed == expected.size() && out == expected;
     const std::u16string pattern16 = widened(pattern);
     std::u16string out16(expected.size() + 1, u'\x7f');
-    const FormatStatus status16 =
-        formatMessage(Syntax::kPrintf, pattern16.data(), pattern16.size(),
-                      args.data(), args.size(), out16.data(), out16.size(),
-                      &needed);
+    const FormatStatus status16 = formatMessage(
+        Syntax::kPrintf, pattern16.data(), pattern16.size(), args.data(),
+        args.size(), out16.data(), out16.size(), &needed);
     out16.resize(needed < expected.size() ? needed : expected.size());
     const bool utf16Ok = status16.ok() && out16 == widened(expected);
     if (!utf8Ok || !utf16Ok) {
       ADD_FAILURE() << "pattern \"" << c.pattern << "\" args " << c.args
-                    << "\n expected \"" << expected << "\"\n      got \""
-                    << out << "\" (status " << static_cast<int>(status.code)
-                    << ")";
+                    << "\n expected \"" << expected << "\"\n      got \"" << out
+                    << "\" (status " << static_cast<int>(status.code) << ")";
       if (++failures > 40) break;
     }
   }
