@@ -65,10 +65,9 @@ bool convertArgs(const kivFormatArg* in, int32_t count, FormatArg* out) {
         f.type = utf8 ? ArgType::kText8 : ArgType::kText16;
         f.text = a.value.text.units;
         if (a.value.text.length < -1) return false;
-        f.textLength =
-            f.text == nullptr ? 0
-            : utf8 ? lengthOf<char>(f.text, a.value.text.length)
-                   : lengthOf<char16_t>(f.text, a.value.text.length);
+        f.textLength = f.text == nullptr ? 0
+                       : utf8 ? lengthOf<char>(f.text, a.value.text.length)
+                              : lengthOf<char16_t>(f.text, a.value.text.length);
         break;
       }
       default:
@@ -106,8 +105,8 @@ int64_t formatExport(int32_t syntax, const Unit* pattern,
                      int64_t bufferSize, kivFormatError* error) {
   if (bufferSize > 0 && buffer != nullptr) buffer[0] = Unit(0);
   FormatArg converted[kMaxArgs];
-  if (pattern == nullptr || (syntax != KIV_FORMAT_PRINTF &&
-                             syntax != KIV_FORMAT_BRACES) ||
+  if (pattern == nullptr ||
+      (syntax != KIV_FORMAT_PRINTF && syntax != KIV_FORMAT_BRACES) ||
       !validCall(args, argCount, buffer, bufferSize) ||
       !convertArgs(args, argCount, converted)) {
     return failWith(error, FormatErrorCode::kBadArgument, 0);
@@ -134,8 +133,7 @@ KIV_LANG_API int64_t KIV_LANG_CALL kivLangMan_formatMessage(
 
 KIV_LANG_API int64_t KIV_LANG_CALL kivLangMan_formatMessageUtf8(
     int32_t syntax, const char* pattern, const kivFormatArg* args,
-    int32_t argCount, char* buffer, int64_t bufferSize,
-    kivFormatError* error) {
+    int32_t argCount, char* buffer, int64_t bufferSize, kivFormatError* error) {
   return formatExport(syntax, pattern, args, argCount, buffer, bufferSize,
                       error);
 }
@@ -143,8 +141,8 @@ KIV_LANG_API int64_t KIV_LANG_CALL kivLangMan_formatMessageUtf8(
 KIV_LANG_API int64_t KIV_LANG_CALL kivLangMan_getFormattedString(
     kivLangManHandle handle, const kivChar* stringId,
     const kivChar* fallbackSingular, const kivChar* fallbackPlural,
-    int32_t syntax, const kivFormatArg* args, int32_t argCount,
-    kivChar* buffer, int64_t bufferSize, kivFormatError* error) {
+    int32_t syntax, const kivFormatArg* args, int32_t argCount, kivChar* buffer,
+    int64_t bufferSize, kivFormatError* error) {
   auto* out = reinterpret_cast<char16_t*>(buffer);
   if (bufferSize > 0 && buffer != nullptr) out[0] = 0;
   FormatArg converted[kMaxArgs];

@@ -49,9 +49,9 @@ std::u16string format16(int32_t syntax, const char16_t* pattern,
                         int64_t* length = nullptr,
                         kivFormatError* error = nullptr) {
   kivChar buffer[128];
-  const int64_t n = kivLangMan_formatMessage(
-      syntax, K(pattern), args.data(), static_cast<int32_t>(args.size()),
-      buffer, 128, error);
+  const int64_t n = kivLangMan_formatMessage(syntax, K(pattern), args.data(),
+                                             static_cast<int32_t>(args.size()),
+                                             buffer, 128, error);
   if (length != nullptr) *length = n;
   return W(buffer);
 }
@@ -101,10 +101,10 @@ TEST(MessageExports, FormatsBothSyntaxesInBothEncodings) {
 TEST(MessageExports, AShortBufferGetsThePrefixAndTheLengthNeeded) {
   const std::vector<kivFormatArg> args = {doubleArg(3.14159)};
   char small[5];
-  EXPECT_EQ(kivLangMan_formatMessageUtf8(KIV_FORMAT_PRINTF, "pi is %.4f",
-                                         args.data(), 1, small, sizeof small,
-                                         nullptr),
-            12);
+  EXPECT_EQ(
+      kivLangMan_formatMessageUtf8(KIV_FORMAT_PRINTF, "pi is %.4f", args.data(),
+                                   1, small, sizeof small, nullptr),
+      12);
   EXPECT_EQ(std::string(small), "pi i");
   EXPECT_EQ(kivLangMan_formatMessageUtf8(KIV_FORMAT_PRINTF, "pi is %.4f",
                                          args.data(), 1, nullptr, 0, nullptr),
@@ -149,8 +149,8 @@ TEST(MessageExports, ErrorsAnswerMinusOneWithKindAndOffset) {
     SCOPED_TRACE(c.pattern == nullptr ? "(null)" : c.pattern);
     char buffer[16] = "unchanged";
     kivFormatError error{};
-    EXPECT_EQ(kivLangMan_formatMessageUtf8(c.syntax, c.pattern, c.args,
-                                           c.count, buffer, c.size, &error),
+    EXPECT_EQ(kivLangMan_formatMessageUtf8(c.syntax, c.pattern, c.args, c.count,
+                                           buffer, c.size, &error),
               -1);
     EXPECT_EQ(error.code, c.code);
     EXPECT_EQ(error.offset, c.offset);
@@ -158,8 +158,8 @@ TEST(MessageExports, ErrorsAnswerMinusOneWithKindAndOffset) {
       EXPECT_EQ(std::string(buffer), "");
     }
     // Without an error record the answer is the same.
-    EXPECT_EQ(kivLangMan_formatMessageUtf8(c.syntax, c.pattern, c.args,
-                                           c.count, buffer, c.size, nullptr),
+    EXPECT_EQ(kivLangMan_formatMessageUtf8(c.syntax, c.pattern, c.args, c.count,
+                                           buffer, c.size, nullptr),
               -1);
   }
   // A null buffer with a size is refused rather than written.
@@ -202,23 +202,55 @@ TEST(MessageExports, TheLookupFormatsTheCurrentLanguagesText) {
     const char16_t* expected;
   };
   const Case cases[] = {
-      {u"copied", u"Copied %d files to %s", nullptr, KIV_FORMAT_PRINTF,
-       {intArg(4), utf8Arg("/tmp")}, u"/tmp: 4 Dateien kopiert"},
-      {u"greeting", u"Hello {name}", nullptr, KIV_FORMAT_BRACES,
-       {utf8Arg("Ada", "name"), utf8Arg("female", "gender")}, u"Liebe Ada"},
-      {u"greeting", u"Hello {name}", nullptr, KIV_FORMAT_BRACES,
-       {utf8Arg("Kim", "name"), utf8Arg("x", "gender")}, u"Hallo Kim"},
-      {u"files", u"%d file", u"%d files", KIV_FORMAT_PRINTF,
-       {intArg(1, nullptr, KIV_ARG_COUNT)}, u"1 Datei"},
-      {u"files", u"%d file", u"%d files", KIV_FORMAT_PRINTF,
-       {intArg(7, nullptr, KIV_ARG_COUNT)}, u"7 Dateien"},
+      {u"copied",
+       u"Copied %d files to %s",
+       nullptr,
+       KIV_FORMAT_PRINTF,
+       {intArg(4), utf8Arg("/tmp")},
+       u"/tmp: 4 Dateien kopiert"},
+      {u"greeting",
+       u"Hello {name}",
+       nullptr,
+       KIV_FORMAT_BRACES,
+       {utf8Arg("Ada", "name"), utf8Arg("female", "gender")},
+       u"Liebe Ada"},
+      {u"greeting",
+       u"Hello {name}",
+       nullptr,
+       KIV_FORMAT_BRACES,
+       {utf8Arg("Kim", "name"), utf8Arg("x", "gender")},
+       u"Hallo Kim"},
+      {u"files",
+       u"%d file",
+       u"%d files",
+       KIV_FORMAT_PRINTF,
+       {intArg(1, nullptr, KIV_ARG_COUNT)},
+       u"1 Datei"},
+      {u"files",
+       u"%d file",
+       u"%d files",
+       KIV_FORMAT_PRINTF,
+       {intArg(7, nullptr, KIV_ARG_COUNT)},
+       u"7 Dateien"},
       // Unknown ids take the caller's text, chosen by the count.
-      {u"unknown", u"%d file", u"%d files", KIV_FORMAT_PRINTF,
-       {intArg(2, nullptr, KIV_ARG_COUNT)}, u"2 files"},
-      {u"unknown", u"%d file", nullptr, KIV_FORMAT_PRINTF,
-       {intArg(2, nullptr, KIV_ARG_COUNT)}, u"2 file"},
+      {u"unknown",
+       u"%d file",
+       u"%d files",
+       KIV_FORMAT_PRINTF,
+       {intArg(2, nullptr, KIV_ARG_COUNT)},
+       u"2 files"},
+      {u"unknown",
+       u"%d file",
+       nullptr,
+       KIV_FORMAT_PRINTF,
+       {intArg(2, nullptr, KIV_ARG_COUNT)},
+       u"2 file"},
       // A translation that does not format gives way to the fallback.
-      {u"broken", u"%d items", nullptr, KIV_FORMAT_PRINTF, {intArg(5)},
+      {u"broken",
+       u"%d items",
+       nullptr,
+       KIV_FORMAT_PRINTF,
+       {intArg(5)},
        u"5 items"},
   };
   for (const Case& c : cases) {
@@ -226,9 +258,8 @@ TEST(MessageExports, TheLookupFormatsTheCurrentLanguagesText) {
     kivChar buffer[64];
     kivFormatError error{};
     const int64_t n = kivLangMan_getFormattedString(
-        man.get(), K(c.id), K(c.singular), K(c.plural), c.syntax,
-        c.args.data(), static_cast<int32_t>(c.args.size()), buffer, 64,
-        &error);
+        man.get(), K(c.id), K(c.singular), K(c.plural), c.syntax, c.args.data(),
+        static_cast<int32_t>(c.args.size()), buffer, 64, &error);
     EXPECT_EQ(std::u16string(W(buffer)), c.expected);
     EXPECT_EQ(n, static_cast<int64_t>(std::u16string(c.expected).size()));
   }
