@@ -183,8 +183,14 @@ LangFileContent germanContent() {
   forms.push_back(0);
   forms += u"%d Dateien";
   addString(content, u"files", nullptr, nullptr);
-  content.tables.back().records.back().localString.assignUnits(
-      forms.data(), static_cast<std::uint32_t>(forms.size()));
+  WString defaults = u"%d file";
+  defaults.push_back(0);
+  defaults += u"%d files";
+  kiv::StringRecord& plural = content.tables.back().records.back();
+  plural.localString.assignUnits(forms.data(),
+                                 static_cast<std::uint32_t>(forms.size()));
+  plural.defaultString.assignUnits(
+      defaults.data(), static_cast<std::uint32_t>(defaults.size()));
   return content;
 }
 
