@@ -189,8 +189,8 @@ LangFileContent germanContent() {
   kiv::StringRecord& plural = content.tables.back().records.back();
   plural.localString.assignUnits(forms.data(),
                                  static_cast<std::uint32_t>(forms.size()));
-  plural.defaultString.assignUnits(
-      defaults.data(), static_cast<std::uint32_t>(defaults.size()));
+  plural.defaultString.assignUnits(defaults.data(),
+                                   static_cast<std::uint32_t>(defaults.size()));
   return content;
 }
 
