@@ -378,7 +378,8 @@ inline std::vector<std::string> userLanguagePreferences() {
 // TextView pattern gives Text. Arguments: integers, floating point (long
 // double as double), char16_t and char32_t as one code point, text as
 // const char*, std::string or std::string_view (UTF-8) and as const Char*,
-// Text or TextView; any other type does not compile. A pattern that does
+// Text, TextView or char16_t strings (UTF-16); any other type does not
+// compile. A pattern that does
 // not fit its arguments throws kiv::FormatError.
 
 // A message that does not format: what() names the kind and the offset
@@ -467,6 +468,12 @@ kivFormatArg argOf(const T& v) {
     a.value.text.length = static_cast<std::int64_t>(s.size());
   } else if constexpr (std::is_convertible_v<const T&, TextView>) {
     const TextView s(v);
+    a.type = KIV_ARG_UTF16;
+    a.value.text.units = s.data();
+    a.value.text.length = static_cast<std::int64_t>(s.size());
+  } else if constexpr (std::is_convertible_v<const T&, std::u16string_view>) {
+    // char16_t text is UTF-16 on Windows too, where Char is wchar_t.
+    const std::u16string_view s(v);
     a.type = KIV_ARG_UTF16;
     a.value.text.units = s.data();
     a.value.text.length = static_cast<std::int64_t>(s.size());

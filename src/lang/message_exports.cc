@@ -159,7 +159,7 @@ KIV_LANG_API int64_t KIV_LANG_CALL kivLangMan_getFormattedString(
     for (int32_t k = 0; k < argCount && count == nullptr; ++k) {
       if ((args[k].flags & KIV_ARG_COUNT) != 0) count = &args[k];
     }
-    const char16_t* fallback = fallbackSingular;
+    const char16_t* fallback = in(fallbackSingular);
     const char16_t* text;
     if (count != nullptr) {
       if (count->type != KIV_ARG_INT && count->type != KIV_ARG_UINT) {
