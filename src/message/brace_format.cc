@@ -2,7 +2,10 @@
 #include "message/brace_format.h"
 
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "message/number_format.h"
 #include "message/text_emit.h"
@@ -116,13 +119,14 @@ class BraceWalker {
   bool key(std::size_t* arg) {
     const std::size_t start = at_;
     if (at_ < n_ && isDigit(p_[at_])) {
-      std::size_t value = 0;
+      // 64 bits, so that the check comes before a 32-bit size_t wraps.
+      std::uint64_t value = 0;
       while (at_ < n_ && isDigit(p_[at_])) {
-        value = value * 10 + (p_[at_] - '0');
+        value = value * 10 + static_cast<std::uint64_t>(p_[at_] - '0');
         if (value > INT32_MAX) return fail(FormatErrorCode::kTooLarge, start);
         ++at_;
       }
-      *arg = value;
+      *arg = static_cast<std::size_t>(value);
     } else if (at_ < n_ && isNameStart(p_[at_])) {
       while (at_ < n_ && isNameUnit(p_[at_])) ++at_;
       *arg = kNoBraceArg;
