@@ -109,8 +109,7 @@ int main(int argc, char** argv) {
   if (!startBenchmarks(&argc, argv)) return 1;
 
   kiv::test::TempDir dir("bench");
-  const std::u16string path =
-      kiv::test::widePath(dir.path() / "bench.kivLang");
+  const std::u16string path = kiv::test::widePath(dir.path() / "bench.kivLang");
   kiv::writeLangFile(path.c_str(), makeBenchContent(kRecords));
   const auto fileSize = static_cast<std::int64_t>(
       std::filesystem::file_size(dir.path() / "bench.kivLang"));
@@ -154,8 +153,7 @@ int main(int argc, char** argv) {
     load(s, path, fileSize, true);
   })->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(
-      "Utf8/lookupHit",
-      [&](benchmark::State& s) { lookupUtf8(s, path, ids); });
+      "Utf8/lookupHit", [&](benchmark::State& s) { lookupUtf8(s, path, ids); });
   benchmark::RegisterBenchmark("Chain/miss", [&](benchmark::State& s) {
     chainLookup(s, chainDir, misses);
   })->DenseRange(1, kMaxChain);

@@ -253,9 +253,11 @@ KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_setFallbackLangs(
  * kivLangMan_create keep no UTF-8 texts and pay nothing for them: on such
  * a manager the UTF-8 lookups answer the caller's fallback and the UTF-8
  * getters the empty string. Every other function takes either kind of
- * manager. The cost, measured by bench/bench_utf8.cc (docs/performance.md):
- * a UTF-8 manager holds about 1.6 times the memory of a UTF-16 one per
- * loaded file and loads a file in about 2.5 times the time.
+ * manager. The cost (docs/performance.md): per loaded file, the UTF-8 texts
+ * take about 0.84 bytes of heap per byte of the file beside the 1.10 of the
+ * strings themselves, and the load takes about four to five times as long
+ * (a 17 MB file of 100,000 strings: 25 ms instead of 5 ms); a UTF-8 lookup
+ * costs about what a UTF-16 one does.
  * Ordinals 21 (create), 22, 23 and 24-29 (the six getters, in the order of
  * their UTF-16 counterparts' ordinals). */
 KIV_LANG_API kivLangManHandle KIV_LANG_CALL kivLangMan_createUtf8(

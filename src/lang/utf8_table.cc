@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "lang/utf8_table.h"
 
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -9,51 +10,78 @@
 
 namespace kiv {
 
-namespace {
+std::uint32_t Utf8Table::hashOf(std::string_view id) {
+  // FNV-1a: short ids, one pass, no table.
+  std::uint32_t h = 2166136261u;
+  for (const char c : id) {
+    h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return h;
+}
 
-// One visible entry while the block is being written: where its id lies in
-// the block, and its forms' range of formStarts.
-struct Pending {
-  std::size_t idStart;
-  std::size_t idLength;
-  std::uint32_t firstForm;
-  std::uint32_t formCount;
-};
-
-}  // namespace
+std::size_t Utf8Table::slotOf(std::string_view id, std::uint32_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t number = slots_[slot];
+    if (number == 0) return slot;
+    const Item& item = items_[number - 1];
+    if (item.hash == hash && idOf(item) == id) return slot;
+  }
+}
 
 void Utf8Table::build(const StringTable& table) {
   clear();
   try {
-    std::vector<Pending> pending;
+    // One pass to size the block (a unit takes one byte or more), one to
+    // fill it.
+    std::size_t units = 0;
+    std::size_t visible = 0;
+    table.forEachEntry([&](const StringEntry* entry) {
+      if (entry->localString() == nullptr) return;
+      units += std::char_traits<WChar>::length(entry->id()) + 1 +
+               entry->localLength() + 1;
+      ++visible;
+    });
+    texts_.reserve(units);
+    items_.reserve(visible);
+    std::vector<const StringEntry*> entries;
+    entries.reserve(visible);
     table.forEachEntry([&](const StringEntry* entry) {
       const WChar* local = entry->localString();
-      // Of two entries with one id only the one find() answers is seen.
-      if (local == nullptr || table.find(entry->id()) != entry) return;
-      Pending p;
-      p.idStart = texts_.size();
-      texts_ += sys::utf16ToUtf8(entry->id());
-      p.idLength = texts_.size() - p.idStart;
+      if (local == nullptr) return;
+      Item item;
+      item.idStart = texts_.size();
+      sys::appendAsUtf8(texts_, entry->id());
+      item.idLength = static_cast<std::uint32_t>(texts_.size() - item.idStart);
       texts_.push_back('\0');
-      p.firstForm = static_cast<std::uint32_t>(formStarts_.size());
+      item.firstForm = static_cast<std::uint32_t>(formStarts_.size());
       const std::uint32_t* forms = table.localForms(entry);
       std::uint32_t count = 0;
       for (const WChar* form = local; form != nullptr;
            form = formAt(local, forms, ++count)) {
         formStarts_.push_back(texts_.size());
-        texts_ += sys::utf16ToUtf8(form);
+        sys::appendAsUtf8(texts_, form);
         texts_.push_back('\0');
       }
-      p.formCount = count;
-      pending.push_back(p);
+      item.formCount = count;
+      items_.push_back(item);
+      entries.push_back(entry);
     });
-    // The block is complete: views into it stay valid from here on.
-    index_.reserve(pending.size());
-    for (const Pending& p : pending) {
-      // An id whose UTF-8 form repeats an earlier one (two ids that differ
-      // only in unpaired surrogates) keeps the earlier entry.
-      index_.emplace(std::string_view(texts_.data() + p.idStart, p.idLength),
-                     Item{p.firstForm, p.formCount});
+    // The block is complete: the index refers into it from here on.
+    std::size_t slotCount = 16;
+    while (slotCount < 2 * items_.size()) slotCount *= 2;
+    slots_.assign(slotCount, 0);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      Item& item = items_[i];
+      item.hash = hashOf(idOf(item));
+      const std::size_t slot = slotOf(idOf(item), item.hash);
+      if (slots_[slot] == 0) {
+        slots_[slot] = static_cast<std::uint32_t>(i + 1);
+      } else if (table.find(entries[i]->id()) == entries[i]) {
+        // Of records sharing an id, the one the UTF-16 lookup answers; of
+        // ids that differ only in unpaired surrogates, the first.
+        slots_[slot] = static_cast<std::uint32_t>(i + 1);
+      }
     }
   } catch (...) {
     clear();
@@ -62,30 +90,25 @@ void Utf8Table::build(const StringTable& table) {
 }
 
 void Utf8Table::clear() noexcept {
-  index_.clear();
+  slots_.clear();
+  items_.clear();
   formStarts_.clear();
   texts_.clear();
 }
 
-const Utf8Table::Item* Utf8Table::item(std::string_view id) const {
-  if (index_.empty()) return nullptr;
-  const auto found = index_.find(id);
-  return found == index_.end() ? nullptr : &found->second;
-}
-
 const char* Utf8Table::find(std::string_view id, std::uint64_t form) const {
-  const Item* found = item(id);
-  if (found == nullptr || form >= found->formCount) return nullptr;
-  return texts_.data() + formStarts_[found->firstForm + form];
+  if (slots_.empty()) return nullptr;
+  const std::uint32_t number = slots_[slotOf(id, hashOf(id))];
+  if (number == 0) return nullptr;
+  const Item& item = items_[number - 1];
+  if (form >= item.formCount) return nullptr;
+  return texts_.data() + formStarts_[item.firstForm + form];
 }
 
 std::size_t Utf8Table::memoryUsage() const {
-  // A node of the index holds the next pointer, the cached hash and the
-  // key with its value (libstdc++'s layout); each bucket is one pointer.
-  const std::size_t node = sizeof(void*) + sizeof(std::size_t) +
-                           sizeof(std::pair<const std::string_view, Item>);
   return texts_.capacity() + formStarts_.capacity() * sizeof(std::size_t) +
-         index_.size() * node + index_.bucket_count() * sizeof(void*);
+         items_.capacity() * sizeof(Item) +
+         slots_.capacity() * sizeof(std::uint32_t);
 }
 
 }  // namespace kiv

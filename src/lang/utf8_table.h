@@ -7,15 +7,16 @@
 // local string, keyed by the id's UTF-8 form, with each form of the local
 // string in UTF-8 (one form for an ordinary message). Every text lies in
 // one block, each form ended by a zero byte; an unpaired surrogate of the
-// file becomes U+FFFD. A lookup hashes the caller's bytes once and
-// allocates nothing. Managers of UTF-16 hosts never build one.
+// file becomes U+FFFD. The index is open addressing over an array of item
+// numbers, at most half full, so that a lookup hashes the caller's bytes
+// once, usually reads one slot and one item, and allocates nothing.
+// Managers of UTF-16 hosts never build one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "resfile/string_table.h"
@@ -41,20 +42,30 @@ class Utf8Table {
   // Valid until the next build, clear or destruction.
   const char* find(std::string_view id, std::uint64_t form) const;
 
-  // Heap bytes held: the text block, the form starts and the index (its
-  // nodes and buckets, estimated from the standard library's layout).
+  // Heap bytes held: the text block, the form starts, the items and the
+  // index.
   std::size_t memoryUsage() const;
 
  private:
   struct Item {
-    std::uint32_t firstForm;  // index of its first form in formStarts_
+    std::size_t idStart;      // the id's first byte in texts_
+    std::uint32_t idLength;   // its bytes, without the terminator
+    std::uint32_t hash;       // of the id's bytes
+    std::uint32_t firstForm;  // its first form's place in formStarts_
     std::uint32_t formCount;
   };
-  const Item* item(std::string_view id) const;
+  static std::uint32_t hashOf(std::string_view id);
+  std::string_view idOf(const Item& item) const {
+    return std::string_view(texts_.data() + item.idStart, item.idLength);
+  }
+  // The slot of `id`: the one holding its item, or the empty one where it
+  // would go.
+  std::size_t slotOf(std::string_view id, std::uint32_t hash) const;
 
   std::string texts_;  // ids and forms, each ended by a zero byte
   std::vector<std::size_t> formStarts_;
-  std::unordered_map<std::string_view, Item> index_;  // views into texts_
+  std::vector<Item> items_;
+  std::vector<std::uint32_t> slots_;  // item number + 1; 0 for empty
 };
 
 }  // namespace kiv

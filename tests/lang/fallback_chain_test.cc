@@ -95,12 +95,12 @@ TEST_F(FallbackChainTest, EachMessageComesFromTheFirstLanguageThatHasIt) {
     const char16_t* id;
     const char16_t* expected;
   } cases[] = {
-      {u"hello", u"Bonjour"},           // the current language first
-      {u"goodbye", u"Auf Wiedersehen"}, // then the chain in its order
-      {u"thanks", u"Gracias"},          // down to the last fallback
-      {u"no local", u"Kein Ortstext"},  // an absent local string passes on
-      {u"empty", u""},                  // a present empty one answers
-      {u"unknown", u"(miss)"},          // none has it: the caller's pointer
+      {u"hello", u"Bonjour"},            // the current language first
+      {u"goodbye", u"Auf Wiedersehen"},  // then the chain in its order
+      {u"thanks", u"Gracias"},           // down to the last fallback
+      {u"no local", u"Kein Ortstext"},   // an absent local string passes on
+      {u"empty", u""},                   // a present empty one answers
+      {u"unknown", u"(miss)"},           // none has it: the caller's pointer
   };
   for (const auto& c : cases) {
     EXPECT_EQ(local(c.id), c.expected) << show(c.id);
@@ -224,8 +224,8 @@ TEST_F(FallbackChainTest, TheCurrentLanguageAloneAnswersTheOtherCalls) {
   ASSERT_EQ(chain({de_}), 1);
   EXPECT_EQ(kivLangMan_getCurrentLang(man_.get()), fr_);
   EXPECT_EQ(kivLangMan_getDefaultString(man_.get(), K(u"goodbye")), nullptr);
-  EXPECT_EQ(std::u16string(W(
-                kivLangMan_getDefaultString(man_.get(), K(u"no local")))),
+  EXPECT_EQ(std::u16string(
+                W(kivLangMan_getDefaultString(man_.get(), K(u"no local")))),
             u"French default");
   // The companion file of the current language, not of a fallback.
   dir_.writeBytes("help_de.txt", "de");

@@ -87,7 +87,9 @@ TEST_F(Utf8Test, LookupsAnswerInUtf8) {
     const char* id;
     const char* expected;
   } cases[] = {
-      {"hello", "Gr\xC3\xBC\xC3\x9F" "e"},
+      {"hello",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},
       {"astral", "\xF0\x9F\x98\x80 und \xE2\x82\xAC"},
       {"\xC3\xA4-id", "Umlaut-Kennung"},
       {"empty", ""},
@@ -97,10 +99,10 @@ TEST_F(Utf8Test, LookupsAnswerInUtf8) {
       {"x\xEF\xBF\xBD", "surrogate id"},
       {"absent", "(miss)"},
       {"unknown", "(miss)"},
-      {"Hello", "(miss)"},          // case counts
-      {"\xC3\xA4", "(miss)"},       // a prefix of an id
-      {"\xE4-id", "(miss)"},        // the id in Latin-1 bytes
-      {"hello\xFF", "(miss)"},      // ill-formed bytes match nothing
+      {"Hello", "(miss)"},      // case counts
+      {"\xC3\xA4", "(miss)"},   // a prefix of an id
+      {"\xE4-id", "(miss)"},    // the id in Latin-1 bytes
+      {"hello\xFF", "(miss)"},  // ill-formed bytes match nothing
   };
   for (const auto& c : cases) {
     EXPECT_EQ(local(c.id), c.expected) << c.id;
@@ -125,7 +127,9 @@ TEST_F(Utf8Test, PluralFormsInUtf8) {
       {"files", UINT64_MAX, "viele"},
       {"short plural", 2, "\xEF\xBF\xBD"},
       {"short plural", 5, "(many)"},  // no third form
-      {"hello", 1, "Gr\xC3\xBC\xC3\x9F" "e"},
+      {"hello", 1,
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},
       {"hello", 2, "(many)"},  // an ordinary message has one form
       {"unknown", 1, "(one)"},
       {"unknown", 3, "(many)"},
@@ -151,7 +155,9 @@ TEST_F(Utf8Test, EntryGettersInUtf8) {
       {kivLangMan_getLangIDUtf8, "de-ch"},
       {kivLangMan_getNativeLangNameUtf8, "Deutsch"},
       {kivLangMan_getNativeSubLangNameUtf8, "Schweiz"},
-      {kivLangMan_getLangCommentUtf8, "Gr\xC3\xBC\xC3\x9F" "e"},
+      {kivLangMan_getLangCommentUtf8,
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},
       {kivLangMan_getEnglishLangNameUtf8, "German"},
       {kivLangMan_getEnglishSubLangNameUtf8, "Switzerland"},
   };
@@ -196,8 +202,7 @@ TEST_F(Utf8Test, TheUtf16CallsAnswerOnAUtf8Manager) {
   EXPECT_EQ(std::u16string(
                 W(kivLangMan_getLocalString(man_.get(), K(u"hello"), K(u"")))),
             u"Gr\u00fc\u00dfe");
-  EXPECT_EQ(std::u16string(W(kivLangMan_getLangID(man_.get(), de_))),
-            u"de-ch");
+  EXPECT_EQ(std::u16string(W(kivLangMan_getLangID(man_.get(), de_))), u"de-ch");
 }
 
 TEST(Utf8ManagerTest, AUtf16ManagerKeepsNoUtf8Texts) {
@@ -231,12 +236,9 @@ TEST(Utf8ManagerTest, CreateTakesUtf8Arguments) {
     const char* appId;
     int32_t count;
   } cases[] = {
-      {"", nullptr, 2},
-      {"\xC3\xA9t\xC3\xA9_", nullptr, 1},
-      {"", "app", 1},
-      {"", "other", 1},
-      {"", "App", 0},
-      {"zzz", nullptr, 0},
+      {"", nullptr, 2}, {"\xC3\xA9t\xC3\xA9_", nullptr, 1},
+      {"", "app", 1},   {"", "other", 1},
+      {"", "App", 0},   {"zzz", nullptr, 0},
   };
   for (const auto& c : cases) {
     Manager man = createUtf8(dirName, c.prefix, c.appId);
@@ -265,7 +267,8 @@ TEST(Utf8ManagerTest, ADirectoryNamedInOtherBytesOpens) {
   ASSERT_EQ(kivLangMan_getLangCount(man.get()), 1);
   ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), 0), 1);
   EXPECT_STREQ(kivLangMan_getLocalStringUtf8(man.get(), "hello", ""),
-               "Gr\xC3\xBC\xC3\x9F" "e");
+               "Gr\xC3\xBC\xC3\x9F"
+               "e");
 }
 #endif
 
