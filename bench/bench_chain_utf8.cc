@@ -44,7 +44,7 @@ void load(benchmark::State& state, const std::u16string& path,
   for (auto _ : state) {
     file.getStringTable().clear();
     file.load(path.c_str());
-    if (utf8) texts.build(file.getStringTable());
+    if (utf8) texts.build(file);
     benchmark::DoNotOptimize(file.getStringTable().count());
   }
   const double size = static_cast<double>(fileSize);
@@ -60,11 +60,12 @@ void lookupUtf8(benchmark::State& state, const std::u16string& path,
   ResourceFile file;
   file.load(path.c_str());
   Utf8Table texts;
-  texts.build(file.getStringTable());
+  texts.build(file);
   std::size_t i = 0;
   std::int64_t found = 0;
   for (auto _ : state) {
-    const char* text = texts.find(ids[i], 0);
+    const Utf8Table::Item* item = texts.find(ids[i]);
+    const char* text = item == nullptr ? nullptr : texts.form(*item, 0);
     benchmark::DoNotOptimize(text);
     found += text != nullptr;
     if (++i == ids.size()) i = 0;

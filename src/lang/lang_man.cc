@@ -10,11 +10,32 @@
 #include "platform/platform.h"
 #include "platform/utf_convert.h"
 #include "resfile/plural_forms.h"
+#include "resfile/plural_rule.h"
+#include "resfile/string_entry.h"
 #include "resfile/string_table.h"
 #include "tags/local_file_search.h"
 #include "tags/user_locale.h"
 
 namespace kiv {
+
+namespace {
+
+// What formToAnswer answers for a record that does not answer the count.
+constexpr std::uint64_t kNoForm = ~std::uint64_t{0};
+
+// The form of a record that answers the count n, for both kinds of text:
+// a record of one text answers form 0 only (other counts are the host's,
+// as for a message the catalog lacks); a plural message answers as gettext
+// does, an index at or past the rule's nplurals, or past the forms the
+// message stores, giving form 0.
+std::uint64_t formToAnswer(const PluralRule& rule, bool plural,
+                           std::uint32_t storedForms, std::uint64_t n) {
+  const std::uint64_t index = rule.evaluate(n);
+  if (!plural) return index == 0 ? 0 : kNoForm;
+  return index < rule.formCount() && index < storedForms ? index : 0;
+}
+
+}  // namespace
 
 LangMan::LangMan(const WChar* directory, const WChar* namePrefix,
                  const WChar* applicationId, TextForms forms)
@@ -68,7 +89,7 @@ std::shared_ptr<LangMan::LoadedLang> LangMan::load(std::int32_t index) const {
   }
   if (hasUtf8()) {
     try {
-      loaded->utf8.build(loaded->file.getStringTable());
+      loaded->utf8.build(loaded->file);
     } catch (...) {
       // Without its UTF-8 texts the table cannot answer UTF-8 hosts alike.
       loaded->complete = false;
@@ -167,11 +188,14 @@ const WChar* LangMan::getPluralString(const WChar* stringId, std::uint64_t n,
                                       const WChar* fallbackPlural) const {
   const WChar* found =
       firstAnswer<WChar>([stringId, n](const LoadedLang& t) -> const WChar* {
-        const StringTable& table = t.file.getStringTable();
-        const StringEntry* e = table.find(stringId);
+        const StringEntry* e = t.file.getStringTable().find(stringId);
         if (e == nullptr || e->localString() == nullptr) return nullptr;
-        return formAt(e->localString(), table.localForms(e),
-                      t.file.getPluralRule().evaluate(n));
+        const std::uint32_t* forms = t.file.pluralForms(e);
+        const std::uint64_t form =
+            formToAnswer(t.file.getPluralRule(), forms != nullptr,
+                         forms == nullptr ? 1 : forms[0], n);
+        if (form == kNoForm) return nullptr;
+        return formAt(e->localString(), forms, form);
       });
   if (found != nullptr) return found;
   return n == 1 ? fallbackSingular : fallbackPlural;
@@ -180,8 +204,10 @@ const WChar* LangMan::getPluralString(const WChar* stringId, std::uint64_t n,
 const char* LangMan::getLocalStringUtf8(const char* stringId,
                                         const char* fallbackString) const {
   const std::string_view id(stringId);
-  const char* found = firstAnswer<char>(
-      [id](const LoadedLang& t) { return t.utf8.find(id, 0); });
+  const char* found = firstAnswer<char>([id](const LoadedLang& t) {
+    const Utf8Table::Item* item = t.utf8.find(id);
+    return item == nullptr ? nullptr : t.utf8.form(*item, 0);
+  });
   return found == nullptr ? fallbackString : found;
 }
 
@@ -189,9 +215,14 @@ const char* LangMan::getPluralStringUtf8(const char* stringId, std::uint64_t n,
                                          const char* fallbackSingular,
                                          const char* fallbackPlural) const {
   const std::string_view id(stringId);
-  const char* found = firstAnswer<char>([id, n](const LoadedLang& t) {
-    return t.utf8.find(id, t.file.getPluralRule().evaluate(n));
-  });
+  const char* found =
+      firstAnswer<char>([id, n](const LoadedLang& t) -> const char* {
+        const Utf8Table::Item* item = t.utf8.find(id);
+        if (item == nullptr) return nullptr;
+        const std::uint64_t form = formToAnswer(
+            t.file.getPluralRule(), item->plural, item->formCount, n);
+        return form == kNoForm ? nullptr : t.utf8.form(*item, form);
+      });
   if (found != nullptr) return found;
   return n == 1 ? fallbackSingular : fallbackPlural;
 }

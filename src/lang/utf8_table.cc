@@ -29,7 +29,8 @@ std::size_t Utf8Table::slotOf(std::string_view id, std::uint32_t hash) const {
   }
 }
 
-void Utf8Table::build(const StringTable& table) {
+void Utf8Table::build(const ResourceFile& file) {
+  const StringTable& table = file.getStringTable();
   clear();
   try {
     // One pass to size the block (a unit takes one byte or more), one to
@@ -55,7 +56,8 @@ void Utf8Table::build(const StringTable& table) {
       item.idLength = static_cast<std::uint32_t>(texts_.size() - item.idStart);
       texts_.push_back('\0');
       item.firstForm = static_cast<std::uint32_t>(formStarts_.size());
-      const std::uint32_t* forms = table.localForms(entry);
+      const std::uint32_t* forms = file.pluralForms(entry);
+      item.plural = forms != nullptr;
       std::uint32_t count = 0;
       for (const WChar* form = local; form != nullptr;
            form = formAt(local, forms, ++count)) {
@@ -96,13 +98,10 @@ void Utf8Table::clear() noexcept {
   texts_.clear();
 }
 
-const char* Utf8Table::find(std::string_view id, std::uint64_t form) const {
+const Utf8Table::Item* Utf8Table::find(std::string_view id) const {
   if (slots_.empty()) return nullptr;
   const std::uint32_t number = slots_[slotOf(id, hashOf(id))];
-  if (number == 0) return nullptr;
-  const Item& item = items_[number - 1];
-  if (form >= item.formCount) return nullptr;
-  return texts_.data() + formStarts_[item.firstForm + form];
+  return number == 0 ? nullptr : &items_[number - 1];
 }
 
 std::size_t Utf8Table::memoryUsage() const {

@@ -2,10 +2,11 @@
 // Utf8Table: the UTF-8 form of one loaded string table, for the UTF-8
 // lookups of a manager created for UTF-8 hosts.
 //
-// Built once, right after the language file's load, from the string table
+// Built once, right after the language file's load, from its string table
 // as find() sees it: every id that find() answers with an entry holding a
 // local string, keyed by the id's UTF-8 form, with each form of the local
-// string in UTF-8 (one form for an ordinary message). Every text lies in
+// string in UTF-8 (one form for a record of one text: see
+// ResourceFile::pluralForms). Every text lies in
 // one block, each form ended by a zero byte; an unpaired surrogate of the
 // file becomes U+FFFD. The index is open addressing over an array of item
 // numbers, at most half full, so that a lookup hashes the caller's bytes
@@ -19,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "resfile/string_table.h"
+#include "resfile/resource_file.h"
 
 namespace kiv {
 
@@ -29,31 +30,39 @@ class Utf8Table {
   Utf8Table(const Utf8Table&) = delete;
   Utf8Table& operator=(const Utf8Table&) = delete;
 
-  // Replaces the contents with the UTF-8 texts of `table`. Raises
+  // One id's local string: whether it is a plural message, and its forms.
+  struct Item {
+    std::size_t idStart;      // the id's first byte in the block
+    std::uint32_t idLength;   // its bytes, without the terminator
+    std::uint32_t hash;       // of the id's bytes
+    std::uint32_t firstForm;  // its first form's place in formStarts_
+    std::uint32_t formCount;  // 1 for a record of one text
+    bool plural;
+  };
+
+  // Replaces the contents with the UTF-8 texts of `file`'s table. Raises
   // std::bad_alloc when memory runs out (the contents are then empty).
-  void build(const StringTable& table);
+  void build(const ResourceFile& file);
 
   // Drops every text.
   void clear() noexcept;
 
-  // Form `form` of the local string of `id` (UTF-8 bytes, compared byte
-  // for byte), or null when the id is unknown, has no local string or its
-  // local string has no such form (an ordinary message has form 0 only).
-  // Valid until the next build, clear or destruction.
-  const char* find(std::string_view id, std::uint64_t form) const;
+  // The item of `id` (UTF-8 bytes, compared byte for byte), or null when
+  // the id is unknown or has no local string. Valid until the next build,
+  // clear or destruction, as are the texts.
+  const Item* find(std::string_view id) const;
+  // Form `form` of an item of this table; null when it has no such form.
+  const char* form(const Item& item, std::uint64_t form) const {
+    return form < item.formCount
+               ? texts_.data() + formStarts_[item.firstForm + form]
+               : nullptr;
+  }
 
   // Heap bytes held: the text block, the form starts, the items and the
   // index.
   std::size_t memoryUsage() const;
 
  private:
-  struct Item {
-    std::size_t idStart;      // the id's first byte in texts_
-    std::uint32_t idLength;   // its bytes, without the terminator
-    std::uint32_t hash;       // of the id's bytes
-    std::uint32_t firstForm;  // its first form's place in formStarts_
-    std::uint32_t formCount;
-  };
   static std::uint32_t hashOf(std::string_view id);
   std::string_view idOf(const Item& item) const {
     return std::string_view(texts_.data() + item.idStart, item.idLength);

@@ -126,7 +126,7 @@ TEST_F(Utf8Test, PluralFormsInUtf8) {
       {"files", 0, "viele"},
       {"files", UINT64_MAX, "viele"},
       {"short plural", 2, "\xEF\xBF\xBD"},
-      {"short plural", 5, "(many)"},  // no third form
+      {"short plural", 5, "eins"},  // no third form: form 0, as gettext
       {"hello", 1,
        "Gr\xC3\xBC\xC3\x9F"
        "e"},
