@@ -80,7 +80,12 @@ LangMan::~LangMan() {
 }
 
 std::shared_ptr<LangMan::LoadedLang> LangMan::load(std::int32_t index) const {
-  auto loaded = std::make_shared<LoadedLang>(index);
+  std::shared_ptr<LoadedLang> loaded;
+  try {
+    loaded = std::make_shared<LoadedLang>(index);
+  } catch (...) {
+    return nullptr;
+  }
   try {
     loaded->file.load(entry(index).filePath.c_str());
     loaded->complete = true;
@@ -118,16 +123,20 @@ bool LangMan::setCurrentLang(std::int32_t index) {
     return true;
   }
   current_ = load(index);
-  return current_->complete;
+  return current_ != nullptr && current_->complete;
 }
 
 bool LangMan::setFallbackLangs(const std::int32_t* indexes,
                                std::int32_t count) {
   if (count < 0 || (count > 0 && indexes == nullptr)) return false;
   std::vector<std::shared_ptr<LoadedLang>> chain;
-  // The chain holds each catalog entry once at most.
-  chain.reserve(
-      static_cast<std::size_t>(std::min<std::int32_t>(count, getLangCount())));
+  try {
+    // The chain holds each catalog entry once at most.
+    chain.reserve(static_cast<std::size_t>(
+        std::min<std::int32_t>(count, getLangCount())));
+  } catch (...) {
+    return false;
+  }
   bool allLoaded = true;
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t index = indexes[i];
@@ -144,7 +153,7 @@ bool LangMan::setFallbackLangs(const std::int32_t* indexes,
             ? current_
             : chainTable(index);
     if (table == nullptr) table = load(index);
-    if (!table->complete) {
+    if (table == nullptr || !table->complete) {
       allLoaded = false;
       continue;
     }

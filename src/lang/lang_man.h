@@ -217,9 +217,9 @@ class LangMan {
     Utf8Table utf8;
   };
 
-  // Loads entry `index` into a new table; *complete tells whether the load
-  // went to its end. Raises std::bad_alloc when memory runs out before the
-  // load starts.
+  // Loads entry `index` into a new table, whose `complete` tells whether
+  // the load went to its end; null when memory runs out before the load
+  // starts. Raises nothing.
   std::shared_ptr<LoadedLang> load(std::int32_t index) const;
   // The chain's table for `index`, or null.
   std::shared_ptr<LoadedLang> chainTable(std::int32_t index) const;

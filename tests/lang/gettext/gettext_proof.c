@@ -26,9 +26,9 @@
 
 #include "kiv_lang.h"
 
-static const uint64_t kCounts[] = {0,  1,  2,  3,   4,   5,   6,    7,   10,
-                                   11, 12, 19, 20,  21,  22,  25,   100, 101,
-                                   102, 111, 1000, 1001, 1000000};
+static const uint64_t kCounts[] = {0,   1,   2,   3,   4,    5,    6,      7,
+                                   10,  11,  12,  19,  20,   21,   22,     25,
+                                   100, 101, 102, 111, 1000, 1001, 1000000};
 
 static void ignore(int severity, po_message_t message, const char* filename,
                    size_t lineno, size_t column, int multiline,
@@ -110,7 +110,8 @@ static int compareFile(const char* domain, const char* path,
       if (want == key) want = msgid;
       got = kivLangMan_getPluralStringUtf8(man, key, n, msgid, msgidPlural);
       ++t->pluralAnswers;
-      if (got == NULL || strcmp(want, got) != 0) differ(t, key, n, 1, want, got);
+      if (got == NULL || strcmp(want, got) != 0)
+        differ(t, key, n, 1, want, got);
     }
     free(key);
   }
@@ -167,9 +168,9 @@ int main(int argc, char** argv) {
     }
   }
   kivLangMan_destroy(man);
-  printf("proof %s %s: %lu answers, %lu plural answers, %lu left out, "
-         "%lu differences\n",
-         domain, argv[4], t.answers, t.pluralAnswers, t.leftOut,
-         t.differences);
+  printf(
+      "proof %s %s: %lu answers, %lu plural answers, %lu left out, "
+      "%lu differences\n",
+      domain, argv[4], t.answers, t.pluralAnswers, t.leftOut, t.differences);
   return t.differences == 0 ? 0 : 1;
 }
