@@ -147,7 +147,7 @@ TEST_F(Utf8Test, PluralFormsInUtf8) {
 }
 
 TEST_F(Utf8Test, EntryGettersInUtf8) {
-  using Getter = const char* KIV_LANG_CALL (*)(kivLangManHandle, int32_t);
+  using Getter = decltype(&kivLangMan_getLangIDUtf8);
   const struct {
     Getter getter;
     const char* expected;
