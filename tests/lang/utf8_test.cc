@@ -220,16 +220,16 @@ TEST(Utf8ManagerTest, AUtf16ManagerKeepsNoUtf8Texts) {
 
 TEST(Utf8ManagerTest, CreateTakesUtf8Arguments) {
   TestDir dir;
-  dir.makeDir("D\u00e9p\u00f4t");
-  const std::filesystem::path sub = dir.path() / u8"D\u00e9p\u00f4t";
-  {
-    TestDir inner;  // written beside, then moved in: the writer wants UTF-16
-    inner.writeLang("\u00e9t\u00e9_de.kivLang", germanContent());
-    inner.writeLang("x_fr.kivLang", langContent(u"fr", u"", u"", u"other"));
-    for (const auto& e : std::filesystem::directory_iterator(inner.path())) {
-      std::filesystem::copy_file(e.path(), sub / e.path().filename());
-    }
-  }
+  // Non-ASCII names made from UTF-8 on every system.
+  const std::filesystem::path sub =
+      dir.path() / std::filesystem::u8path("D\xC3\xA9p\xC3\xB4t");
+  std::filesystem::create_directory(sub);
+  dir.writeLang("de.kivLang", germanContent());
+  dir.writeLang("fr.kivLang", langContent(u"fr", u"", u"", u"other"));
+  std::filesystem::rename(
+      dir.path() / "de.kivLang",
+      sub / std::filesystem::u8path("\xC3\xA9t\xC3\xA9_de.kivLang"));
+  std::filesystem::rename(dir.path() / "fr.kivLang", sub / "x_fr.kivLang");
   const std::string dirName = sub.u8string();
   const struct {
     const char* prefix;
