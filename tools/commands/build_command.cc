@@ -60,19 +60,13 @@ void takeJson(LoadedSource& source, LangFileContent content) {
   }
 }
 
-// Standard input as a source: JSON when its first byte that is not white
-// space is "{", PO otherwise.
+// Standard input as a source: JSON when it starts as JSON (startsAsJson),
+// PO otherwise.
 LoadedSource loadStandardInput() {
   LoadedSource source;
   source.name = kStdinName;
   const std::vector<std::uint8_t> bytes = readStandardInput();
-  std::size_t first = 0;
-  while (first < bytes.size() &&
-         (bytes[first] == ' ' || bytes[first] == '\t' || bytes[first] == '\n' ||
-          bytes[first] == '\r')) {
-    ++first;
-  }
-  if (first < bytes.size() && bytes[first] == '{') {
+  if (startsAsJson(bytes)) {
     takeJson(source, parseJsonContent(std::string(bytes.begin(), bytes.end()),
                                       kStdinName));
     return source;

@@ -9,7 +9,7 @@
 #include "commands/lang_merge.h"
 #include "commands/pseudo_text.h"
 #include "formats/source_input.h"
-#include "resfile/lang_file_writer.h"
+#include "output/output_target.h"
 #include "resfile/plural_rule.h"
 
 namespace kiv::tool {
@@ -133,12 +133,9 @@ int runPseudo(const PseudoOptions& options) {
   }
   out.tables.push_back(std::move(table));
 
-  WString target = optionText(options.output, "-o").text();
-  try {
-    writeLangFile(target.c_str(), out);
-  } catch (const std::exception&) {
-    throw ToolError(options.output, "cannot write the language file");
-  }
+  // As build writes: a device or a FIFO is written in place, never
+  // replaced by a file of its name.
+  writeLangFileTo(options.output, out);
   return kExitClean;
 }
 

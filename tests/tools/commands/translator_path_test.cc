@@ -3,6 +3,7 @@
 // to end through the built binary: references of every kind, charsets, the
 // language a catalog's name gives, plural rules the library cannot use.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,18 @@ class TranslatorPathTest : public ::testing::Test {
   }
   RunResult run(const std::vector<std::string>& args) {
     return runKivlang(args, dir(), {"LC_ALL=C", "LANG=C"});
+  }
+  // kivlang with its standard output on /dev/full, as a user's
+  // "> /dev/full" puts it (the words need no quoting here).
+  RunResult runIntoFullDevice(const std::vector<std::string>& args) {
+    std::string line = "cd '" + dir().string() + "' && '" KIVLANG_PATH "'";
+    for (const std::string& a : args) line += " '" + a + "'";
+    line += " >/dev/full 2>err.txt";
+    RunResult out;
+    const int status = std::system(line.c_str());
+    out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    out.err = readFileText(dir() / "err.txt");
+    return out;
   }
   // The "tag" line of `dump` of a language file.
   std::string tagOf(const std::string& file) {
@@ -447,6 +460,45 @@ TEST_F(TranslatorPathTest, PseudoShowsEachMessagesIdOnRequest) {
   // Without --ids no id is shown.
   ASSERT_EQ(run({"pseudo", "en.json", "-o", "p.kivLang"}).exitCode, 0);
   EXPECT_FALSE(contains(run({"dump", "p.kivLang"}).out, "\u27E6"));
+}
+
+TEST_F(TranslatorPathTest, JsonWithAByteOrderMarkReadsFromStandardInput) {
+  write("de.json",
+        "\xEF\xBB\xBF{\"tag\": \"de\", \"strings\": {\"Open\": \"Offen\"}}");
+  ASSERT_EQ(run({"build", "de.json", "-o", "file.kivLang"}).exitCode, 0);
+  const RunResult piped = runKivlangWithInput(
+      {"build", "-", "-o", "stdin.kivLang"}, dir(), dir() / "de.json");
+  ASSERT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(readFileText(dir() / "stdin.kivLang"),
+            readFileText(dir() / "file.kivLang"));
+}
+
+TEST_F(TranslatorPathTest, AFullDiskIsReportedWithItsReason) {
+  if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  write("de.po", kGermanPo);
+  ASSERT_EQ(run({"build", "de.po", "-o", "de.kivLang"}).exitCode, 0);
+  // pseudo writes through a link to the device, so that a tool that
+  // replaced its target would replace the link, never the device.
+  fs::create_symlink("/dev/full", dir() / "full");
+  struct Case {
+    std::vector<std::string> args;
+    bool toStandardOutput;
+  };
+  const std::vector<Case> cases = {
+      {{"build", "de.po", "-o", "/dev/full"}, false},
+      {{"pseudo", "de.po", "-o", "full"}, false},
+      {{"dump", "de.kivLang"}, true},
+      {{"dump", "de.kivLang", "--format", "po"}, true},
+      {{"list", "."}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    const RunResult r =
+        c.toStandardOutput ? runIntoFullDevice(c.args) : run(c.args);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_TRUE(contains(r.err, "No space left on device")) << r.err;
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 }  // namespace
