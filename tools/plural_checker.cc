@@ -75,21 +75,30 @@ void checkPluralRecords(CheckResult& result) {
     } catch (const std::invalid_argument&) {
       text = "(not valid UTF-16)";
     }
-    result.findings.push_back(
-        {Finding::Kind::kError, result.pluralRuleOffset,
-         "the plural rule \"" + text +
-             "\" does not parse; the library uses n != 1 with two forms"});
+    result.add(Finding::Kind::kError, result.pluralRuleOffset,
+               "the plural rule \"" + text +
+                   "\" does not parse; the library uses n != 1 with two forms");
   }
   if (result.pluralRuleTooLong) {
-    result.findings.push_back(
-        {Finding::Kind::kError, result.pluralRuleOffset,
-         "the plural rule is longer than " +
-             std::to_string(PluralRule::kMaxTextLength) +
-             " units; the library uses n != 1 with two forms"});
+    result.add(Finding::Kind::kError, result.pluralRuleOffset,
+               "the plural rule is longer than " +
+                   std::to_string(PluralRule::kMaxTextLength) +
+                   " units; the library uses n != 1 with two forms");
+  }
+  std::uint64_t past = 0;
+  if (result.hasPluralRule && rule.findCountPastForms(&past)) {
+    // A lookup answers form 0 there (gettext does the same), which is
+    // seldom what the rule's author meant.
+    result.add(
+        Finding::Kind::kWarning, result.pluralRuleOffset,
+        "the plural rule gives the form index " +
+            std::to_string(rule.evaluate(past)) +
+            " for n = " + std::to_string(past) + ", not below its nplurals = " +
+            std::to_string(rule.formCount()) + ": such counts get form 0");
   }
   const PluralPlaceholders placeholders(rule);
   for (std::size_t i = 0; i < result.loadedRecords.size(); ++i) {
-    const CheckedRecord& r = result.loadedRecords[i];
+    const CheckedRecord r = result.loadedRecords[i];
     if (!r.hasId || !r.hasLocal || !r.hasDefault ||
         !isPluralDefault(r.defaultString)) {
       continue;
@@ -97,12 +106,11 @@ void checkPluralRecords(CheckResult& result) {
     const std::vector<WString> ids = splitAtZeros(r.defaultString);
     const std::vector<WString> forms = splitAtZeros(r.local);
     if (forms.size() != rule.formCount()) {
-      result.findings.push_back(
-          {Finding::Kind::kError, r.offset,
-           "the plural message " + quoted(r.id) + " has " +
-               std::to_string(forms.size()) +
-               " forms, but the plural rule has nplurals = " +
-               std::to_string(rule.formCount())});
+      result.add(Finding::Kind::kError, r.offset,
+                 "the plural message " + quoted(r.id) + " has " +
+                     std::to_string(forms.size()) +
+                     " forms, but the plural rule has nplurals = " +
+                     std::to_string(rule.formCount()));
     }
     const std::vector<std::string> singular = placeholdersOf(ids.front());
     const std::vector<std::string> plural = placeholdersOf(ids.back());
@@ -111,12 +119,11 @@ void checkPluralRecords(CheckResult& result) {
       const std::vector<std::string>& expected = isSingular ? singular : plural;
       const std::vector<std::string> own = placeholdersOf(forms[k]);
       if (!placeholders.fits(k, own, singular, plural)) {
-        result.findings.push_back(
-            {Finding::Kind::kWarning, r.offset,
-             "the placeholders of form " + std::to_string(k) + " of " +
-                 quoted(r.id) + " differ: the form has " + list(own) + ", " +
-                 (isSingular ? "msgid" : "msgid_plural") + " has " +
-                 list(expected)});
+        result.add(Finding::Kind::kWarning, r.offset,
+                   "the placeholders of form " + std::to_string(k) + " of " +
+                       quoted(r.id) + " differ: the form has " + list(own) +
+                       ", " + (isSingular ? "msgid" : "msgid_plural") +
+                       " has " + list(expected));
       }
     }
   }
