@@ -37,8 +37,8 @@ TEST(CheckMemoryTest, ACheckNeedsAtMostTwiceTheLibrarysMemory) {
   };
   std::vector<Case> cases(3);
   cases[0].name = "records without ids";
-  cases[0].records.assign(kRecords, {0, std::nullopt, std::nullopt,
-                                     std::nullopt, std::nullopt});
+  cases[0].records.assign(
+      kRecords, {0, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
   cases[1].name = "distinct ids";
   cases[2].name = "one id throughout";
   for (int i = 0; i < kRecords; ++i) {
@@ -53,12 +53,12 @@ TEST(CheckMemoryTest, ACheckNeedsAtMostTwiceTheLibrarysMemory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = temp.path().string() + "/big.kivLang";
-    temp.writeFile("big.kivLang",
-                   containerFile({chunk("lang", concat({countedString(u"de"),
-                                                        countedString(u"D"),
-                                                        absentString()})),
-                                  nested("STMP", {chunk("data", stringTable(
-                                                                    c.records))})}));
+    temp.writeFile(
+        "big.kivLang",
+        containerFile(
+            {chunk("lang", concat({countedString(u"de"), countedString(u"D"),
+                                   absentString()})),
+             nested("STMP", {chunk("data", stringTable(c.records))})}));
     const std::int64_t library = peakOf([&] {
       ResourceFile file;
       file.load(temp.wide(u"big.kivLang").c_str());
@@ -72,12 +72,11 @@ TEST(CheckMemoryTest, ACheckNeedsAtMostTwiceTheLibrarysMemory) {
       tool::runCheck(options);
     });
     std::cout.rdbuf(saved);
-    RecordProperty(std::string(c.name) + ": library",
-                   std::to_string(library));
+    RecordProperty(std::string(c.name) + ": library", std::to_string(library));
     RecordProperty(std::string(c.name) + ": check", std::to_string(check));
     EXPECT_GT(library, 0);
-    EXPECT_LE(check, 2 * library) << "library " << library << ", check "
-                                  << check;
+    EXPECT_LE(check, 2 * library)
+        << "library " << library << ", check " << check;
     // The output stays bounded too: 50 warnings and a count.
     EXPECT_LT(out.str().size(), 20000u) << out.str().substr(0, 2000);
   }
