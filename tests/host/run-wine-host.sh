@@ -35,8 +35,8 @@ fi
 
 cmake --build "$build" --target kiv_lang kiv_lang_fixture_gen
 
-dll="$build/src/lang/kiv_lang.dll"
-implib="$build/src/lang/libkiv_lang.dll.a"
+dll="$build/src/abi/kiv_lang.dll"
+implib="$build/src/abi/libkiv_lang.dll.a"
 gen="$build/tests/lang/kiv_lang_fixture_gen.exe"
 
 # The export table, listed in the order of its name table (alphabetical):
