@@ -61,20 +61,20 @@ const WChar* LangMan::getPluralString(const WChar* stringId, std::uint64_t n,
                                       const WChar* fallbackSingular,
                                       const WChar* fallbackPlural) const {
   const WChar* fallback = n == 1 ? fallbackSingular : fallbackPlural;
-  const StringEntry* found = resourceFile_.getStringTable().find(stringId);
+  const StringTable& table = resourceFile_.getStringTable();
+  const StringEntry* found = table.find(stringId);
   if (found == nullptr || found->localString() == nullptr) return fallback;
   const PluralRule& rule = resourceFile_.getPluralRule();
   const std::uint64_t index = rule.evaluate(n);
-  const std::uint32_t* forms = resourceFile_.pluralForms(found);
-  if (forms == nullptr) {
+  if (!resourceFile_.isPluralMessage(found)) {
     // A record of one text answers form 0 only; other counts are the
     // host's, as for a message the catalog lacks.
     return index == 0 ? found->localString() : fallback;
   }
   // A plural message answers as gettext does: an index at or past the
   // rule's nplurals, or past the forms the message stores, gives form 0.
-  const WChar* form =
-      formAt(found->localString(), forms, index < rule.formCount() ? index : 0);
+  const WChar* form = formAt(found->localString(), table.localForms(found),
+                             index < rule.formCount() ? index : 0);
   return form == nullptr ? found->localString() : form;
 }
 

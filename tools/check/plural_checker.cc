@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/utf_text.h"
 #include "check/placeholders.h"
+#include "formats/po_plural.h"
 #include "resfile/plural_rule.h"
 
 namespace kiv::tool {
@@ -86,16 +88,12 @@ void checkPluralRecords(CheckResult& result) {
                    std::to_string(PluralRule::kMaxTextLength) +
                    " units; the library uses n != 1 with two forms");
   }
-  std::uint64_t past = 0;
-  if (result.hasPluralRule && rule.findCountPastForms(&past)) {
-    // A lookup answers form 0 there (gettext does the same), which is
-    // seldom what the rule's author meant.
-    result.add(
-        Finding::Kind::kWarning, result.pluralRuleOffset,
-        "the plural rule gives the form index " +
-            std::to_string(rule.evaluate(past)) +
-            " for n = " + std::to_string(past) + ", not below its nplurals = " +
-            std::to_string(rule.formCount()) + ": such counts get form 0");
+  if (result.hasPluralRule) {
+    std::string past = pluralRulePastFormsWarning(rule);
+    if (!past.empty()) {
+      result.add(Finding::Kind::kWarning, result.pluralRuleOffset,
+                 std::move(past));
+    }
   }
   const PluralPlaceholders placeholders(rule);
   for (std::size_t i = 0; i < result.loadedRecords.size(); ++i) {
