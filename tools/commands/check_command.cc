@@ -13,11 +13,14 @@
 #include "base/file_access.h"
 #include "base/tool_error.h"
 #include "base/utf_text.h"
+#include "check/checked_records.h"
 #include "check/file_byte_source.h"
 #include "check/file_checker.h"
 #include "check/po_checker.h"
 #include "commands/commands.h"
+#include "commands/lang_merge.h"
 #include "formats/lang_file_input.h"
+#include "formats/source_input.h"
 #include "output/scratch_dir.h"
 #include "resfile/resource_file.h"
 
@@ -62,12 +65,12 @@ void closeWithoutErrors(const std::string& shown, std::size_t warnings,
 // comparison with a reference (a PO source's, or a language file's table).
 struct Checked {
   bool sound = false;
-  std::vector<CheckedRecord> poRecords;
+  std::vector<CheckedRecord> records;
   LoadedRecords fileRecords;
 
   template <typename Visit>
   void forEachRecord(Visit visit) const {
-    for (const CheckedRecord& r : poRecords) visit(r);
+    for (const CheckedRecord& r : records) visit(r);
     for (std::size_t i = 0; i < fileRecords.size(); ++i) visit(fileRecords[i]);
   }
 };
@@ -171,7 +174,7 @@ Checked checkPo(const std::string& path, const std::string& shown,
       errors || (warnings != 0 && options.strict) ? kExitFindings : kExitClean;
   Checked checked;
   checked.sound = !errors;
-  checked.poRecords = std::move(result.records);
+  checked.records = std::move(result.records);
   return checked;
 }
 
@@ -230,23 +233,14 @@ int compareWithReference(const std::string& path, const Checked& file,
   return status;
 }
 
-// The reference's records, read quietly.
+// The reference's records, read as every command reads a reference (a
+// template's placeholder plural rule, for one, does not matter here).
 Checked loadReference(const std::string& path) {
+  const LangFileContent content = readAnySource(path);
   Checked reference;
-  if (isPoName(path)) {
-    PoCheckResult result = checkPoFile(path, path);
-    reference.sound = result.errorCount == 0;
-    reference.poRecords = std::move(result.records);
-  } else {
-    FileByteSource source(path);
-    CheckResult result = checkLangFile(source);
-    reference.sound = result.sound;
-    reference.fileRecords = std::move(result.loadedRecords);
-  }
-  if (!reference.sound) {
-    throw ToolError(path, isPoName(path)
-                              ? "the reference is not a valid PO file"
-                              : "the reference is not a valid language file");
+  reference.sound = true;
+  if (const StringTablePart* table = loadedTable(content)) {
+    reference.records = checkedRecordsOf(*table);
   }
   return reference;
 }
