@@ -10,6 +10,27 @@
 
 namespace kiv {
 
+namespace {
+
+bool hasUnpairedSurrogate(const WChar* text) {
+  for (; *text != 0; ++text) {
+    if (*text >= 0xD800 && *text <= 0xDBFF) {
+      if (text[1] < 0xDC00 || text[1] > 0xDFFF) return true;
+      ++text;
+    } else if (*text >= 0xDC00 && *text <= 0xDFFF) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool sameText(const WChar* a, const WChar* b) {
+  while (*a != 0 && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
+}  // namespace
+
 std::uint32_t Utf8Table::hashOf(std::string_view id) {
   // FNV-1a: short ids, one pass, no table.
   std::uint32_t h = 2166136261u;
@@ -54,6 +75,7 @@ void Utf8Table::build(const ResourceFile& file) {
       item.idStart = texts_.size();
       sys::appendAsUtf8(texts_, entry->id());
       item.idLength = static_cast<std::uint32_t>(texts_.size() - item.idStart);
+      item.exactId = !hasUnpairedSurrogate(entry->id());
       texts_.push_back('\0');
       item.firstForm = static_cast<std::uint32_t>(formStarts_.size());
       const std::uint32_t* forms = file.pluralForms(entry);
@@ -77,13 +99,16 @@ void Utf8Table::build(const ResourceFile& file) {
       Item& item = items_[i];
       item.hash = hashOf(idOf(item));
       const std::size_t slot = slotOf(idOf(item), item.hash);
-      if (slots_[slot] == 0) {
-        slots_[slot] = static_cast<std::uint32_t>(i + 1);
-      } else if (table.find(entries[i]->id()) == entries[i]) {
-        // Of records sharing an id, the one the UTF-16 lookup answers; of
-        // ids that differ only in unpaired surrogates, the first.
-        slots_[slot] = static_cast<std::uint32_t>(i + 1);
-      }
+      const std::uint32_t held = slots_[slot];
+      // Ids that meet here: records sharing an id, whose winner is the one
+      // the UTF-16 lookup answers; or ids that differ in unpaired
+      // surrogates (U+FFFD here), where the id that is the key's own
+      // UTF-16 form wins, else the first.
+      const bool replace =
+          held == 0 || (item.exactId && !items_[held - 1].exactId) ||
+          (sameText(entries[i]->id(), entries[held - 1]->id()) &&
+           table.find(entries[i]->id()) == entries[i]);
+      if (replace) slots_[slot] = static_cast<std::uint32_t>(i + 1);
     }
   } catch (...) {
     clear();

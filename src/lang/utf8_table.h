@@ -38,6 +38,7 @@ class Utf8Table {
     std::uint32_t firstForm;  // its first form's place in formStarts_
     std::uint32_t formCount;  // 1 for a record of one text
     bool plural;
+    bool exactId;  // the id holds no unpaired surrogate
   };
 
   // Replaces the contents with the UTF-8 texts of `file`'s table. Raises

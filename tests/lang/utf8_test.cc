@@ -45,8 +45,12 @@ LangFileContent germanContent() {
   addUnits(de, u"lone low", std::u16string(u"\xDC00", 1));
   addUnits(de, u"files", std::u16string(u"eine\0zwei\0viele", 15));
   addUnits(de, u"short plural", std::u16string(u"eins\0\xDFFF", 6));
-  // An id holding an unpaired surrogate is found through U+FFFD.
+  // An id holding an unpaired surrogate is found through U+FFFD ...
   addUnits(de, u"x\xDBFF", std::u16string(u"surrogate id", 12));
+  // ... unless an id is that very text: it answers, wherever it stands.
+  addUnits(de, u"y\xDC00", std::u16string(u"lone", 4));
+  addString(de, u"y\uFFFD", u"replacement", u"Y");
+  addUnits(de, u"y\xDFFF", std::u16string(u"lone too", 8));
   // Two records with one id: the UTF-8 lookup answers what the UTF-16 one
   // does.
   addString(de, u"twice", u"first", u"Twice");
@@ -97,6 +101,7 @@ TEST_F(Utf8Test, LookupsAnswerInUtf8) {
       {"lone low", "\xEF\xBF\xBD"},
       {"files", "eine"},  // as the UTF-16 call: the text up to its first zero
       {"x\xEF\xBF\xBD", "surrogate id"},
+      {"y\xEF\xBF\xBD", "replacement"},
       {"absent", "(miss)"},
       {"unknown", "(miss)"},
       {"Hello", "(miss)"},      // case counts
@@ -108,7 +113,8 @@ TEST_F(Utf8Test, LookupsAnswerInUtf8) {
     EXPECT_EQ(local(c.id), c.expected) << c.id;
   }
   // Every found id answers what the UTF-16 lookup answers, in UTF-8.
-  for (const char16_t* id : {u"hello", u"astral", u"twice", u"lone high"}) {
+  for (const char16_t* id :
+       {u"hello", u"astral", u"twice", u"lone high", u"y\uFFFD"}) {
     EXPECT_EQ(local(sys::utf16ToUtf8(id).c_str()),
               sys::utf16ToUtf8(
                   W(kivLangMan_getLocalString(man_.get(), K(id), K(u"")))));
