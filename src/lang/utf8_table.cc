@@ -24,11 +24,6 @@ bool hasUnpairedSurrogate(const WChar* text) {
   return false;
 }
 
-bool sameText(const WChar* a, const WChar* b) {
-  while (*a != 0 && *a == *b) ++a, ++b;
-  return *a == *b;
-}
-
 }  // namespace
 
 std::uint32_t Utf8Table::hashOf(std::string_view id) {
@@ -59,7 +54,6 @@ void Utf8Table::build(const ResourceFile& file) {
     std::size_t units = 0;
     std::size_t visible = 0;
     table.forEachEntry([&](const StringEntry* entry) {
-      if (entry->localString() == nullptr) return;
       units += std::char_traits<WChar>::length(entry->id()) + 1 +
                entry->localLength() + 1;
       ++visible;
@@ -70,12 +64,15 @@ void Utf8Table::build(const ResourceFile& file) {
     entries.reserve(visible);
     table.forEachEntry([&](const StringEntry* entry) {
       const WChar* local = entry->localString();
-      if (local == nullptr) return;
+      // An id with an unpaired surrogate has no UTF-8 form a host could
+      // name: left out, so that every UTF-8 id answers what its UTF-16 form
+      // answers. An id is its text up to its first zero unit, as for
+      // find().
+      if (hasUnpairedSurrogate(entry->id())) return;
       Item item;
       item.idStart = texts_.size();
       sys::appendAsUtf8(texts_, entry->id());
       item.idLength = static_cast<std::uint32_t>(texts_.size() - item.idStart);
-      item.exactId = !hasUnpairedSurrogate(entry->id());
       texts_.push_back('\0');
       item.firstForm = static_cast<std::uint32_t>(formStarts_.size());
       const std::uint32_t* forms = file.pluralForms(entry);
@@ -99,16 +96,11 @@ void Utf8Table::build(const ResourceFile& file) {
       Item& item = items_[i];
       item.hash = hashOf(idOf(item));
       const std::size_t slot = slotOf(idOf(item), item.hash);
-      const std::uint32_t held = slots_[slot];
-      // Ids that meet here: records sharing an id, whose winner is the one
-      // the UTF-16 lookup answers; or ids that differ in unpaired
-      // surrogates (U+FFFD here), where the id that is the key's own
-      // UTF-16 form wins, else the first.
-      const bool replace =
-          held == 0 || (item.exactId && !items_[held - 1].exactId) ||
-          (sameText(entries[i]->id(), entries[held - 1]->id()) &&
-           table.find(entries[i]->id()) == entries[i]);
-      if (replace) slots_[slot] = static_cast<std::uint32_t>(i + 1);
+      // Ids meet here only as records sharing an id: the one the UTF-16
+      // lookup answers wins.
+      if (slots_[slot] == 0 || table.find(entries[i]->id()) == entries[i]) {
+        slots_[slot] = static_cast<std::uint32_t>(i + 1);
+      }
     }
   } catch (...) {
     clear();
