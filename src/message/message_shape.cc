@@ -38,12 +38,14 @@ class ShapeObserver : public BraceObserver {
     std::string key;
     const bool digits = p_[at] >= '0' && p_[at] <= '9';
     if (digits) key = "#";
-    for (; (p_[at] >= '0' && p_[at] <= '9') || (p_[at] >= 'a' && p_[at] <= 'z') ||
-           (p_[at] >= 'A' && p_[at] <= 'Z') || p_[at] == '_';
+    for (;
+         (p_[at] >= '0' && p_[at] <= '9') || (p_[at] >= 'a' && p_[at] <= 'z') ||
+         (p_[at] >= 'A' && p_[at] <= 'Z') || p_[at] == '_';
          ++at) {
       key += static_cast<char>(p_[at]);
     }
-    if (digits) key = positionKey(static_cast<std::size_t>(std::stoul(key.substr(1))));
+    if (digits)
+      key = positionKey(static_cast<std::size_t>(std::stoul(key.substr(1))));
     shape_.uses.push_back(ArgUse{key, isSelect ? 'x' : 'v'});
     if (isSelect) ++shape_.selects;
   }
@@ -71,7 +73,8 @@ MessageShape shapeOf(Syntax syntax, const Unit* pattern, std::size_t length) {
     Conversion c;
     while (scanner.next(c)) {
       if (c.conversion == '%') continue;
-      if (c.widthArg != kNoArg) shape.uses.push_back({positionKey(c.widthArg), 'i'});
+      if (c.widthArg != kNoArg)
+        shape.uses.push_back({positionKey(c.widthArg), 'i'});
       if (c.precisionArg != kNoArg) {
         shape.uses.push_back({positionKey(c.precisionArg), 'i'});
       }
@@ -116,8 +119,9 @@ std::string compareShapes(const MessageShape& source,
     return out;
   };
   auto name = [](const std::string& key) {
-    return key[0] == '#' ? "argument " + std::to_string(std::stoul(key.substr(1)) + 1)
-                         : "argument \"" + key + "\"";
+    return key[0] == '#'
+               ? "argument " + std::to_string(std::stoul(key.substr(1)) + 1)
+               : "argument \"" + key + "\"";
   };
   const std::vector<std::string> a = keys(source);
   const std::vector<std::string> b = keys(translation);

@@ -29,9 +29,9 @@ struct ArgUse {
 };
 
 struct MessageShape {
-  FormatStatus status;        // the parse; uses are empty unless ok
-  std::vector<ArgUse> uses;   // sorted, each once
-  std::size_t selects = 0;    // select placeholders met
+  FormatStatus status;       // the parse; uses are empty unless ok
+  std::vector<ArgUse> uses;  // sorted, each once
+  std::size_t selects = 0;   // select placeholders met
 };
 
 // The shape of a printf or brace pattern.

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A translation against its source: which syntax a source is in, and
 // which differences in the arguments' use compareShapes reports.
+#include "message/message_shape.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "message/message_shape.h"
 
 namespace kiv::message {
 namespace {
@@ -20,11 +20,16 @@ TEST(MessageShape, TheSyntaxIsWhatTheSourceParsesAs) {
     int syntax;
   };
   const Case cases[] = {
-      {"%d files", 1},          {"%1$s", 1},
-      {"{name} arrived", 2},    {"{0}", 2},
-      {"100%", 0},              {"%H:%M", 0},
-      {"100%% sure", 0},        {"no braces {{here}}", 0},
-      {"{unclosed", 0},         {"%d and {name}", 1},
+      {"%d files", 1},
+      {"%1$s", 1},
+      {"{name} arrived", 2},
+      {"{0}", 2},
+      {"100%", 0},
+      {"%H:%M", 0},
+      {"100%% sure", 0},
+      {"no braces {{here}}", 0},
+      {"{unclosed", 0},
+      {"%d and {name}", 1},
       {"{g, select, other {x}}", 2},
   };
   for (const Case& c : cases) {
