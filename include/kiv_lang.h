@@ -21,15 +21,16 @@
  * Threads: separate managers share nothing: each may be used from its own
  * thread while others are created, used and destroyed on other threads,
  * over the same directory too. One manager may be shared for reading: while
- * no thread calls kivLangMan_setCurrentLang, kivLangMan_findLocalFile or
- * kivLangMan_destroy on it, any number of threads may call the other
- * functions on it at once (kivLangMan_getLocalString,
- * kivLangMan_getDefaultString, kivLangMan_findLangWithMatchingID,
- * kivLangMan_getCurrentLang, kivLangMan_getLangCount and the entry getters),
- * and the results stay valid as each function says. Those three change the
- * manager (findLocalFile writes its result buffer), so each of them needs
- * the manager to itself: the host orders them against every other call on
- * that manager.
+ * no thread calls kivLangMan_setCurrentLang, kivLangMan_setFallbackLangs,
+ * kivLangMan_findLocalFile or kivLangMan_destroy on it, any number of
+ * threads may call the other functions on it at once (the lookups in both
+ * text forms, kivLangMan_getDefaultString,
+ * kivLangMan_findLangWithMatchingID, kivLangMan_getCurrentLang,
+ * kivLangMan_getLangCount and the entry getters), and the results stay
+ * valid as each function says. Those four change the manager
+ * (findLocalFile writes its result buffer), so each of them needs the
+ * manager to itself: the host orders them against every other call on that
+ * manager.
  *
  * Misuse: a null handle, an index outside the catalog or a null string where
  * one is required is answered with the function's failure result (null, -1,
@@ -204,8 +205,8 @@ kivLangMan_setCurrentLang(kivLangManHandle handle, int32_t index);
  * plural=EXPR;, evaluated in unsigned 64-bit arithmetic; "n != 1" with two
  * forms when the file has none or it does not parse) maps the count `n` to
  * a form index. When the current language has `stringId` as a plural
- * message (a local string with zero units inside, in a file that has a
- * plural rule or whose record's default string is msgid, 0, msgid_plural),
+ * message (a record whose default string is msgid, 0, msgid_plural, or, in
+ * a file that has a plural rule, whose local string has zero units inside),
  * returns form `index`, and form 0, as gettext does, when the index is not
  * below nplurals or the number of stored forms. A record of one text
  * answers its text for index 0. Otherwise, as gettext does for a message it

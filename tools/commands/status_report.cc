@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "check/file_checker.h"
-#include "check/placeholder_rule.h"
+#include "check/message_checker.h"
 #include "check/placeholders.h"
 #include "check/plural_checker.h"
 #include "commands/lang_merge.h"
@@ -54,7 +54,7 @@ bool placeholdersDiffer(const StringRecord& record, const WBuffer& source,
   const std::vector<WString> forms = partsOf(record.localString);
   if (sources.size() != 2) {
     return forms.size() != 1 ||
-           comparePlaceholders(forms[0], sources[0]).differ;
+           messageFinding("", sources[0], forms[0]).has_value();
   }
   const std::vector<std::string> singular = placeholdersOf(sources[0]);
   const std::vector<std::string> plural = placeholdersOf(sources[1]);

@@ -10,6 +10,7 @@
 
 #include "base/utf_text.h"
 #include "check/placeholders.h"
+#include "message/message_shape.h"
 
 namespace kiv::tool {
 namespace {
@@ -34,6 +35,9 @@ TEST(PseudoTextTest, AccentsLettersAndKeepsWhatApplicationsRead) {
       // {name} placeholders, and doubled braces that stand for one.
       {u"Hello, {name}!", u"[!! Ĥéĺĺö, {name}! ~~~~ !!]"},
       {u"{{x}} {0}", u"[!! {{ẋ}} {0} ~ !!]"},
+      // An empty brace pair names nothing: its braces are text.
+      {u"{}", u"[!! {} ~ !!]"},
+      {u"a{}b {x}", u"[!! á{}ƀ {x} ~~ !!]"},
       // Backslash escapes that a program expands later.
       {u"a\\nb\\t", u"[!! á\\nƀ\\t ~ !!]"},
       {u"bad \\%c and \\%pB", u"[!! ƀáð \\%c áñð \\%pƁ ~~~~ !!]"},
@@ -82,6 +86,36 @@ TEST(PseudoTextTest, ShowsTheIdWithoutAddingPlaceholders) {
     // The placeholders are the text's own, whatever the id holds.
     EXPECT_EQ(placeholdersOf(shown), placeholdersOf(c.text))
         << displayText(c.id);
+  }
+}
+
+// A select keeps its argument, keywords and structure; only the texts of
+// its branches change, placeholders inside them stay, and the result reads
+// as the same message to the library's engine.
+TEST(PseudoTextTest, SelectsKeepTheirStructure) {
+  struct Case {
+    std::u16string text;
+    std::u16string expected;
+  };
+  const std::vector<Case> cases = {
+      {u"{g, select, female {she has {n}} other {they}}",
+       u"[!! {g, select, female {šĥé ĥáš {n}} other {ţĥéý}} ~~~~~ !!]"},
+      {u"{0} {g,select,a{x}other{y}}!",
+       u"[!! {0} {g,select,a{ẋ}other{ý}}! ~~ !!]"},
+      {u"{g, select, x {{{ literal} other {%d <b>b</b>}}",
+       u"[!! {g, select, x {{{ ĺíţéŕáĺ} other {%d <b>ƀ</b>}} ~~~~ !!]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(wideToUtf8(c.text));
+    const std::u16string got = pseudoLocalize(c.text, PseudoStyle::kAccented);
+    EXPECT_EQ(wideToUtf8(got), wideToUtf8(c.expected));
+    const auto before = message::shapeOf(message::Syntax::kBraces,
+                                         c.text.data(), c.text.size());
+    const auto after =
+        message::shapeOf(message::Syntax::kBraces, got.data(), got.size());
+    ASSERT_TRUE(after.status.ok());
+    EXPECT_EQ(message::compareShapes(before, after), "");
+    EXPECT_EQ(after.selects, before.selects);
   }
 }
 
