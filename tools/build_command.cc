@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "po_reader.h"
 #include "scratch_dir.h"
+#include "source_input.h"
 #include "tool_error.h"
 #include "utf_text.h"
 
@@ -87,8 +88,12 @@ LoadedSource readSource(const std::string& path) {
     takePo(source, readPoFile(path));
   } else if (endsWith(path, ".json")) {
     takeJson(source, readJsonFile(path));
+  } else if (isBilingualName(path)) {
+    takePo(source, readBilingualFile(path, path));
   } else {
-    throw ToolError(path, "unknown kind of source (expected .po or .json)");
+    throw ToolError(path,
+                    "unknown kind of source (expected .po, .json, .xlf, "
+                    ".xliff or .ts)");
   }
   return source;
 }

@@ -14,6 +14,7 @@
 #include "lang_file_input.h"
 #include "po_checker.h"
 #include "scratch_dir.h"
+#include "source_input.h"
 #include "tool_error.h"
 #include "utf_text.h"
 
@@ -134,10 +135,58 @@ Checked checkPo(const std::string& path, const std::string& shown,
   return {!errors, std::move(result.records)};
 }
 
+// Checks an XLIFF or TS source: what its reader refuses is an error, what
+// it warns of a warning; its records are compared with a reference.
+Checked checkBilingual(const std::string& path, const CheckOptions& options,
+                       int& status) {
+  PoCatalog catalog;
+  try {
+    catalog = readBilingualFile(path, path);
+  } catch (const ToolError& e) {
+    std::cout.flush();
+    std::cerr << e.line() << '\n';
+    status = kExitFindings;
+    return {};
+  }
+  for (const PoProblem& p : catalog.warnings) {
+    if (!options.quiet) {
+      std::cout << p.where << ": warning: " << p.message << '\n';
+    }
+  }
+  Checked checked;
+  checked.sound = true;
+  std::size_t messages = 0;
+  for (const StringRecord& r : catalog.content.tables.front().records) {
+    CheckedRecord record;
+    record.hasId = true;
+    record.id.assign(r.id.text(), r.id.length());
+    record.hasLocal = !r.localString.isAbsent();
+    if (record.hasLocal) {
+      record.local.assign(r.localString.text(), r.localString.length());
+    }
+    record.hasDefault = !r.defaultString.isAbsent();
+    if (record.hasDefault) {
+      record.defaultString.assign(r.defaultString.text(),
+                                  r.defaultString.length());
+    }
+    if (!record.id.empty()) ++messages;
+    checked.records.push_back(std::move(record));
+  }
+  closeWithoutErrors(
+      path, catalog.warnings.size(), options,
+      std::to_string(messages) + (messages == 1 ? " message" : " messages"));
+  status =
+      !catalog.warnings.empty() && options.strict ? kExitFindings : kExitClean;
+  return checked;
+}
+
 // Standard input is a language file when it starts with the signature,
 // a PO source otherwise; it is checked from a private copy.
 Checked checkAny(const std::string& path, const CheckOptions& options,
                  int& status) {
+  if (path != "-" && isBilingualName(path)) {
+    return checkBilingual(path, options, status);
+  }
   if (path != "-") {
     return isPoName(path) ? checkPo(path, path, options, status)
                           : checkLanguageFile(path, path, options, status);

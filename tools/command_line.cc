@@ -81,8 +81,14 @@ void setUpBuild(CLI::App& command, BuildOptions& build) {
 void setUpDump(CLI::App& command, DumpOptions& dump) {
   addRequired(command, "FILE", dump.file,
               "The language file; - reads it from standard input");
-  command.add_option("--format", dump.format, "json (default) or po")
-      ->check(CLI::IsMember({"json", "po"}));
+  command
+      .add_option("--format", dump.format,
+                  "json (default), po, xliff (1.2), xliff2 (2.0) or ts")
+      ->check(CLI::IsMember({"json", "po", "xliff", "xliff2", "ts"}));
+  command.add_option("--against", dump.against,
+                     "Reference source (PO, JSON, XLIFF, TS or language "
+                     "file) whose texts are the source side of xliff, "
+                     "xliff2 and ts");
 }
 
 void setUpList(CLI::App& command, ListOptions& list) {
@@ -165,7 +171,8 @@ std::vector<Command> addCommands(CLI::App& app) {
                  "      --native Deutsch --native-sub Schweiz --base de.po\n",
                  setUpBuild, runBuild),
       addCommand(
-          app, "dump", "Print a whole language file as JSON (lossless) or PO.",
+          app, "dump",
+          "Print a whole language file as JSON (lossless), PO, XLIFF or TS.",
           "Example:\n"
           "  kivlang dump app_de.kivLang > de.json && kivlang build de.json -o "
           "copy.kivLang\n",

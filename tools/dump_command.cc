@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
-// kivlang dump: a language file as JSON (lossless) or PO.
+// kivlang dump: a language file as JSON (lossless), PO, XLIFF or TS.
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
+#include "bilingual_writers.h"
 #include "commands.h"
 #include "json_format.h"
 #include "lang_file_input.h"
 #include "po_writer.h"
 #include "scratch_dir.h"
+#include "source_input.h"
 #include "tool_error.h"
 #include "utf_text.h"
 
@@ -35,8 +38,24 @@ int runDump(const DumpOptions& options) {
   LangFileContent content = readInput(options.file);
   // Everything is converted before the first byte goes out, so that a
   // failure leaves no partial dump behind.
+  std::optional<LangFileContent> reference;
+  if (options.against) {
+    if (options.format == "json" || options.format == "po") {
+      throw ToolError("--against",
+                      "only the xliff, xliff2 and ts formats take a reference");
+    }
+    reference = readAnySource(*options.against);
+  }
+  const LangFileContent* ref = reference ? &*reference : nullptr;
   try {
-    if (options.format == "po") {
+    if (options.format == "xliff" || options.format == "xliff2" ||
+        options.format == "ts") {
+      const std::string text =
+          options.format == "xliff"    ? formatXliff(content, ref)
+          : options.format == "xliff2" ? formatXliff2(content, ref)
+                                       : formatTs(content, ref);
+      std::fwrite(text.data(), 1, text.size(), stdout);
+    } else if (options.format == "po") {
       checkPoWritable(content);
       writePoToStdout(content);
     } else {

@@ -6,6 +6,9 @@
 #include "platform/text.h"
 #include "po_reader.h"
 #include "tool_error.h"
+#include "ts_reader.h"
+#include "utf_text.h"
+#include "xliff_reader.h"
 
 namespace kiv::tool {
 namespace {
@@ -24,14 +27,35 @@ bool endsWithBlind(const std::string& s, const std::string& tail) {
 
 }  // namespace
 
+bool isBilingualName(const std::string& path) {
+  return endsWithBlind(path, ".xlf") || endsWithBlind(path, ".xliff") ||
+         endsWithBlind(path, ".ts");
+}
+
+PoCatalog readBilingualFile(const std::string& path,
+                            const std::string& shownName) {
+  return endsWithBlind(path, ".ts") ? readTsFile(path, shownName)
+                                    : readXliffFile(path, shownName);
+}
+
 LangFileContent readAnySource(const std::string& path) {
   if (endsWithBlind(path, ".po") || endsWithBlind(path, ".pot")) {
     return readPoFile(path).content;
   }
   if (endsWithBlind(path, ".json")) return readJsonFile(path);
+  if (isBilingualName(path)) {
+    PoCatalog catalog = readBilingualFile(path, path);
+    // The tag a PO source would get, so that a reference's language shows.
+    if (!catalog.language.empty()) {
+      catalog.content.hasLang = true;
+      catalog.content.lang.tagText = utf8ToBuffer(catalog.language);
+    }
+    return std::move(catalog.content);
+  }
   if (endsWithBlind(path, ".kivlang")) return readLangFileOrFail(path);
   throw ToolError(path,
-                  "unknown kind of source (expected .po, .json or .kivLang)");
+                  "unknown kind of source (expected .po, .json, .xlf, "
+                  ".xliff, .ts or .kivLang)");
 }
 
 }  // namespace kiv::tool

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+// The Qt TS writer (bilingual_writers.h).
+#include <map>
+#include <vector>
+
+#include "bilingual.h"
+#include "bilingual_writers.h"
+#include "locale_name.h"
+#include "ts_reader.h"
+#include "xml_text.h"
+
+namespace kiv::tool {
+namespace {
+
+// The PO header's field names, in order.
+std::vector<std::string> headerFields(const std::string& header) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < header.size()) {
+    auto end = header.find('\n', start);
+    if (end == std::string::npos) end = header.size();
+    const std::string line = header.substr(start, end - start);
+    const auto colon = line.find(':');
+    if (colon != std::string::npos && colon != 0 &&
+        line.find(',') > colon && line.find('<') > colon) {
+      names.push_back(line.substr(0, colon));
+    }
+    start = end + 1;
+  }
+  return names;
+}
+
+void splitContext(const BilingualMessage& m, std::string& name,
+                  std::string& comment) {
+  name.clear();
+  comment.clear();
+  if (!m.hasContext) return;
+  const auto bar = m.context.find('|');
+  if (bar == std::string::npos) {
+    comment = m.context;
+  } else {
+    name = m.context.substr(0, bar);
+    comment = m.context.substr(bar + 1);
+  }
+}
+
+}  // namespace
+
+std::string formatTs(const LangFileContent& content,
+                     const LangFileContent* reference) {
+  const BilingualSource s = bilingualOfContent(content, reference);
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n<TS "
+      "version=\"2.1\"";
+  if (!s.targetLanguage.empty()) {
+    out += xmlAttribute("language", tagToLocaleName(s.targetLanguage));
+  }
+  out += xmlAttribute("sourcelanguage", tagToLocaleName(s.sourceLanguage)) +
+         ">\n";
+  if (s.hasHeader) {
+    std::string list;
+    for (const std::string& field : headerFields(s.header)) {
+      const std::string value = headerField(s.header, field);
+      // The charset is UTF-8 whatever the header said: lconvert keeps no
+      // value for it.
+      if (field != "Content-Type") {
+        out += "    " + xmlElementText(tsHeaderElement(field), value) + "\n";
+      }
+      list += (list.empty() ? "" : ",") + field;
+    }
+    out += "    " + xmlElementText("extra-po-headers", list) + "\n";
+  }
+  // Messages by context name, in the order the names first appear.
+  std::vector<std::string> order;
+  std::map<std::string, std::string> bodies;
+  for (const BilingualMessage& m : s.messages) {
+    std::string name, comment;
+    splitContext(m, name, comment);
+    if (bodies.count(name) == 0) order.push_back(name);
+    std::string& body = bodies[name];
+    body += "    <message";
+    if (!m.id.empty()) body += xmlAttribute("id", m.id);
+    if (m.plural) body += " numerus=\"yes\"";
+    body += ">\n        " + xmlElementText("source", m.source) + "\n";
+    if (!comment.empty() || (m.hasContext && name.empty())) {
+      body += "        " + xmlElementText("comment", comment) + "\n";
+    }
+    const std::string type = m.translated ? "" : " type=\"unfinished\"";
+    if (m.plural) {
+      body += "        <translation" + type + ">\n";
+      for (const std::string& form : m.forms) {
+        body += "            " +
+                xmlElementText("numerusform", m.translated ? form : "") + "\n";
+      }
+      body += "        </translation>\n";
+      body += "        " +
+              xmlElementText("extra-po-msgid_plural", m.sourcePlural) + "\n";
+    } else {
+      body += "        " +
+              xmlElementText("translation", m.translated ? m.forms.front() : "",
+                             type) +
+              "\n";
+    }
+    body += "    </message>\n";
+  }
+  for (const std::string& name : order) {
+    out += "<context>\n    " + xmlElementText("name", name) + "\n" +
+           bodies[name] + "</context>\n";
+  }
+  out += "</TS>\n";
+  return out;
+}
+
+}  // namespace kiv::tool
