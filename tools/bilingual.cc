@@ -82,9 +82,8 @@ PoCatalog catalogOfBilingual(BilingualSource source, const std::string& path,
     if (!fromName.empty()) catalog.language = localeNameToTag(fromName);
   }
 
-  const PoPluralReader plurals(path, shownName,
-                               source.hasHeader ? source.header.c_str()
-                                                : nullptr);
+  const PoPluralReader plurals(
+      path, shownName, source.hasHeader ? source.header.c_str() : nullptr);
   plurals.addRuleTo(catalog.content);
   const std::size_t formCount = pluralFormCount(catalog.content);
   catalog.warnings = plurals.warnings();
@@ -103,19 +102,17 @@ PoCatalog catalogOfBilingual(BilingualSource source, const std::string& path,
   for (BilingualMessage& m : source.messages) {
     try {
       const std::string& named = m.id.empty() ? m.source : m.id;
-      const std::string key =
-          m.hasContext ? m.context + '\x04' + named : named;
+      const std::string key = m.hasContext ? m.context + '\x04' + named : named;
       if (key.empty()) continue;  // nothing a host could ask for
       const auto [where, fresh] = seen.emplace(key, m.line);
       if (!fresh) {
         if (errors.size() < PoProblemLog::kMaxErrors) {
-          errors.push_back(atLine(shownName, m.line) +
-                           ": a second message of the id \"" +
-                           displayText(utf8ToWide(key)) + "\" (the first at " +
-                           (where->second == 0
-                                ? std::string("an earlier one")
-                                : "line " + std::to_string(where->second)) +
-                           ")");
+          errors.push_back(
+              atLine(shownName, m.line) + ": a second message of the id \"" +
+              displayText(utf8ToWide(key)) + "\" (the first at " +
+              (where->second == 0 ? std::string("an earlier one")
+                                  : "line " + std::to_string(where->second)) +
+              ")");
         }
         continue;
       }
@@ -126,8 +123,7 @@ PoCatalog catalogOfBilingual(BilingualSource source, const std::string& path,
       for (const std::string& f : m.forms) hasText = hasText || !f.empty();
       const bool translated = m.translated && hasText;
       if (m.plural) {
-        record.defaultString =
-            utf8ToBuffer(m.source + '\0' + m.sourcePlural);
+        record.defaultString = utf8ToBuffer(m.source + '\0' + m.sourcePlural);
         if (translated) {
           if (m.forms.size() < formCount) {
             catalog.warnings.push_back(
@@ -168,9 +164,7 @@ BilingualSource bilingualOfContent(const LangFileContent& content,
   if (out.sourceLanguage.empty()) out.sourceLanguage = "en";
 
   std::map<WString, const StringRecord*> referenced;
-  std::size_t referenceForms = 2;
   if (reference != nullptr) {
-    referenceForms = pluralFormCount(*reference);
     if (const StringTablePart* t = loadedTable(*reference)) {
       for (const StringRecord& r : t->records) {
         if (r.id.isAbsent()) continue;
@@ -214,19 +208,21 @@ BilingualSource bilingualOfContent(const LangFileContent& content,
     m.translated = !r.localString.isAbsent();
     if (!m.translated) m.forms.assign(m.plural ? formCount : 1, "");
     const auto ref = referenced.find(WString(r.id.text(), r.id.length()));
-    if (ref != referenced.end()) {
-      const StringRecord& other = *ref->second;
-      std::string refPlural;
-      std::vector<std::string> refForms;
-      if (!other.localString.isAbsent()) {
-        if (m.plural && pluralPartsOf(other, referenceForms, refPlural,
-                                      refForms) &&
-            !refForms.empty()) {
-          m.source = refForms.front();
-          m.sourcePlural = refForms.size() > 1 ? refForms[1] : refForms.front();
-        } else if (!m.plural) {
-          m.source = bufferToUtf8(other.localString);
+    if (ref != referenced.end() && !ref->second->localString.isAbsent()) {
+      const std::string text = bufferToUtf8(ref->second->localString);
+      if (m.plural) {
+        // The reference's first two forms are the singular and plural
+        // sources (its language has one form: that one for both).
+        const auto zero = text.find('\0');
+        m.source = text.substr(0, zero);
+        if (zero == std::string::npos) {
+          m.sourcePlural = m.source;
+        } else {
+          const auto next = text.find('\0', zero + 1);
+          m.sourcePlural = text.substr(zero + 1, next - zero - 1);
         }
+      } else {
+        m.source = text;
       }
     }
     // The id goes with the message when the source does not make it (a

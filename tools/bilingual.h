@@ -61,13 +61,14 @@ PoCatalog catalogOfBilingual(BilingualSource source, const std::string& path,
 
 // The messages of `content`'s last string table for a writer: the source
 // text is `reference`'s local string of the same id when a reference is
-// given and translates it (else its default string), otherwise the
-// record's default string (else the id's text after the context); the
-// translation is the local string, absent ones untranslated. The header
-// is the local string of the record with the empty id; the target
-// language the content's tag, the source language the reference's tag
-// ("en" without one). Raises std::invalid_argument for text that is not
-// valid UTF-16.
+// given and translates it (for a plural message its first two forms, the
+// singular and plural sources), otherwise the record's default string
+// (else the id's text after the context); the translation is the local
+// string, absent ones untranslated. A message whose source is not its id's
+// text carries the id. The header is the local string of the record with
+// the empty id; the target language the content's tag, the source
+// language the reference's tag ("en" without one). Raises
+// std::invalid_argument for text that is not valid UTF-16.
 BilingualSource bilingualOfContent(const LangFileContent& content,
                                    const LangFileContent* reference);
 

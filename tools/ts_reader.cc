@@ -14,9 +14,11 @@ std::string joinedContext(const std::string& name, const std::string& comment) {
   return name + "|" + comment;
 }
 
-// The PO header lconvert keeps in the TS root's extra elements.
-void headerOf(const XmlElement& root, BilingualSource& out) {
-  const XmlElement* list = root.child("extra-po-headers");
+}  // namespace
+
+void qtHeaderOf(const XmlElement& root, const std::string& listName,
+                const std::string& valuePrefix, BilingualSource& out) {
+  const XmlElement* list = root.child(listName);
   if (list == nullptr) return;
   const std::string names = list->text();
   std::string header;
@@ -27,7 +29,10 @@ void headerOf(const XmlElement& root, BilingualSource& out) {
     const std::string field = names.substr(start, end - start);
     start = end + 1;
     if (field.empty()) continue;
-    if (const XmlElement* value = root.child(tsHeaderElement(field))) {
+    const std::string element =
+        valuePrefix +
+        tsHeaderElement(field).substr(std::string(kTsHeaderPrefix).size());
+    if (const XmlElement* value = root.child(element)) {
       header += field + ": " + value->text() + "\n";
     } else if (field == "Content-Type") {
       // lconvert keeps no value for it: the file is UTF-8.
@@ -38,14 +43,12 @@ void headerOf(const XmlElement& root, BilingualSource& out) {
   out.header = header;
 }
 
-}  // namespace
-
 std::string tsHeaderElement(const std::string& field) {
-  std::string name = "extra-po-header-";
+  std::string name = kTsHeaderPrefix;
   for (const char c : field) {
-    name += c == '-' ? '_'
-                     : (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
-                                             : c);
+    name += c == '-'
+                ? '_'
+                : (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
   }
   return name;
 }
@@ -53,8 +56,8 @@ std::string tsHeaderElement(const std::string& field) {
 BilingualSource tsMessages(const XmlElement& root,
                            const std::string& shownName) {
   if (root.localName() != "TS") {
-    throw ToolError(shownName, "not a TS file (its root is <" + root.name +
-                                   ">, not <TS>)");
+    throw ToolError(
+        shownName, "not a TS file (its root is <" + root.name + ">, not <TS>)");
   }
   BilingualSource out;
   if (const std::string* l = root.attribute("language")) {
@@ -63,7 +66,7 @@ BilingualSource tsMessages(const XmlElement& root,
   if (const std::string* l = root.attribute("sourcelanguage")) {
     out.sourceLanguage = *l;
   }
-  headerOf(root, out);
+  qtHeaderOf(root, "extra-po-headers", kTsHeaderPrefix, out);
   for (const XmlElement* context : root.children("context")) {
     const std::string name = textOf(context->child("name"));
     for (const XmlElement* message : context->children("message")) {
@@ -97,8 +100,8 @@ BilingualSource tsMessages(const XmlElement& root,
       } else {
         m.forms = {textOf(translation)};
       }
-      m.translated = translation != nullptr &&
-                     (type == nullptr || *type != "unfinished");
+      m.translated =
+          translation != nullptr && (type == nullptr || *type != "unfinished");
       out.messages.push_back(std::move(m));
     }
   }

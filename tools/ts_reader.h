@@ -36,6 +36,15 @@ BilingualSource tsMessages(const XmlElement& root,
 // lconvert's element name for a PO header field: "extra-po-header-" and
 // the name lower-cased with "-" as "_" ("Plural-Forms" gives
 // "extra-po-header-plural_forms").
+inline constexpr const char* kTsHeaderPrefix = "extra-po-header-";
 std::string tsHeaderElement(const std::string& field);
+
+// The PO header lconvert keeps in a root's extra elements: the field names
+// in `listName`'s text (comma-separated), each value in the element
+// `valuePrefix` and the name as tsHeaderElement makes it (local names, so
+// that lconvert's XLIFF, which prefixes "po-header-" with its namespace,
+// is read too). Nothing when there is no list.
+void qtHeaderOf(const XmlElement& root, const std::string& listName,
+                const std::string& valuePrefix, BilingualSource& out);
 
 }  // namespace kiv::tool

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 // The Qt TS writer (bilingual_writers.h).
-#include <map>
 #include <vector>
 
 #include "bilingual.h"
@@ -21,8 +20,8 @@ std::vector<std::string> headerFields(const std::string& header) {
     if (end == std::string::npos) end = header.size();
     const std::string line = header.substr(start, end - start);
     const auto colon = line.find(':');
-    if (colon != std::string::npos && colon != 0 &&
-        line.find(',') > colon && line.find('<') > colon) {
+    if (colon != std::string::npos && colon != 0 && line.find(',') > colon &&
+        line.find('<') > colon) {
       names.push_back(line.substr(0, colon));
     }
     start = end + 1;
@@ -55,8 +54,8 @@ std::string formatTs(const LangFileContent& content,
   if (!s.targetLanguage.empty()) {
     out += xmlAttribute("language", tagToLocaleName(s.targetLanguage));
   }
-  out += xmlAttribute("sourcelanguage", tagToLocaleName(s.sourceLanguage)) +
-         ">\n";
+  out +=
+      xmlAttribute("sourcelanguage", tagToLocaleName(s.sourceLanguage)) + ">\n";
   if (s.hasHeader) {
     std::string list;
     for (const std::string& field : headerFields(s.header)) {
@@ -70,14 +69,20 @@ std::string formatTs(const LangFileContent& content,
     }
     out += "    " + xmlElementText("extra-po-headers", list) + "\n";
   }
-  // Messages by context name, in the order the names first appear.
-  std::vector<std::string> order;
-  std::map<std::string, std::string> bodies;
+  // A <context> for each run of messages of one context name, so that the
+  // messages keep their order.
+  bool open = false;
+  std::string current;
   for (const BilingualMessage& m : s.messages) {
     std::string name, comment;
     splitContext(m, name, comment);
-    if (bodies.count(name) == 0) order.push_back(name);
-    std::string& body = bodies[name];
+    if (!open || name != current) {
+      if (open) out += "</context>\n";
+      out += "<context>\n    " + xmlElementText("name", name) + "\n";
+      open = true;
+      current = name;
+    }
+    std::string& body = out;
     body += "    <message";
     if (!m.id.empty()) body += xmlAttribute("id", m.id);
     if (m.plural) body += " numerus=\"yes\"";
@@ -103,10 +108,7 @@ std::string formatTs(const LangFileContent& content,
     }
     body += "    </message>\n";
   }
-  for (const std::string& name : order) {
-    out += "<context>\n    " + xmlElementText("name", name) + "\n" +
-           bodies[name] + "</context>\n";
-  }
+  if (open) out += "</context>\n";
   out += "</TS>\n";
   return out;
 }

@@ -2,13 +2,12 @@
 #include "xliff_reader.h"
 
 #include "tool_error.h"
+#include "ts_reader.h"
 
 namespace kiv::tool {
 namespace {
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 std::string collapsed(const std::string& text) {
   std::string out;
@@ -62,8 +61,8 @@ bool isTranslated(const XmlElement& unit, const XmlElement* target) {
   if (approved != nullptr) return *approved == "yes";
   const std::string* state =
       target != nullptr ? target->attribute("state") : nullptr;
-  return state == nullptr || *state == "translated" ||
-         *state == "signed-off" || *state == "final";
+  return state == nullptr || *state == "translated" || *state == "signed-off" ||
+         *state == "final";
 }
 
 class Walk {
@@ -152,8 +151,8 @@ class Walk {
 BilingualSource xliffMessages(const XmlElement& root,
                               const std::string& shownName) {
   if (root.localName() != "xliff") {
-    throw ToolError(shownName, "not an XLIFF file (its root is <" +
-                                   root.name + ">, not <xliff>)");
+    throw ToolError(shownName, "not an XLIFF file (its root is <" + root.name +
+                                   ">, not <xliff>)");
   }
   const std::string* version = root.attribute("version");
   if (version != nullptr && !version->empty() && (*version)[0] == '2') {
@@ -164,6 +163,9 @@ BilingualSource xliffMessages(const XmlElement& root,
                                    " is not read (1.x and 2.x are)");
   }
   BilingualSource out;
+  // lconvert keeps a PO header in elements of its own; a header unit, read
+  // below, wins over them.
+  qtHeaderOf(root, "po-headers", "po-header-", out);
   Walk walk(out);
   const Scope top = inside(root, Scope{});
   for (const XmlElement* file : root.children("file")) {

@@ -78,9 +78,9 @@ std::string formatXliff(const LangFileContent& content,
          ">\n    <body>\n";
   std::size_t next = 1;
   if (s.hasHeader) {
-    out += unit12(std::to_string(next++),
-                  " restype=\"x-gettext-domain-header\"", s.header, &s.header,
-                  "", "      ");
+    out +=
+        unit12(std::to_string(next++), " restype=\"x-gettext-domain-header\"",
+               s.header, &s.header, "", "      ");
   }
   for (const BilingualMessage& m : s.messages) {
     const std::string id = std::to_string(next++);
@@ -98,11 +98,11 @@ std::string formatXliff(const LangFileContent& content,
     const std::size_t units = std::max<std::size_t>(2, m.forms.size());
     const std::string empty;
     for (std::size_t k = 0; k < units; ++k) {
-      const std::string* target =
-          !m.translated ? nullptr : k < m.forms.size() ? &m.forms[k] : &empty;
+      const std::string* target = !m.translated        ? nullptr
+                                  : k < m.forms.size() ? &m.forms[k]
+                                                       : &empty;
       out += unit12(id + "[" + std::to_string(k) + "]", "",
-                    k == 0 ? m.source : m.sourcePlural, target, "",
-                    "        ");
+                    k == 0 ? m.source : m.sourcePlural, target, "", "        ");
     }
     out += "      </group>\n";
   }
@@ -132,8 +132,8 @@ std::string formatXliff2(const LangFileContent& content,
     const std::string context =
         m.hasContext ? note2("x-gettext-msgctxt", m.context, "      ") : "";
     if (!m.plural) {
-      out += unit2(id, name, m.source, m.translated ? &m.forms.front() : nullptr,
-                   context, "    ");
+      out += unit2(id, name, m.source,
+                   m.translated ? &m.forms.front() : nullptr, context, "    ");
       continue;
     }
     out += "    <group" + xmlAttribute("id", id) + name +

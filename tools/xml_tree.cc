@@ -140,7 +140,8 @@ std::string XmlElement::text() const {
 
 XmlElement parseXml(const std::string& bytes, const std::string& shownName) {
   if (bytes.size() > kXmlMaxBytes ||
-      bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+      bytes.size() >
+          static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     throw ToolError(shownName, "the file is too large for an XML source");
   }
   TreeBuilder builder;
@@ -154,9 +155,8 @@ XmlElement parseXml(const std::string& bytes, const std::string& shownName) {
   XML_SetEntityDeclHandler(parser.get(), onEntityDeclaration);
   // Neither the external DTD subset nor a parameter entity is read.
   XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
-  const XML_Status status =
-      XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()),
-                XML_TRUE);
+  const XML_Status status = XML_Parse(parser.get(), bytes.data(),
+                                      static_cast<int>(bytes.size()), XML_TRUE);
   const std::string line =
       std::to_string(XML_GetCurrentLineNumber(parser.get()));
   if (!builder.refusal.empty()) {
