@@ -87,10 +87,9 @@ TEST(XliffReaderTest, StateAndApprovalDecideWhatIsTranslated) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.unitAttributes) + c.target);
-    const PoCatalog catalog =
-        readXliffText(xliff12(std::string("<trans-unit id=\"1\"") +
-                              c.unitAttributes + "><source>S</source>" +
-                              c.target + "</trans-unit>"));
+    const PoCatalog catalog = readXliffText(
+        xliff12(std::string("<trans-unit id=\"1\"") + c.unitAttributes +
+                "><source>S</source>" + c.target + "</trans-unit>"));
     EXPECT_EQ(recordsOf(catalog.content),
               (std::vector<Rec>{{"S", c.local, "S"}}));
   }
@@ -139,8 +138,7 @@ TEST(XliffReaderTest, ContextsIdsPluralsHeaderAndWhiteSpace) {
        ""},
       {"menu\x04Open", "Otwórz", "Open"},
       {"app.title", "Aplikacja", "My app"},
-      {std::string("ctx\x04%d file"),
-       "%d plik\0%d pliki\0%d plików"s,
+      {std::string("ctx\x04%d file"), "%d plik\0%d pliki\0%d plików"s,
        "%d file\0%d files"s},
       {"%d dog", "-", "%d dog\0%d dogs"s},
       {"two words", "dwa słowa", "two words"},
@@ -170,12 +168,10 @@ TEST(XliffReaderTest, OneFormLanguagesAndShortPluralsAsGettextAnswers) {
     return readXliffText(xliff12(h + group));
   };
   const PoCatalog one = with("1", "0");
-  EXPECT_EQ(recordsOf(one.content).back(),
-            (Rec{"a", "A", "a\0as"s}));
+  EXPECT_EQ(recordsOf(one.content).back(), (Rec{"a", "A", "a\0as"s}));
   EXPECT_TRUE(one.warnings.empty());
   const PoCatalog two = with("2", "n != 1");
-  EXPECT_EQ(recordsOf(two.content).back(),
-            (Rec{"a", "A\0A"s, "a\0as"s}));
+  EXPECT_EQ(recordsOf(two.content).back(), (Rec{"a", "A\0A"s, "a\0as"s}));
   EXPECT_EQ(two.warnings.size(), 1u);
 }
 
@@ -210,15 +206,10 @@ TEST(XliffReaderTest, Xliff2StatesSegmentsNotesAndPlurals) {
       "</file></xliff>");
   EXPECT_EQ(catalog.language, "de");
   const std::vector<Rec> expected = {
-      {"A", "a", "A"},
-      {"B", "-", "B"},
-      {"C", "c", "C"},
-      {"D", "d", "D"},
-      {"E", "e", "E"},
-      {"ctx\x04key", "Eins. Zwei.", "One. Two."},
-      {"FG", "-", "FG"},
-      {"%d day", "%d Tag\0%d Tage"s,
-       "%d day\0%d days"s},
+      {"A", "a", "A"},   {"B", "-", "B"},
+      {"C", "c", "C"},   {"D", "d", "D"},
+      {"E", "e", "E"},   {"ctx\x04key", "Eins. Zwei.", "One. Two."},
+      {"FG", "-", "FG"}, {"%d day", "%d Tag\0%d Tage"s, "%d day\0%d days"s},
   };
   EXPECT_EQ(recordsOf(catalog.content), expected);
 }
@@ -242,8 +233,7 @@ TEST(TsReaderTest, ContextsTypesAndNumerusForms) {
         std::string("<!DOCTYPE TS><TS version=\"2.1\" language=\"fr_CA\">"
                     "<context><name>") +
         c.name + "</name><message><source>Save</source>" +
-        (c.comment ? std::string("<comment>") + c.comment + "</comment>"
-                   : "") +
+        (c.comment ? std::string("<comment>") + c.comment + "</comment>" : "") +
         "<translation>Enregistrer</translation></message></context></TS>");
     EXPECT_EQ(catalog.language, "fr-ca");
     EXPECT_EQ(recordsOf(catalog.content),
@@ -331,7 +321,8 @@ LangFileContent sampleContent() {
   content.hasLang = true;
   content.lang.tagText = utf8ToBuffer("pt-br");
   content.hasPluralForms = true;
-  content.pluralForms = utf8ToBuffer("nplurals=3; plural=n==1 ? 0 : n<5 ? 1 : 2;");
+  content.pluralForms =
+      utf8ToBuffer("nplurals=3; plural=n==1 ? 0 : n<5 ? 1 : 2;");
   StringTablePart table;
   auto add = [&](const std::string& id, const char* local,
                  const std::string& def) {
@@ -341,20 +332,21 @@ LangFileContent sampleContent() {
     r.defaultString = utf8ToBuffer(def);
     table.records.push_back(std::move(r));
   };
-  add("", "Language: pt_BR\nPlural-Forms: nplurals=3; plural=n==1 ? 0 : n<5 "
-          "? 1 : 2;\n",
+  add("",
+      "Language: pt_BR\nPlural-Forms: nplurals=3; plural=n==1 ? 0 : n<5 "
+      "? 1 : 2;\n",
       "");
   add("Hello", "Olá", "Hello");
   add("menu\x04Open", "Abrir", "Open");
   add("Main|menu\x04Quit", "Sair", "Quit");
   add("Untranslated", nullptr, "Untranslated");
   add("app.title", "Meu app", "My app");
-  add(" <b>&amp;</b> \"q\" 'a'\r\n\ttab ", " <i>&</i>\r\n ", " <b>&amp;</b> \"q\" 'a'\r\n\ttab ");
+  add(" <b>&amp;</b> \"q\" 'a'\r\n\ttab ", " <i>&</i>\r\n ",
+      " <b>&amp;</b> \"q\" 'a'\r\n\ttab ");
   StringRecord plural;
   plural.id = utf8ToBuffer("%d file");
   plural.defaultString = utf8ToBuffer("%d file\0%d files"s);
-  plural.localString =
-      utf8ToBuffer("%d arquivo\0%d arquivos\0%d de arquivos"s);
+  plural.localString = utf8ToBuffer("%d arquivo\0%d arquivos\0%d de arquivos"s);
   table.records.push_back(plural);
   StringRecord open;
   open.id = utf8ToBuffer("ctx\x04%d day");
@@ -372,11 +364,10 @@ TEST(BilingualWriterTest, EveryWriterReadsBackIntoTheSameRecords) {
   const LangFileContent content = sampleContent();
   for (const char* format : {"xliff", "xliff2", "ts"}) {
     SCOPED_TRACE(format);
-    const std::string text = std::string(format) == "xliff"
-                                 ? formatXliff(content, nullptr)
-                             : std::string(format) == "xliff2"
-                                 ? formatXliff2(content, nullptr)
-                                 : formatTs(content, nullptr);
+    const std::string text =
+        std::string(format) == "xliff"    ? formatXliff(content, nullptr)
+        : std::string(format) == "xliff2" ? formatXliff2(content, nullptr)
+                                          : formatTs(content, nullptr);
     const PoCatalog back = readBack(format, text);
     EXPECT_EQ(recordsOf(back.content), recordsOf(content)) << text;
     EXPECT_EQ(back.language, "pt-br");
@@ -425,8 +416,7 @@ TEST(BilingualWriterTest, RefusesTextXmlCannotCarry) {
     StringRecord r;
     r.id = utf8ToBuffer("x");
     r.localString =
-        utf8ToBuffer(std::string(text) == "nul" ? "a\0b"s
-                                                : std::string(text));
+        utf8ToBuffer(std::string(text) == "nul" ? "a\0b"s : std::string(text));
     content.tables.back().records.push_back(r);
     SCOPED_TRACE(text);
     EXPECT_THROW(formatXliff(content, nullptr), std::invalid_argument);

@@ -42,10 +42,11 @@ TEST(XmlTreeTest, ReadsUtf16AndLatin1Documents) {
   }
   // U+00E9 as UTF-16LE is e9 00: the loop above wrote just that.
   EXPECT_EQ(parseXml(utf16, "u16.xml").text(), "\xc3\xa9");
-  EXPECT_EQ(parseXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xe9</r>",
-                     "latin1.xml")
-                .text(),
-            "\xc3\xa9");
+  EXPECT_EQ(
+      parseXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xe9</r>",
+               "latin1.xml")
+          .text(),
+      "\xc3\xa9");
 }
 
 TEST(XmlTreeTest, RefusesHostileDocumentsWithALine) {
