@@ -54,6 +54,7 @@ packages=(
   wine wine64 wine32:i386
   dpkg-dev llvm lld unzip bsdutils
   man-db groff-base bash-completion file clang-format-14
+  libexpat1-dev translate-toolkit qttools5-dev-tools
 )
 
 # ---------------------------------------------------------------------------

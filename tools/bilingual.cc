@@ -125,6 +125,13 @@ PoCatalog catalogOfBilingual(BilingualSource source, const std::string& path,
       if (m.plural) {
         record.defaultString = utf8ToBuffer(m.source + '\0' + m.sourcePlural);
         if (translated) {
+          // Forms past the rule's count that are empty or repeat the first
+          // are a writer's filler (translate-toolkit wants two forms even
+          // for a language of one); a host never reaches them.
+          while (m.forms.size() > formCount && m.forms.size() > 1 &&
+                 (m.forms.back().empty() || m.forms.back() == m.forms[0])) {
+            m.forms.pop_back();
+          }
           if (m.forms.size() < formCount) {
             catalog.warnings.push_back(
                 {false, atLine(shownName, m.line),

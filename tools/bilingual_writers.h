@@ -9,7 +9,9 @@
 // The messages are bilingualOfContent's. Each writer raises
 // std::invalid_argument (before anything is written: the text is returned
 // whole) for text that is not valid UTF-16 or holds a control character
-// XML cannot carry.
+// the format cannot carry: XLIFF 2.0 writes one as <cp hex="001B"/> and TS
+// as <byte value="x1b"/> (in texts; in an id or context name it is
+// refused), XLIFF 1.2 has no such element and refuses it.
 #pragma once
 
 #include <string>

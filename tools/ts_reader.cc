@@ -6,7 +6,11 @@
 namespace kiv::tool {
 namespace {
 
-std::string textOf(const XmlElement* e) { return e ? e->text() : ""; }
+// A text of the file, with Qt's <byte value="..."/> for what XML cannot
+// carry.
+std::string textOf(const XmlElement* e) {
+  return e ? e->text("byte", "value", true) : "";
+}
 
 std::string joinedContext(const std::string& name, const std::string& comment) {
   if (name.empty()) return comment;
@@ -35,7 +39,7 @@ void qtHeaderOf(const XmlElement& root, const std::string& listName,
     if (const XmlElement* value = root.child(element)) {
       header += field + ": " + value->text() + "\n";
     } else if (field == "Content-Type") {
-      // lconvert keeps no value for it: the file is UTF-8.
+      // lconvert's TS holds no value for it: the file is UTF-8.
       header += "Content-Type: text/plain; charset=UTF-8\n";
     }
   }
@@ -88,10 +92,10 @@ BilingualSource tsMessages(const XmlElement& root,
       m.plural = numerus != nullptr && *numerus == "yes";
       if (m.plural) {
         const XmlElement* plural = message->child("extra-po-msgid_plural");
-        m.sourcePlural = plural ? plural->text() : m.source;
+        m.sourcePlural = plural ? textOf(plural) : m.source;
         if (translation != nullptr) {
           for (const XmlElement* f : translation->children("numerusform")) {
-            m.forms.push_back(f->text());
+            m.forms.push_back(textOf(f));
           }
         }
         while (m.forms.size() > 1 && m.forms.back().empty()) {

@@ -11,6 +11,8 @@
 namespace kiv::tool {
 namespace {
 
+constexpr ControlCodes kCodes = ControlCodes::kTsByte;
+
 // The PO header's field names, in order.
 std::vector<std::string> headerFields(const std::string& header) {
   std::vector<std::string> names;
@@ -59,12 +61,12 @@ std::string formatTs(const LangFileContent& content,
   if (s.hasHeader) {
     std::string list;
     for (const std::string& field : headerFields(s.header)) {
-      const std::string value = headerField(s.header, field);
-      // The charset is UTF-8 whatever the header said: lconvert keeps no
-      // value for it.
-      if (field != "Content-Type") {
-        out += "    " + xmlElementText(tsHeaderElement(field), value) + "\n";
-      }
+      // lconvert writes no Content-Type element (and ignores one: it
+      // writes UTF-8); the reader keeps it, so that the header comes back.
+      out +=
+          "    " +
+          xmlElementText(tsHeaderElement(field), headerField(s.header, field)) +
+          "\n";
       list += (list.empty() ? "" : ",") + field;
     }
     out += "    " + xmlElementText("extra-po-headers", list) + "\n";
@@ -86,24 +88,30 @@ std::string formatTs(const LangFileContent& content,
     body += "    <message";
     if (!m.id.empty()) body += xmlAttribute("id", m.id);
     if (m.plural) body += " numerus=\"yes\"";
-    body += ">\n        " + xmlElementText("source", m.source) + "\n";
+    body +=
+        ">\n        " + xmlElementText("source", m.source, "", kCodes) + "\n";
     if (!comment.empty() || (m.hasContext && name.empty())) {
-      body += "        " + xmlElementText("comment", comment) + "\n";
+      body +=
+          "        " + xmlElementText("comment", comment, "", kCodes) + "\n";
     }
     const std::string type = m.translated ? "" : " type=\"unfinished\"";
     if (m.plural) {
       body += "        <translation" + type + ">\n";
       for (const std::string& form : m.forms) {
         body += "            " +
-                xmlElementText("numerusform", m.translated ? form : "") + "\n";
+                xmlElementText("numerusform", m.translated ? form : "", "",
+                               kCodes) +
+                "\n";
       }
       body += "        </translation>\n";
-      body += "        " +
-              xmlElementText("extra-po-msgid_plural", m.sourcePlural) + "\n";
+      body +=
+          "        " +
+          xmlElementText("extra-po-msgid_plural", m.sourcePlural, "", kCodes) +
+          "\n";
     } else {
       body += "        " +
               xmlElementText("translation", m.translated ? m.forms.front() : "",
-                             type) +
+                             type, kCodes) +
               "\n";
     }
     body += "    </message>\n";

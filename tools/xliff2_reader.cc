@@ -8,13 +8,18 @@ namespace {
 
 constexpr const char* kContextCategory = "x-gettext-msgctxt";
 
+// A text of the file, with <cp hex="..."/> for what XML cannot carry.
+std::string textOf(const XmlElement* e) {
+  return e ? e->text("cp", "hex") : "";
+}
+
 bool noteOf(const XmlElement& e, const char* category, std::string& text) {
   const XmlElement* notes = e.child("notes");
   if (notes == nullptr) return false;
   for (const XmlElement* note : notes->children("note")) {
     const std::string* c = note->attribute("category");
     if (c != nullptr && *c == category) {
-      text = note->text();
+      text = textOf(note);
       return true;
     }
   }
@@ -37,14 +42,14 @@ UnitText unitText(const XmlElement& unit) {
     const XmlElement& part = *node.element;
     const std::string name = part.localName();
     if (name != "segment" && name != "ignorable") continue;
-    t.source += part.child("source") ? part.child("source")->text() : "";
+    t.source += textOf(part.child("source"));
     const XmlElement* target = part.child("target");
     if (target != nullptr) {
       t.hasTarget = true;
-      t.target += target->text();
+      t.target += textOf(target);
     } else if (name == "ignorable") {
       // An ignorable's text stands in the target as in the source.
-      t.target += part.child("source") ? part.child("source")->text() : "";
+      t.target += textOf(part.child("source"));
     }
     if (name == "segment") {
       anySegment = true;

@@ -38,7 +38,8 @@ std::string unit12(const std::string& id, const std::string& extra,
 std::string note2(const char* category, const std::string& text,
                   const char* indent) {
   return std::string(indent) + "<notes>" +
-         xmlElementText("note", text, xmlAttribute("category", category)) +
+         xmlElementText("note", text, xmlAttribute("category", category),
+                        ControlCodes::kXliffCp) +
          "</notes>\n";
 }
 
@@ -52,10 +53,14 @@ std::string unit2(const std::string& id, const std::string& extra,
          (target != nullptr ? " state=\"translated\"" : " state=\"initial\"") +
          ">\n";
   out += in + "    " +
-         xmlElementText("source", source, " xml:space=\"preserve\"") + "\n";
+         xmlElementText("source", source, " xml:space=\"preserve\"",
+                        ControlCodes::kXliffCp) +
+         "\n";
   if (target != nullptr) {
     out += in + "    " +
-           xmlElementText("target", *target, " xml:space=\"preserve\"") + "\n";
+           xmlElementText("target", *target, " xml:space=\"preserve\"",
+                          ControlCodes::kXliffCp) +
+           "\n";
   }
   out += in + "  </segment>\n" + in + "</unit>\n";
   return out;
@@ -92,15 +97,19 @@ std::string formatXliff(const LangFileContent& content,
                     contextGroup(m, "        "), "      ");
       continue;
     }
+    // translate-toolkit takes a plural group without approved="yes" as
+    // fuzzy, whatever its units say.
     out += "      <group" + xmlAttribute("id", id) + resname +
-           " restype=\"x-gettext-plurals\">\n";
+           " restype=\"x-gettext-plurals\"" +
+           (m.translated ? " approved=\"yes\"" : "") + ">\n";
     out += contextGroup(m, "        ");
+    // Two units at least: the second holds the plural source, and for a
+    // language of one form the first form again, since translate-toolkit
+    // takes a plural message with an empty form as untranslated.
     const std::size_t units = std::max<std::size_t>(2, m.forms.size());
-    const std::string empty;
     for (std::size_t k = 0; k < units; ++k) {
-      const std::string* target = !m.translated        ? nullptr
-                                  : k < m.forms.size() ? &m.forms[k]
-                                                       : &empty;
+      const std::string* target =
+          !m.translated ? nullptr : &m.forms[k < m.forms.size() ? k : 0];
       out += unit12(id + "[" + std::to_string(k) + "]", "",
                     k == 0 ? m.source : m.sourcePlural, target, "", "        ");
     }

@@ -6,7 +6,8 @@
 
 namespace kiv::tool {
 
-std::string xmlEscaped(const std::string& text, bool attribute) {
+std::string xmlEscaped(const std::string& text, bool attribute,
+                       ControlCodes codes) {
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
@@ -34,6 +35,19 @@ std::string xmlEscaped(const std::string& text, bool attribute) {
         break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
+          const unsigned code = static_cast<unsigned char>(c);
+          char element[32];
+          if (!attribute && codes == ControlCodes::kTsByte) {
+            std::snprintf(element, sizeof element, "<byte value=\"x%x\"/>",
+                          code);
+            out += element;
+            break;
+          }
+          if (!attribute && codes == ControlCodes::kXliffCp) {
+            std::snprintf(element, sizeof element, "<cp hex=\"%04X\"/>", code);
+            out += element;
+            break;
+          }
           char name[16];
           std::snprintf(name, sizeof name, "U+%04X",
                         static_cast<unsigned>(static_cast<unsigned char>(c)));
@@ -52,8 +66,9 @@ std::string xmlAttribute(const std::string& name, const std::string& value) {
 }
 
 std::string xmlElementText(const std::string& name, const std::string& text,
-                           const std::string& attributes) {
-  return "<" + name + attributes + ">" + xmlEscaped(text) + "</" + name + ">";
+                           const std::string& attributes, ControlCodes codes) {
+  return "<" + name + attributes + ">" + xmlEscaped(text, false, codes) + "</" +
+         name + ">";
 }
 
 }  // namespace kiv::tool

@@ -72,6 +72,43 @@ void XMLCALL onEntityDeclaration(void* data, const XML_Char*, int,
       "the document declares an entity (not accepted)");
 }
 
+// Appends the character a code element names: "x" and hexadecimal, else
+// hexadecimal or (decimalUnlessX) decimal. Nothing for a value that names
+// no character.
+void appendCode(const std::string& value, bool decimalUnlessX,
+                std::string& out) {
+  if (value.empty() || value.size() > 8) return;
+  const bool prefixed = value[0] == 'x' || value[0] == 'X';
+  const std::string digits = prefixed ? value.substr(1) : value;
+  if (digits.empty()) return;
+  const unsigned long base = decimalUnlessX && !prefixed ? 10 : 16;
+  unsigned long code = 0;
+  for (const char c : digits) {
+    const int d = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
+    if (d < 0 || static_cast<unsigned long>(d) >= base) return;
+    code = code * base + static_cast<unsigned long>(d);
+  }
+  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return;
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
 struct ParserDeleter {
   void operator()(XML_ParserStruct* p) const { XML_ParserFree(p); }
 };
@@ -118,7 +155,8 @@ const XmlElement* XmlElement::child(const std::string& wanted) const {
   return nullptr;
 }
 
-std::string XmlElement::text() const {
+std::string XmlElement::text(const char* codeElement, const char* codeAttribute,
+                             bool decimalUnlessX) const {
   std::string all;
   // An explicit stack: the depth is bounded, but recursion need not be.
   std::vector<std::pair<const XmlElement*, std::size_t>> stack{{this, 0}};
@@ -129,7 +167,11 @@ std::string XmlElement::text() const {
       continue;
     }
     const XmlNode& node = element->content[next++];
-    if (node.element) {
+    if (node.element && codeElement != nullptr &&
+        node.element->localName() == codeElement) {
+      const std::string* value = node.element->attribute(codeAttribute);
+      if (value != nullptr) appendCode(*value, decimalUnlessX, all);
+    } else if (node.element) {
       stack.emplace_back(node.element.get(), 0);
     } else {
       all += node.text;

@@ -41,8 +41,15 @@ struct XmlElement {
   // The first of them, or null.
   const XmlElement* child(const std::string& name) const;
   // Every character of the element and of its descendants, in order
-  // (inline markup is dropped, its text kept).
-  std::string text() const;
+  // (inline markup is dropped, its text kept). With `codeElement`, each
+  // descendant of that local name stands for the character its attribute
+  // `codeAttribute` gives (hexadecimal; with `decimalUnlessX` decimal
+  // unless it starts with "x"), as TS's <byte value="x1b"/> and XLIFF
+  // 2.0's <cp hex="001B"/> carry what XML cannot; a value that names no
+  // character is dropped.
+  std::string text(const char* codeElement = nullptr,
+                   const char* codeAttribute = nullptr,
+                   bool decimalUnlessX = false) const;
 };
 
 struct XmlNode {

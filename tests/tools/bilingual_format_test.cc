@@ -410,19 +410,44 @@ TEST(BilingualWriterTest, AReferenceGivesTheSourceSideAndTheIdsStay) {
   }
 }
 
-TEST(BilingualWriterTest, RefusesTextXmlCannotCarry) {
-  for (const char* text : {"bell\x07", "esc\x1b[0m", "nul"}) {
+TEST(BilingualWriterTest, ControlCharactersTravelAsCodesOrAreRefused) {
+  // XLIFF 2.0 and TS have elements for what XML cannot carry; XLIFF 1.2
+  // has none, so its writer refuses rather than lose the character.
+  for (const std::string& text :
+       {"bell\x07"s, "esc\x1b[0m"s, "nul\0in"s, "\x01\x1f"s}) {
+    SCOPED_TRACE(displayText(utf8ToWide(text)));
     LangFileContent content = sampleContent();
     StringRecord r;
     r.id = utf8ToBuffer("x");
-    r.localString =
-        utf8ToBuffer(std::string(text) == "nul" ? "a\0b"s : std::string(text));
+    r.localString = utf8ToBuffer(text);
+    r.defaultString = utf8ToBuffer("x");
     content.tables.back().records.push_back(r);
-    SCOPED_TRACE(text);
     EXPECT_THROW(formatXliff(content, nullptr), std::invalid_argument);
-    EXPECT_THROW(formatXliff2(content, nullptr), std::invalid_argument);
-    EXPECT_THROW(formatTs(content, nullptr), std::invalid_argument);
+    EXPECT_EQ(recordsOf(readXliffText(formatXliff2(content, nullptr)).content),
+              recordsOf(content));
+    EXPECT_EQ(recordsOf(readTsText(formatTs(content, nullptr)).content),
+              recordsOf(content));
   }
+  // Codes other tools write: TS's decimal and hexadecimal bytes, XLIFF's cp.
+  EXPECT_EQ(recordsOf(readTsText("<TS><context><message><source>a<byte "
+                                 "value=\"27\"/>b<byte value=\"x1B\"/>"
+                                 "<byte value=\"junk\"/></source>"
+                                 "</message></context></TS>")
+                          .content),
+            (std::vector<Rec>{{"a\x1b"
+                               "b\x1b",
+                               "-",
+                               "a\x1b"
+                               "b\x1b"}}));
+  EXPECT_EQ(
+      recordsOf(
+          readXliffText("<xliff version=\"2.0\"><file id=\"f\"><unit id=\"u\">"
+                        "<segment><source>a<cp hex=\"0007\"/><cp hex=\"D800\"/>"
+                        "<cp hex=\"1F600\"/></source></segment></unit></file>"
+                        "</xliff>")
+              .content),
+      (std::vector<Rec>{
+          {"a\x07\xf0\x9f\x98\x80", "-", "a\x07\xf0\x9f\x98\x80"}}));
 }
 
 }  // namespace

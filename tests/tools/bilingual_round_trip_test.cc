@@ -65,9 +65,8 @@ TEST(KivlangBilingualRoundTrip, DumpAndBuildAgainGiveTheSameFile) {
     for (const std::string format : kFormats) {
       SCOPED_TRACE(std::string(source) + " as " + format);
       const std::string dumped = "dump" + extensionOf(format);
-      RunResult dump = runKivlang({"dump", "original.kivLang", "--format",
-                                   format},
-                                  temp.path());
+      RunResult dump = runKivlang(
+          {"dump", "original.kivLang", "--format", format}, temp.path());
       ASSERT_EQ(dump.exitCode, 0) << dump.err;
       temp.writeFile(dumped, dump.out);
       RunResult again = runKivlang(
@@ -85,10 +84,10 @@ TEST(KivlangBilingualRoundTrip, DumpAndBuildAgainGiveTheSameFile) {
 TEST(KivlangBilingualRoundTrip, CommandsTakeTheFormatsAsSources) {
   TempDir temp("kiv_bilingual_cmds");
   temp.writeFile("pl.po", std::string(kPolishPo));
-  ASSERT_EQ(runKivlang({"build", "-q", "pl.po", "-o", "pl.kivLang"},
-                       temp.path())
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      runKivlang({"build", "-q", "pl.po", "-o", "pl.kivLang"}, temp.path())
+          .exitCode,
+      0);
   for (const std::string format : kFormats) {
     SCOPED_TRACE(format);
     const std::string name = "pl" + extensionOf(format);
@@ -99,23 +98,23 @@ TEST(KivlangBilingualRoundTrip, CommandsTakeTheFormatsAsSources) {
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
     EXPECT_NE(check.out.find(name + ": ok, 8 messages"), std::string::npos)
         << check.out;
-    RunResult build = runKivlang({"build", name, "-o", "x.kivLang"},
-                                 temp.path());
+    RunResult build =
+        runKivlang({"build", name, "-o", "x.kivLang"}, temp.path());
     EXPECT_EQ(build.exitCode, 0) << build.err;
     EXPECT_NE(build.err.find("8 messages, 5 translated, 0 fuzzy, 3 "
                              "untranslated, 2 plural"),
               std::string::npos)
         << build.err;
     // The tag: --tag wins, then the file's target language.
-    RunResult tagged = runKivlang(
-        {"build", "-q", name, "--tag", "pl-pl", "-o", "t.kivLang"},
-        temp.path());
+    RunResult tagged =
+        runKivlang({"build", "-q", name, "--tag", "pl-pl", "-o", "t.kivLang"},
+                   temp.path());
     EXPECT_EQ(tagged.exitCode, 0);
     EXPECT_NE(runKivlang({"dump", "t.kivLang"}, temp.path())
                   .out.find("\"tag\": \"pl-pl\""),
               std::string::npos);
-    RunResult pseudo = runKivlang({"pseudo", name, "-o", "ps.kivLang"},
-                                  temp.path());
+    RunResult pseudo =
+        runKivlang({"pseudo", name, "-o", "ps.kivLang"}, temp.path());
     EXPECT_EQ(pseudo.exitCode, 0) << pseudo.err;
   }
 }
@@ -126,10 +125,10 @@ TEST(KivlangBilingualRoundTrip, AgainstTakesTheSourceSideFromAReference) {
   temp.writeFile("en.json",
                  std::string("{\"tag\": \"en-gb\", \"strings\": {\"Hello\": "
                              "\"Hello, world\"}}"));
-  ASSERT_EQ(runKivlang({"build", "-q", "pl.po", "-o", "pl.kivLang"},
-                       temp.path())
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      runKivlang({"build", "-q", "pl.po", "-o", "pl.kivLang"}, temp.path())
+          .exitCode,
+      0);
   RunResult dump = runKivlang(
       {"dump", "pl.kivLang", "--format", "xliff", "--against", "en.json"},
       temp.path());
