@@ -234,13 +234,14 @@ stage_static() {
 }
 stage_asan_host() { host_check asan; }
 
-# A Windows cross build: libgettextpo cross-built for the tool (once per
-# build tree, cached there), the build, its tests under Wine, then the ZIP
-# package compared against the native tool (built here if the release
-# stage has not run).
+# A Windows cross build: libgettextpo and libexpat cross-built for the
+# tool (once per build tree, cached there), the build, its tests under
+# Wine, then the ZIP package compared against the native tool (built here
+# if the release stage has not run).
 mingw_stage() {
   local preset=$1 triplet=$2
   bash scripts/build-gettextpo-mingw.sh "$triplet" "build/$preset/gettextpo" "$jobs"
+  bash scripts/build-expat-mingw.sh "$triplet" "build/$preset/expat" "$jobs"
   configure "$preset"
   build "$preset"
   run_tests "$preset"

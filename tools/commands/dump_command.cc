@@ -7,12 +7,12 @@
 #include "base/tool_error.h"
 #include "base/utf_text.h"
 #include "commands/commands.h"
+#include "formats/bilingual_writers.h"
 #include "formats/json_format.h"
 #include "formats/lang_file_input.h"
 #include "formats/po_writer.h"
-#include "output/scratch_dir.h"
-#include "formats/bilingual_writers.h"
 #include "formats/source_input.h"
+#include "output/scratch_dir.h"
 
 namespace kiv::tool {
 

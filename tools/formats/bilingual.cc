@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "base/locale_name.h"
-#include "formats/po_plural.h"
-#include "formats/po_problems.h"
 #include "base/tool_error.h"
 #include "base/utf_text.h"
+#include "formats/po_plural.h"
+#include "formats/po_problems.h"
 
 namespace kiv::tool {
 namespace {
@@ -35,14 +35,6 @@ std::string atLine(const std::string& name, std::size_t line) {
 // The text of a present buffer, or "" for an absent one.
 std::string textOf(const WBuffer& buffer) {
   return buffer.isAbsent() ? std::string() : bufferToUtf8(buffer);
-}
-
-// The last string table, the one the library loads.
-const StringTablePart* loadedTable(const LangFileContent& content) {
-  for (auto it = content.tables.rbegin(); it != content.tables.rend(); ++it) {
-    if (it->hasData) return &*it;
-  }
-  return nullptr;
 }
 
 std::string tagOf(const LangFileContent& content) {

@@ -2,13 +2,14 @@
 #include "formats/source_input.h"
 
 #include "base/tool_error.h"
+#include "base/utf_text.h"
 #include "formats/json_format.h"
 #include "formats/lang_file_input.h"
 #include "formats/po_reader.h"
-#include "platform/text.h"
 #include "formats/ts_reader.h"
-#include "base/utf_text.h"
 #include "formats/xliff_reader.h"
+#include "formats/xml_tree.h"
+#include "platform/text.h"
 
 namespace kiv::tool {
 namespace {
@@ -34,8 +35,16 @@ bool isBilingualName(const std::string& path) {
 
 PoCatalog readBilingualFile(const std::string& path,
                             const std::string& shownName) {
-  return endsWithBlind(path, ".ts") ? readTsFile(path, shownName)
-                                    : readXliffFile(path, shownName);
+  // The root element, not the name, tells XLIFF from TS.
+  const XmlElement root = readXmlFile(path, shownName);
+  const std::string kind = root.localName();
+  if (kind != "TS" && kind != "xliff") {
+    throw ToolError(
+        shownName, "not an XLIFF or TS file (its root is <" + root.name + ">)");
+  }
+  return catalogOfBilingual(kind == "TS" ? tsMessages(root, shownName)
+                                         : xliffMessages(root, shownName),
+                            path, shownName);
 }
 
 LangFileContent readAnySource(const std::string& path) {

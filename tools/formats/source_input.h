@@ -22,7 +22,8 @@ LangFileContent readAnySource(const std::string& path);
 bool isBilingualName(const std::string& path);
 
 // Reads the XLIFF or TS source at `path` (`shownName` in messages) as a
-// catalog, with the tag rules of PO. REQUIRES: isBilingualName(path).
+// catalog, with the tag rules of PO; the root element (<xliff> or <TS>)
+// decides the reader, so a copy of standard input reads too.
 PoCatalog readBilingualFile(const std::string& path,
                             const std::string& shownName);
 

@@ -2,9 +2,9 @@
 // The Qt TS writer (bilingual_writers.h).
 #include <vector>
 
+#include "base/locale_name.h"
 #include "formats/bilingual.h"
 #include "formats/bilingual_writers.h"
-#include "base/locale_name.h"
 #include "formats/ts_reader.h"
 #include "formats/xml_text.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/tool_error.h"
+#include "base/utf_text.h"
 #include "formats/bilingual.h"
 #include "formats/bilingual_writers.h"
-#include "base/tool_error.h"
 #include "formats/ts_reader.h"
-#include "base/utf_text.h"
 #include "formats/xliff_reader.h"
 #include "formats/xml_tree.h"
 

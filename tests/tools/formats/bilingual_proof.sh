@@ -21,8 +21,9 @@
 #      every translation, contexts included;
 #   5. REF -> dump --format ts -> lrelease accepts it, and lconvert -> PO ->
 #      msgfmt gives back every translation (lconvert writes Qt's own plural
-#      rule for the language in 4 and 5: where it has another number of
-#      forms than the catalog's, the plural messages are counted apart);
+#      rule for the language in 4 and 5, and removes the forms past the
+#      count Qt knows for it, saying so: such plural messages are counted
+#      apart);
 #   6. REF -> dump --format xliff2 -> kivlang build is REF again, byte for
 #      byte, and so are the builds of the files of 3 and 5.
 # TS holds the PO header field by field, so a header that is not a list of
@@ -159,7 +160,13 @@ for mo in "${catalogs[@]}"; do
     case $? in
       0) ;;
       3) apart "$name lconvert from XLIFF" "$(cat "$d/r")" ;;
-      *) fail "$name lconvert from XLIFF" "$(cat "$d/r")" ;;
+      *)
+        if grep -q "Removed plural forms" "$d/lc.log"; then
+          apart "$name lconvert from XLIFF" "lconvert removed forms: $(cat "$d/r")"
+        else
+          fail "$name lconvert from XLIFF" "$(cat "$d/r")"
+        fi
+        ;;
     esac
   else
     fail "$name lconvert from XLIFF" "refused: $(head -c 300 "$d/err" "$d/lc.log")"
@@ -176,7 +183,13 @@ for mo in "${catalogs[@]}"; do
     case $? in
       0) ;;
       3) apart "$name lconvert from TS" "$(cat "$d/r")" ;;
-      *) fail "$name lconvert from TS" "$(cat "$d/r")" ;;
+      *)
+        if grep -q "Removed plural forms" "$d/lc.log"; then
+          apart "$name lconvert from TS" "lconvert removed forms: $(cat "$d/r")"
+        else
+          fail "$name lconvert from TS" "$(cat "$d/r")"
+        fi
+        ;;
     esac
   else
     fail "$name lconvert from TS" "refused: $(head -c 300 "$d/err" "$d/lc.log")"

@@ -116,6 +116,11 @@ TEST(KivlangBilingualRoundTrip, CommandsTakeTheFormatsAsSources) {
     RunResult pseudo =
         runKivlang({"pseudo", name, "-o", "ps.kivLang"}, temp.path());
     EXPECT_EQ(pseudo.exitCode, 0) << pseudo.err;
+    // Standard input, told by its root element.
+    RunResult piped = runKivlangWithInput(
+        {"build", "-q", "-", "-o", "stdin.kivLang"}, temp.path(), name);
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(temp.readFile("stdin.kivLang"), temp.readFile("x.kivLang"));
   }
 }
 
@@ -165,7 +170,7 @@ TEST(KivlangBilingualRoundTrip, HostileXmlGetsAnErrorOfItsOwn) {
        "<message><source>&x;</source></message></context></TS>",
        "declares an entity"},
       {"broken.xliff", "<xliff version=\"1.2\"><file>", "not well-formed"},
-      {"other.ts", "<html/>", "not a TS file"},
+      {"other.ts", "<html/>", "not an XLIFF or TS file"},
   };
   TempDir temp("kiv_bilingual_hostile");
   for (const Case& c : cases) {

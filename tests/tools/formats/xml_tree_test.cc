@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "base/tool_error.h"
+#include "support/temp_dir.h"
 
 namespace kiv::tool {
 namespace {
