@@ -88,6 +88,12 @@ TEST(KivlangBilingualRoundTrip, CommandsTakeTheFormatsAsSources) {
       runKivlang({"build", "-q", "pl.po", "-o", "pl.kivLang"}, temp.path())
           .exitCode,
       0);
+  // A catalog of one language, for status against each file.
+  temp.makeDirectory("lang");
+  ASSERT_EQ(runKivlang({"build", "-q", "pl.po", "-o", "lang/app_pl.kivLang"},
+                       temp.path())
+                .exitCode,
+            0);
   for (const std::string format : kFormats) {
     SCOPED_TRACE(format);
     const std::string name = "pl" + extensionOf(format);
@@ -116,6 +122,11 @@ TEST(KivlangBilingualRoundTrip, CommandsTakeTheFormatsAsSources) {
     RunResult pseudo =
         runKivlang({"pseudo", name, "-o", "ps.kivLang"}, temp.path());
     EXPECT_EQ(pseudo.exitCode, 0) << pseudo.err;
+    RunResult status =
+        runKivlang({"status", "lang", "--against", name}, temp.path());
+    EXPECT_EQ(status.exitCode, 0) << status.err;
+    // Every message of the reference is there, five of eight translated.
+    EXPECT_NE(status.out.find("62.5%"), std::string::npos) << status.out;
     // Standard input, told by its root element.
     RunResult piped = runKivlangWithInput(
         {"build", "-q", "-", "-o", "stdin.kivLang"}, temp.path(), name);
