@@ -14,6 +14,7 @@
 #include "formats/json_format.h"
 #include "formats/native_names.h"
 #include "formats/po_reader.h"
+#include "formats/source_input.h"
 #include "output/output_target.h"
 #include "output/scratch_dir.h"
 #include "platform/text.h"
@@ -60,21 +61,24 @@ void takeJson(LoadedSource& source, LangFileContent content) {
   }
 }
 
-// Standard input as a source: JSON when it starts as JSON (startsAsJson),
-// PO otherwise.
+// Standard input as a source: JSON, XLIFF or TS, or PO, as its first
+// bytes say (kindOfStandardInput).
 LoadedSource loadStandardInput() {
   LoadedSource source;
   source.name = kStdinName;
   const std::vector<std::uint8_t> bytes = readStandardInput();
-  if (startsAsJson(bytes)) {
+  const StandardInputKind kind = kindOfStandardInput(bytes);
+  if (kind == StandardInputKind::kJson) {
     takeJson(source, parseJsonContent(std::string(bytes.begin(), bytes.end()),
                                       kStdinName));
     return source;
   }
   ScratchDir scratch;
-  const std::string copy = scratch.pathOf("stdin.po");
+  const bool xml = kind == StandardInputKind::kBilingual;
+  const std::string copy = scratch.pathOf(xml ? "stdin.xml" : "stdin.po");
   writeNewFile(copy, bytes, kStdinName);
-  takePo(source, readPoFile(copy, kStdinName));
+  takePo(source, xml ? readBilingualFile(copy, kStdinName)
+                     : readPoFile(copy, kStdinName));
   return source;
 }
 
@@ -86,8 +90,12 @@ LoadedSource readSource(const std::string& path) {
     takePo(source, readPoFile(path));
   } else if (endsWith(path, ".json")) {
     takeJson(source, readJsonFile(path));
+  } else if (isBilingualName(path)) {
+    takePo(source, readBilingualFile(path, path));
   } else {
-    throw ToolError(path, "unknown kind of source (expected .po or .json)");
+    throw ToolError(path,
+                    "unknown kind of source (expected .po, .json, .xlf, "
+                    ".xliff or .ts)");
   }
   return source;
 }

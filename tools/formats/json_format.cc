@@ -601,20 +601,6 @@ LangFileContent parseJsonContent(const std::string& text,
   }
 }
 
-bool startsAsJson(const std::vector<std::uint8_t>& bytes) {
-  std::size_t first = 0;
-  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB &&
-      bytes[2] == 0xBF) {
-    first = 3;
-  }
-  while (first < bytes.size() &&
-         (bytes[first] == ' ' || bytes[first] == '\t' || bytes[first] == '\n' ||
-          bytes[first] == '\r')) {
-    ++first;
-  }
-  return first < bytes.size() && bytes[first] == '{';
-}
-
 LangFileContent readJsonFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ToolError(path, "cannot open the file");

@@ -12,9 +12,7 @@
 // parts joined by zero units).
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "resfile/lang_file_content.h"
 
@@ -23,11 +21,6 @@ namespace kiv::tool {
 // Reads a JSON source. Raises ToolError (subject `path`) when the file
 // cannot be read, is not JSON, or does not have the form above.
 LangFileContent readJsonFile(const std::string& path);
-
-// True when `bytes` start as a JSON source does: an optional UTF-8
-// byte-order mark (which the parser skips, from a file or not), white
-// space, then "{". Tells a JSON source on standard input from a PO one.
-bool startsAsJson(const std::vector<std::uint8_t>& bytes);
 
 // Parses JSON text; `subject` names it in errors.
 LangFileContent parseJsonContent(const std::string& text,
