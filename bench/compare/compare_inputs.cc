@@ -10,6 +10,8 @@
 #include <random>
 
 #include "gettext_catalog.h"
+#include "icu_bundle.h"
+#include "qt_catalog.h"
 #include "resfile/lang_file_reader.h"
 #include "resfile/lang_file_writer.h"
 #include "utf8.h"
@@ -82,6 +84,14 @@ void prepareShort(CompareInputs& in) {
     in.gettextProblem = buildMoCatalog(in.temp.path() / "locale",
                                        CompareInputs::kShortDomain, messages);
   }
+  std::fprintf(stderr, "the same strings for Qt (lconvert, lrelease)\n");
+  const std::filesystem::path po = in.temp.path() / "short.po";
+  in.qtProblem = writePoFile(po, messages);
+  in.shortQm = in.temp.path() / "short.qm";
+  if (in.qtProblem.empty()) in.qtProblem = buildQmCatalog(po, in.shortQm);
+  std::fprintf(stderr, "the same strings for ICU (genrb)\n");
+  in.icuDir = in.temp.path() / "icu";
+  in.icuProblem = buildIcuBundle(in.icuDir, messages);
 }
 
 void prepareLong(CompareInputs& in, const std::string& kivlangPath) {
@@ -123,6 +133,9 @@ void prepareLong(CompareInputs& in, const std::string& kivlangPath) {
     ids.push_back(std::move(id));
   }
   in.longHits = shuffled(std::move(ids), 9);
+  std::fprintf(stderr, "coreutils' German catalog for Qt\n");
+  in.longQm = in.temp.path() / "coreutils.qm";
+  in.longQtProblem = buildQmCatalog(po, in.longQm);
   // Same binding as the default; said outright so that nothing else decides.
   bindtextdomain(CompareInputs::kLongDomain, "/usr/share/locale");
 }
@@ -168,6 +181,12 @@ void prepareInputs(CompareInputs& in, const std::string& kivlangPath) {
   if (!in.longProblem.empty()) {
     std::fprintf(stderr, "long-id contenders skipped: %s\n",
                  in.longProblem.c_str());
+  }
+  if (!in.qtProblem.empty()) {
+    std::fprintf(stderr, "Qt contenders skipped: %s\n", in.qtProblem.c_str());
+  }
+  if (!in.icuProblem.empty()) {
+    std::fprintf(stderr, "ICU contenders skipped: %s\n", in.icuProblem.c_str());
   }
 }
 

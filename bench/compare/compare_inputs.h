@@ -45,14 +45,21 @@ struct CompareInputs {
   IdOrder
       longHits;  // the msgids of coreutils' catalog, shuffled (see prepareLong)
   std::unordered_map<std::u16string, std::u16string> shortMap;
+  std::filesystem::path shortQm;  // the short strings for Qt
+  std::filesystem::path longQm;   // coreutils' catalog for Qt
+  std::filesystem::path icuDir;   // the short strings as ICU's de.res
 
   std::string gettextProblem;  // empty when the dgettext contenders can run
   std::string longProblem;     // empty when the long-id contenders can run
+  std::string qtProblem;       // empty when the short Qt contenders can run
+  std::string longQtProblem;   // empty when the long Qt contender can run
+  std::string icuProblem;      // empty when the ICU contenders can run
 };
 
 // Makes everything; progress goes to stderr. The long-id inputs need
 // msgunfmt, kivlang (at `kivlangPath`) and coreutils' German catalog; the
-// gettext ones msgfmt and the de_DE.UTF-8 locale. What is missing is noted
+// gettext ones msgfmt and the de_DE.UTF-8 locale, the Qt ones lconvert and
+// lrelease, the ICU ones genrb. What is missing is noted
 // in the *Problem fields and the benchmarks that need it are skipped.
 void prepareInputs(CompareInputs& in, const std::string& kivlangPath);
 

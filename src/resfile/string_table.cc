@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <string>
 
 #include "platform/failure.h"
 #include "resfile/counted_string.h"
@@ -255,7 +256,38 @@ void StringTable::loadData(Stream& stream) {
   clear();
   const std::uint32_t records = readRecordCount(stream);
   if (records == 0) return;
-  Loader(*this, stream, records).run();
+  try {
+    Loader(*this, stream, records).run();
+  } catch (...) {
+    // The records kept before the failure are searched as after a load.
+    sortLongChains();
+    throw;
+  }
+  sortLongChains();
+}
+
+void StringTable::sortLongChains() {
+  try {
+    std::vector<SortedChains::Member> members;
+    for (std::uint32_t c = 0; c < chainLengths_.size(); ++c) {
+      if (chainLengths_[c] <= SortedChains::kLongChain) continue;
+      members.clear();
+      for (std::uint32_t i = buckets_[c]; i != 0; i = slots_[i - 1].next) {
+        const WChar* id =
+            reinterpret_cast<const WChar*>(entryOf(i - 1)->idField() + 4);
+        members.push_back(
+            {id,
+             static_cast<std::uint32_t>(std::char_traits<WChar>::length(id)),
+             i - 1});
+      }
+      sorted_.add(c, members);
+    }
+  } catch (...) {
+    // Chains not sorted are walked: slower, with the same answers.
+    std::vector<std::uint8_t>().swap(chainLengths_);
+    throw;
+  }
+  std::vector<std::uint8_t>().swap(chainLengths_);
 }
 
 void StringTable::insertPresent(std::uint32_t hash, std::size_t recordOffset) {
@@ -267,7 +299,13 @@ void StringTable::insertPresent(std::uint32_t hash, std::size_t recordOffset) {
   if (buckets_.empty()) {
     buckets_.assign(static_cast<std::uint32_t>(bucketCount_), 0);
   }
-  std::uint32_t& head = buckets_[chainOf_.of(hash)];
+  if (chainLengths_.empty()) {
+    chainLengths_.assign(static_cast<std::uint32_t>(bucketCount_), 0);
+  }
+  const std::uint32_t chain = chainOf_.of(hash);
+  std::uint8_t& length = chainLengths_[chain];
+  length = static_cast<std::uint8_t>(length + (length != 0xFF));
+  std::uint32_t& head = buckets_[chain];
   const auto record = static_cast<std::uint32_t>(
       (offset & ((std::uint64_t{1} << kSegmentShift) - 1)) >> 1);
   slots_.push_back(Slot{hash, head, record});
@@ -289,17 +327,22 @@ void StringTable::grow() {
   const ChainModulus newChainOf(newCount);
   if (!buckets_.empty()) {
     std::vector<std::uint32_t> grown(newCount, 0);
+    std::vector<std::uint8_t> lengths(newCount, 0);
     for (std::uint32_t chain : buckets_) {
       while (chain != 0) {
         Slot& slot = slots_[chain - 1];
         const std::uint32_t next = slot.next;
-        std::uint32_t& head = grown[newChainOf.of(slot.hash)];
+        const std::uint32_t to = newChainOf.of(slot.hash);
+        std::uint32_t& head = grown[to];
+        lengths[to] =
+            static_cast<std::uint8_t>(lengths[to] + (lengths[to] != 0xFF));
         slot.next = head;
         head = chain;
         chain = next;
       }
     }
     buckets_.swap(grown);
+    chainLengths_.swap(lengths);
   }
   bucketCount_ = static_cast<std::int32_t>(newCount);
   chainOf_ = newChainOf;
@@ -326,7 +369,12 @@ const StringEntry* StringTable::walk(const WChar* id,
   const std::uint32_t h = hashStringLength(id, &length);
   // No stored id is that long (counts stay below 2^31).
   if (length >= 0x7FFFFFFFu) return nullptr;
-  for (std::uint32_t i = buckets_[chainOf_.of(h)]; i != 0;) {
+  const std::uint32_t chain = chainOf_.of(h);
+  if (!sorted_.empty() && sorted_.holds(chain)) {
+    const std::int64_t slot = sorted_.find(chain, id, length, probes);
+    return slot < 0 ? nullptr : entryOf(static_cast<std::uint32_t>(slot));
+  }
+  for (std::uint32_t i = buckets_[chain]; i != 0;) {
     const Slot& slot = slots_[i - 1];
     ++*probes;
     if (slot.hash == h) {
@@ -376,6 +424,8 @@ std::size_t StringTable::probeCount(const WChar* id) const {
 void StringTable::clear() noexcept {
   std::fill(buckets_.begin(), buckets_.end(), 0);
   std::vector<Slot>().swap(slots_);
+  std::vector<std::uint8_t>().swap(chainLengths_);
+  sorted_.clear();
   segmentStarts_.clear();
   std::vector<FormsOf>().swap(formsOf_);
   std::vector<std::uint32_t>().swap(forms_);
@@ -389,7 +439,8 @@ std::size_t StringTable::memoryUsage() const {
          slots_.capacity() * sizeof(Slot) +
          segmentStarts_.capacity() * sizeof(std::uint32_t) +
          formsOf_.capacity() * sizeof(FormsOf) +
-         forms_.capacity() * sizeof(std::uint32_t) + payloadSize_;
+         forms_.capacity() * sizeof(std::uint32_t) + sorted_.memoryUsage() +
+         payloadSize_;
 }
 
 }  // namespace kiv

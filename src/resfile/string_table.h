@@ -19,7 +19,9 @@
 // lies), dense so that a chain walk touches little memory. A record whose
 // id is absent can never be found: it stands in no chain, but it counts for
 // the growth rule like every other. A lookup hashes once, walks one chain
-// and allocates nothing.
+// and allocates nothing. A chain longer than SortedChains::kLongChain at the
+// end of a load (ids made to share a hash) is searched in a sorted index
+// instead of walked, with the same answer.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +31,7 @@
 
 #include "platform/text.h"
 #include "resfile/chain_modulus.h"
+#include "resfile/sorted_chains.h"
 #include "resfile/string_entry.h"
 #include "resfile/string_hash.h"
 #include "stream/stream.h"
@@ -85,7 +88,8 @@ class StringTable {
   const std::uint32_t* localForms(const StringEntry* entry) const;
 
   // The number of slots find(id) looks at before it answers: the chain
-  // walk's length, for tests and benchmarks of the chain layout.
+  // walk's length (in a sorted chain, the ids compared), for tests and
+  // benchmarks of the chain layout.
   std::size_t probeCount(const WChar* id) const;
 
  private:
@@ -103,12 +107,17 @@ class StringTable {
   void insertPresent(std::uint32_t hash, std::size_t recordOffset);
   void countRecord();
   void grow();
+  // Hands the chains that grew long to sorted_, then frees chainLengths_.
+  void sortLongChains();
   const StringEntry* entryOf(std::uint32_t slotIndex) const;
   // find()'s walk; *probes counts the slots looked at.
   const StringEntry* walk(const WChar* id, std::size_t* probes) const;
 
   std::vector<std::uint32_t> buckets_;  // empty until the first slot
   std::vector<Slot> slots_;
+  // During a load: each chain's length, saturating at 255.
+  std::vector<std::uint8_t> chainLengths_;
+  SortedChains sorted_;
   // Slot indices at which the record offset passes another 8 GiB.
   std::vector<std::uint32_t> segmentStarts_;
   // The form indices of the local strings with zero units inside, one
