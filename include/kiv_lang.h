@@ -203,12 +203,16 @@ kivLangMan_setCurrentLang(kivLangManHandle handle, int32_t index);
  * file's plural rule (a gettext "Plural-Forms" value: nplurals=N;
  * plural=EXPR;, evaluated in unsigned 64-bit arithmetic; "n != 1" with two
  * forms when the file has none or it does not parse) maps the count `n` to
- * a form index. Returns that form when the current language has `stringId`
- * with a local string holding more forms than the index. Otherwise, as
- * gettext does for a message it lacks, `n == 1 ? fallbackSingular :
- * fallbackPlural`, the very pointer passed (null included): for a null
- * handle or `stringId`, no current language, an unknown identifier, an
- * absent local string or an index beyond the stored forms. A string from
+ * a form index. When the current language has `stringId` as a plural
+ * message (a local string with zero units inside, in a file that has a
+ * plural rule or whose record's default string is msgid, 0, msgid_plural),
+ * returns form `index`, and form 0, as gettext does, when the index is not
+ * below nplurals or the number of stored forms. A record of one text
+ * answers its text for index 0. Otherwise, as gettext does for a message it
+ * lacks, `n == 1 ? fallbackSingular : fallbackPlural`, the very pointer
+ * passed (null included): for a null handle or `stringId`, no current
+ * language, an unknown identifier, an absent local string or a record of
+ * one text asked for another index. A string from
  * the language file stays valid until the next kivLangMan_setCurrentLang
  * on the same manager or its destruction. Ordinal 16. */
 KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getPluralString(

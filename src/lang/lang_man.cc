@@ -7,6 +7,8 @@
 #include "lang/lang_dir_scan.h"
 #include "platform/platform.h"
 #include "resfile/plural_forms.h"
+#include "resfile/plural_rule.h"
+#include "resfile/string_entry.h"
 #include "resfile/string_table.h"
 #include "tags/local_file_search.h"
 #include "tags/user_locale.h"
@@ -59,12 +61,21 @@ const WChar* LangMan::getPluralString(const WChar* stringId, std::uint64_t n,
                                       const WChar* fallbackSingular,
                                       const WChar* fallbackPlural) const {
   const WChar* fallback = n == 1 ? fallbackSingular : fallbackPlural;
-  const StringTable& table = resourceFile_.getStringTable();
-  const StringEntry* found = table.find(stringId);
+  const StringEntry* found = resourceFile_.getStringTable().find(stringId);
   if (found == nullptr || found->localString() == nullptr) return fallback;
-  const WChar* form = formAt(found->localString(), table.localForms(found),
-                             resourceFile_.getPluralRule().evaluate(n));
-  return form == nullptr ? fallback : form;
+  const PluralRule& rule = resourceFile_.getPluralRule();
+  const std::uint64_t index = rule.evaluate(n);
+  const std::uint32_t* forms = resourceFile_.pluralForms(found);
+  if (forms == nullptr) {
+    // A record of one text answers form 0 only; other counts are the
+    // host's, as for a message the catalog lacks.
+    return index == 0 ? found->localString() : fallback;
+  }
+  // A plural message answers as gettext does: an index at or past the
+  // rule's nplurals, or past the forms the message stores, gives form 0.
+  const WChar* form =
+      formAt(found->localString(), forms, index < rule.formCount() ? index : 0);
+  return form == nullptr ? found->localString() : form;
 }
 
 const WChar* LangMan::getDefaultString(const WChar* stringId) const {
