@@ -54,6 +54,7 @@ packages=(
   wine wine64 wine32:i386
   dpkg-dev llvm lld unzip bsdutils
   man-db groff-base bash-completion file clang-format-14
+  qtbase5-dev qttools5-dev-tools libicu-dev icu-devtools
 )
 
 # ---------------------------------------------------------------------------

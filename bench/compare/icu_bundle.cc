@@ -2,6 +2,7 @@
 #include "icu_bundle.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -17,10 +18,17 @@ bool isInvariant(char c) {
   return c != 0 && std::strchr(" \"%&'()*+,-./:;<=>?_", c) != nullptr;
 }
 
-// A quoted string of the bundle's source format.
+// A quoted string of the bundle's source format; control characters as
+// \uXXXX escapes.
 std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
+      out += escape;
+      continue;
+    }
     if (c == '"' || c == '\\') out.push_back('\\');
     out.push_back(c);
   }
@@ -29,6 +37,13 @@ std::string quoted(const std::string& text) {
 }
 
 }  // namespace
+
+bool isIcuKey(const std::string& id) {
+  for (char c : id) {
+    if (!isInvariant(c)) return false;
+  }
+  return !id.empty();
+}
 
 std::string buildIcuBundle(const std::filesystem::path& dir,
                            const std::vector<PoMessage>& messages) {
@@ -42,14 +57,13 @@ std::string buildIcuBundle(const std::filesystem::path& dir,
     std::vector<const PoMessage*> order;
     order.reserve(messages.size());
     for (const PoMessage& m : messages) order.push_back(&m);
-    std::sort(order.begin(), order.end(),
-              [](const PoMessage* a, const PoMessage* b) { return a->id > b->id; });
+    std::sort(
+        order.begin(), order.end(),
+        [](const PoMessage* a, const PoMessage* b) { return a->id > b->id; });
     out << "de:table(nofallback) {\n";
     for (const PoMessage* p : order) {
       const PoMessage& m = *p;
-      for (char c : m.id) {
-        if (!isInvariant(c)) return "an id is no ICU key: " + m.id;
-      }
+      if (!isIcuKey(m.id)) return "an id is no ICU key: " + m.id;
       out << "  " << quoted(m.id) << " { " << quoted(m.text) << " }\n";
     }
     out << "}\n";

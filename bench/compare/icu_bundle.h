@@ -14,6 +14,9 @@
 
 namespace kiv::bench {
 
+// Whether ICU takes `id` as a key: invariant ASCII characters only.
+bool isIcuKey(const std::string& id);
+
 // Writes `messages` as the table of the locale "de" and compiles it with
 // genrb into dir/de.res. ICU's keys are invariant ASCII characters only: a
 // message whose id holds any other character makes the build fail. Answers

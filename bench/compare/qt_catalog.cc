@@ -11,8 +11,8 @@ std::string buildQmCatalog(const std::filesystem::path& po,
   ts.replace_extension(".ts");
   // The target language keeps the plural forms that lrelease would drop
   // from a TS file without one.
-  if (!runCommand("lconvert -target-language de -i " +
-                  shellQuote(po.string()) + " -o " + shellQuote(ts.string()))) {
+  if (!runCommand("lconvert -target-language de -i " + shellQuote(po.string()) +
+                  " -o " + shellQuote(ts.string()))) {
     return "lconvert failed on " + po.string();
   }
   if (!runCommand("lrelease -silent " + shellQuote(ts.string()) + " -qm " +

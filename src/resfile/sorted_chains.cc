@@ -8,8 +8,7 @@ namespace kiv {
 namespace {
 
 // Three-way comparison of two ids: by units, then lexicographically.
-int compareIds(const WChar* a, std::size_t an, const WChar* b,
-               std::size_t bn) {
+int compareIds(const WChar* a, std::size_t an, const WChar* b, std::size_t bn) {
   if (an != bn) return an < bn ? -1 : 1;
   for (std::size_t i = 0; i < an; ++i) {
     if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
@@ -40,9 +39,9 @@ void SortedChains::add(std::uint32_t chain,
   ranked.reserve(members.size());
   for (std::size_t i = 0; i < members.size(); ++i) {
     const Member& m = members[i];
-    ranked.push_back({Entry{sortedChainKey(m.id, m.units), m.id, m.units,
-                            m.slot},
-                      static_cast<std::uint32_t>(i)});
+    ranked.push_back(
+        {Entry{sortedChainKey(m.id, m.units), m.id, m.units, m.slot},
+         static_cast<std::uint32_t>(i)});
   }
   auto idOrder = [](const Entry& a, const Entry& b) {
     if (a.key != b.key) return a.key < b.key ? -1 : 1;
@@ -86,8 +85,7 @@ bool SortedChains::holds(std::uint32_t chain) const {
 }
 
 std::int64_t SortedChains::find(std::uint32_t chain, const WChar* id,
-                                std::size_t length,
-                                std::size_t* probes) const {
+                                std::size_t length, std::size_t* probes) const {
   const Chain* c = chainOf(chain);
   if (c == nullptr) return -1;
   const Entry probe{sortedChainKey(id, length), id,
@@ -99,10 +97,9 @@ std::int64_t SortedChains::find(std::uint32_t chain, const WChar* id,
     const std::size_t half = n / 2;
     const Entry& e = lo[half];
     ++*probes;
-    const bool below =
-        e.key != probe.key
-            ? e.key < probe.key
-            : compareIds(e.id, e.units, probe.id, probe.units) < 0;
+    const bool below = e.key != probe.key ? e.key < probe.key
+                                          : compareIds(e.id, e.units, probe.id,
+                                                       probe.units) < 0;
     if (below) {
       lo += half + 1;
       n -= half + 1;
