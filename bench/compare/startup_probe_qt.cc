@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   }
   QTranslator translator;
   const bool loaded = translator.load(QString::fromLocal8Bit(argv[1]));
-  const QString s = loaded ? translator.translate("", "write error") : QString();
+  const QString s =
+      loaded ? translator.translate("", "write error") : QString();
   const long long end = probeNowNs();
   printProbe(end - start, residentKiB());
   return s == QStringLiteral("Schreibfehler") ? 0 : 1;

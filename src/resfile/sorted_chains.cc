@@ -40,7 +40,7 @@ void SortedChains::add(std::uint32_t chain,
   for (std::size_t i = 0; i < members.size(); ++i) {
     const Member& m = members[i];
     ranked.push_back(
-        {Entry{sortedChainKey(m.id, m.units), m.id, m.units, m.slot},
+        {Entry{sortedChainKey(m.id, m.units), m.id, m.record, m.units},
          static_cast<std::uint32_t>(i)});
   }
   auto idOrder = [](const Entry& a, const Entry& b) {
@@ -84,12 +84,13 @@ bool SortedChains::holds(std::uint32_t chain) const {
   return chainOf(chain) != nullptr;
 }
 
-std::int64_t SortedChains::find(std::uint32_t chain, const WChar* id,
-                                std::size_t length, std::size_t* probes) const {
+bool SortedChains::find(std::uint32_t chain, const WChar* id,
+                        std::size_t length, std::size_t* probes,
+                        std::uint64_t* record) const {
   const Chain* c = chainOf(chain);
-  if (c == nullptr) return -1;
-  const Entry probe{sortedChainKey(id, length), id,
-                    static_cast<std::uint32_t>(length), 0};
+  if (c == nullptr) return false;
+  const Entry probe{sortedChainKey(id, length), id, 0,
+                    static_cast<std::uint32_t>(length)};
   const Entry* lo = entries_.data() + c->begin;
   std::size_t n = c->end - c->begin;
   // The first entry not below the probe.
@@ -110,9 +111,10 @@ std::int64_t SortedChains::find(std::uint32_t chain, const WChar* id,
   const Entry* end = entries_.data() + c->end;
   if (lo == end || lo->key != probe.key ||
       compareIds(lo->id, lo->units, id, length) != 0) {
-    return -1;
+    return false;
   }
-  return lo->slot;
+  *record = lo->record;
+  return true;
 }
 
 void SortedChains::clear() noexcept {

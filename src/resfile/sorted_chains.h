@@ -30,11 +30,11 @@ class SortedChains {
   static constexpr std::size_t kLongChain = 16;
 
   // One entry of a chain: its id (the units before the id's first zero
-  // unit, valid as long as the index) and what the table answers for it.
+  // unit, valid as long as the index) and where the table finds its record.
   struct Member {
     const WChar* id;
     std::uint32_t units;
-    std::uint32_t slot;
+    std::uint64_t record;
   };
 
   // Adds chain `chain` (not added before), its entries in walk order.
@@ -46,11 +46,11 @@ class SortedChains {
   // Whether `chain` is one of the sorted chains.
   bool holds(std::uint32_t chain) const;
 
-  // The slot of the first entry in walk order of `chain` whose id is
-  // `length` units equal to id's; -1 when none is. *probes counts the ids
-  // compared. REQUIRES: holds(chain).
-  std::int64_t find(std::uint32_t chain, const WChar* id, std::size_t length,
-                    std::size_t* probes) const;
+  // Whether `chain` has an entry whose id is `length` units equal to id's;
+  // *record is then the record of the first such entry in walk order.
+  // *probes counts the ids compared.
+  bool find(std::uint32_t chain, const WChar* id, std::size_t length,
+            std::size_t* probes, std::uint64_t* record) const;
 
   void clear() noexcept;
   std::size_t memoryUsage() const;
@@ -59,8 +59,8 @@ class SortedChains {
   struct Entry {
     std::uint64_t key;
     const WChar* id;
+    std::uint64_t record;
     std::uint32_t units;
-    std::uint32_t slot;
   };
   struct Chain {
     std::uint32_t chain;
