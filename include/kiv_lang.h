@@ -219,6 +219,74 @@ KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getPluralString(
     kivLangManHandle handle, const kivChar* stringId, uint64_t n,
     const kivChar* fallbackSingular, const kivChar* fallbackPlural);
 
+/* Fallback languages. Sets, after the current language, an ordered list of
+ * catalog entries whose strings answer what the current language lacks,
+ * message by message: kivLangMan_getLocalString, kivLangMan_getPluralString
+ * and their UTF-8 forms ask the current language's file, then each listed
+ * one in turn, then answer the caller's fallback (a plural message is
+ * answered by the first file that has it, with that file's plural rule).
+ * `indexes` holds `count` catalog indexes; each file is loaded once, here
+ * (an index listed twice counts once; the current language's strings are
+ * shared when it is listed), and a miss costs one lookup per file. An index
+ * that is also the current language keeps its place in the list but is not
+ * asked twice while it is current; kivLangMan_setCurrentLang keeps the list
+ * and takes a listed language's strings without loading its file again.
+ * Returns 1 when every listed index is a catalog entry whose file loaded
+ * completely; 0 otherwise, the files that loaded forming the list all the
+ * same. Count 0 clears the list; a negative count, or a null `indexes` with
+ * a positive count, answers 0 and changes nothing. The files of the previous
+ * list that the new one drops are released, with the strings taken from
+ * them. kivLangMan_getCurrentLang, kivLangMan_findLocalFile and
+ * kivLangMan_getDefaultString consider the current language only. Like
+ * kivLangMan_setCurrentLang, this call needs the manager to itself.
+ * Ordinal 20. */
+KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_setFallbackLangs(
+    kivLangManHandle handle, const int32_t* indexes, int32_t count);
+
+/* UTF-8 hosts. kivLangMan_createUtf8 makes a manager as kivLangMan_create
+ * does from UTF-8 arguments (a byte of `directory` or `namePrefix` that is
+ * not part of well-formed UTF-8 is taken as the file name's byte, as the
+ * UTF-16 call's escape says; on Windows such a name matches no file). That
+ * manager keeps the UTF-8 form of every text it may answer: the entries'
+ * texts, made at creation, and each loaded language file's local strings,
+ * made at its load (an unpaired surrogate in a file becomes U+FFFD). The
+ * UTF-8 calls below then answer as their UTF-16 counterparts do, the
+ * identifier compared byte for byte with its UTF-8 form; they allocate
+ * nothing, and their results stay valid as the UTF-16 ones do. On a miss
+ * the caller's own pointer comes back (null included). Managers made by
+ * kivLangMan_create keep no UTF-8 texts and pay nothing for them: on such
+ * a manager the UTF-8 lookups answer the caller's fallback and the UTF-8
+ * getters the empty string. Every other function takes either kind of
+ * manager. The cost (docs/performance.md): per loaded file, the UTF-8 texts
+ * take about 0.84 bytes of heap per byte of the file beside the 1.10 of the
+ * strings themselves, and the load takes about four to five times as long
+ * (a 17 MB file of 100,000 strings: 25 ms instead of 5 ms); a UTF-8 lookup
+ * costs about what a UTF-16 one does.
+ * Ordinals 21 (create), 22, 23 and 24-29 (the six getters, in the order of
+ * their UTF-16 counterparts' ordinals). */
+KIV_LANG_API kivLangManHandle KIV_LANG_CALL kivLangMan_createUtf8(
+    const char* directory, const char* namePrefix, const char* applicationId);
+
+KIV_LANG_API const char* KIV_LANG_CALL kivLangMan_getLocalStringUtf8(
+    kivLangManHandle handle, const char* stringId, const char* fallbackString);
+
+KIV_LANG_API const char* KIV_LANG_CALL kivLangMan_getPluralStringUtf8(
+    kivLangManHandle handle, const char* stringId, uint64_t n,
+    const char* fallbackSingular, const char* fallbackPlural);
+
+KIV_LANG_API const char* KIV_LANG_CALL
+kivLangMan_getEnglishLangNameUtf8(kivLangManHandle handle, int32_t index);
+KIV_LANG_API const char* KIV_LANG_CALL
+kivLangMan_getEnglishSubLangNameUtf8(kivLangManHandle handle, int32_t index);
+KIV_LANG_API const char* KIV_LANG_CALL
+kivLangMan_getLangCommentUtf8(kivLangManHandle handle, int32_t index);
+KIV_LANG_API const char* KIV_LANG_CALL
+kivLangMan_getLangIDUtf8(kivLangManHandle handle, int32_t index);
+KIV_LANG_API const char* KIV_LANG_CALL
+kivLangMan_getNativeLangNameUtf8(kivLangManHandle handle, int32_t index);
+KIV_LANG_API const char* KIV_LANG_CALL
+kivLangMan_getNativeSubLangNameUtf8(kivLangManHandle handle, int32_t index);
+
 #ifdef __cplusplus
 }
 #endif

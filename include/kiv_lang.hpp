@@ -1,24 +1,36 @@
 // SPDX-License-Identifier: MIT
 // kiv_lang.hpp: the C++17 face of kiv_lang, header-only, over the exports
-// of kiv_lang.h (which it includes; link kiv_lang::kiv_lang as for C).
+// of kiv_lang.h (which it includes). Link kiv_lang::cxx: the library, as C
+// links it (kiv_lang::kiv_lang), with the C++17 this header needs.
 //
 //   kiv::LangMan man("lang", "myapp_", "myapp");   // throws kiv::Error
-//   man.selectBestLanguage();                       // the user's choice
+//   man.selectBestLanguage();                       // the user's choices
 //   for (const kiv::Language& lang : man.languages())
 //     std::cout << kiv::toUtf8(lang.nativeName) << '\n';
 //   std::string title = man.tr("Welcome");          // UTF-8 in, UTF-8 out
 //   kiv::TextView save = man.tr(KIV_TEXT("Save"));  // the platform's text
 //   std::string close = man.ptr("menu", "Close");   // msgctxt "menu"
+//   std::string n = man.plural("%d file", "%d files", count);  // ngettext
 //
 // Text: kiv::Char is the library's unit (wchar_t on Windows, char16_t
 // elsewhere), kiv::Text and kiv::TextView the string and view of it (on
 // POSIX std::u16string and std::u16string_view), KIV_TEXT("...") the
 // literal of it. Every lookup has a UTF-8 form taking std::string_view and
-// answering std::string; kiv::toUtf8 and kiv::fromUtf8 convert, and throw
+// answering std::string, through the library's UTF-8 calls: a language
+// file's text never makes it throw (an unpaired surrogate in a file comes
+// out as U+FFFD). kiv::toUtf8 and kiv::fromUtf8 convert, and throw
 // kiv::EncodingError on ill-formed input (an unpaired surrogate; an
 // overlong form, a surrogate, a value above U+10FFFF, a stray or missing
 // continuation byte). Ids and fallbacks with an embedded NUL, which the C
 // functions would cut short, are refused with std::invalid_argument.
+//
+// Fallback languages: selecting by the user's preferences (selectPreferences,
+// selectBestLanguage) makes the first preference the catalog serves current
+// and every further one a fallback, as gettext reads LANGUAGE: a message the
+// current language lacks comes from the next language that has it.
+//
+// xgettext keywords of the calls below (docs/using.md):
+//   --keyword=tr --keyword=ptr:1c,2 --keyword=plural:1,2,3t
 //
 // Lifetimes: a kiv::TextView answered by a manager points into the
 // manager, or is the caller's own id or fallback:
@@ -38,6 +50,7 @@
 #ifndef KIV_LANG_HPP
 #define KIV_LANG_HPP
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +61,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -376,19 +390,33 @@ class LangMan {
  public:
   // Lists the language files of `directory` (empty: the current directory)
   // named `prefix`*.kivLang, with `app` those whose application id is
-  // exactly `app`. Throws Error when the manager cannot be made,
-  // EncodingError when a name does not convert to the library's text and
-  // std::invalid_argument for a NUL within one (which the C function would
-  // cut short).
+  // exactly `app`. Throws Error naming the directory when it does not exist
+  // or cannot be listed (where the C function gives an empty catalog), and
+  // when the manager cannot be made; EncodingError when the prefix or the
+  // application id is not UTF-8 (a directory's name, on POSIX, is bytes and
+  // opens as in C); std::invalid_argument for a NUL within one (which the C
+  // function would cut short). The manager keeps the UTF-8 form of its
+  // texts, which the UTF-8 lookups answer (kivLangMan_createUtf8).
   explicit LangMan(const std::filesystem::path& directory,
                    std::string_view prefix = {},
                    std::optional<std::string_view> app = std::nullopt) {
-    const Text dir = pathText(directory);
-    const Text pre = checkedText(prefix);
-    std::optional<Text> id;
-    if (app) id = checkedText(*app);
-    handle_ =
-        kivLangMan_create(dir.c_str(), pre.c_str(), id ? id->c_str() : nullptr);
+    const std::string dir = pathBytes(directory);
+    checkedText(prefix);
+    if (app) checkedText(*app);
+    const std::string pre(prefix);
+    std::optional<std::string> id;
+    if (app) id = std::string(*app);
+    {
+      std::error_code error;
+      std::filesystem::directory_iterator listing(
+          directory.empty() ? std::filesystem::path(".") : directory, error);
+      if (error) {
+        throw Error("kiv::LangMan: cannot list the directory \"" +
+                    shownPath(directory) + "\": " + error.message());
+      }
+    }
+    handle_ = kivLangMan_createUtf8(dir.c_str(), pre.c_str(),
+                                    id ? id->c_str() : nullptr);
     if (handle_ == nullptr) {
       throw Error("kiv::LangMan: the manager cannot be made");
     }
@@ -525,24 +553,81 @@ class LangMan {
     return std::nullopt;
   }
 
-  // Selects bestLanguage(preferences), by default the user's
-  // (userLanguagePreferences()). Answers the entry selected (nullopt for an
-  // empty catalog, which selects nothing); select's result tells whether
-  // its strings loaded, current() which entry is current.
+  // The languages that answer for `preferences`, as gettext reads
+  // LANGUAGE: each preference the library matches (normalised by
+  // normaliseLanguageTag; those that name no language are passed over), in
+  // order, a regional one followed by the entry of its base language when
+  // the catalog has one (de-ch, then de), then the entry "en-us" when there
+  // is one; each entry once. When no preference matches, bestLanguage's
+  // choice alone. Empty only for an empty catalog.
+  std::vector<std::int32_t> languageChain(
+      const std::vector<std::string>& preferences) const {
+    std::vector<std::int32_t> chain;
+    auto add = [&chain](std::optional<std::int32_t> i) {
+      if (i && std::find(chain.begin(), chain.end(), *i) == chain.end()) {
+        chain.push_back(*i);
+      }
+    };
+    for (const std::string& pref : preferences) {
+      const std::string tag = normaliseLanguageTag(pref);
+      if (tag.empty()) continue;
+      const auto found = findLanguage(tag);
+      if (!found) continue;
+      add(found);
+      const std::size_t dash = tag.find('-');
+      if (dash != std::string::npos) add(exactLanguage(tag.substr(0, dash)));
+    }
+    if (chain.empty()) {
+      add(bestLanguage(preferences));
+    } else {
+      add(exactLanguage("en-us"));
+    }
+    return chain;
+  }
+
+  // Makes the listed entries, in order, the fallbacks of the current
+  // language (kivLangMan_setFallbackLangs); an empty list clears them. False
+  // when an index is outside the catalog or a file does not load (the
+  // others still answer). Invalidates the views of earlier lookups that
+  // came from a dropped fallback.
+  bool setFallbacks(const std::vector<std::int32_t>& indexes) {
+    return kivLangMan_setFallbackLangs(
+               handle_, indexes.data(),
+               static_cast<std::int32_t>(indexes.size())) == 1;
+  }
+
+  // Selects the first of languageChain(preferences) and makes the others
+  // its fallbacks. Answers the entry selected (nullopt for an empty
+  // catalog, which selects nothing and clears the fallbacks); current()
+  // tells which entry is current.
+  std::optional<std::int32_t> selectPreferences(
+      const std::vector<std::string>& preferences) {
+    const std::vector<std::int32_t> chain = languageChain(preferences);
+    if (chain.empty()) {
+      setFallbacks({});
+      return std::nullopt;
+    }
+    select(chain.front());
+    setFallbacks(std::vector<std::int32_t>(chain.begin() + 1, chain.end()));
+    return chain.front();
+  }
+
+  // selectPreferences over the given preferences, by default the user's
+  // (userLanguagePreferences()).
   std::optional<std::int32_t> selectBestLanguage(
       const std::vector<std::string>& preferences) {
-    const auto best = bestLanguage(preferences);
-    if (best) select(best);
-    return best;
+    return selectPreferences(preferences);
   }
   std::optional<std::int32_t> selectBestLanguage() {
-    return selectBestLanguage(userLanguagePreferences());
+    return selectPreferences(userLanguagePreferences());
   }
 
   // ---- Strings -----------------------------------------------------------
-  // xgettext --keyword=tr --keyword=ptr:1c,2 extracts the ids of the
-  // UTF-8 forms and of u"..." (L"...") literals, with ptr's context as the
-  // msgctxt; it does not look inside KIV_TEXT(...).
+  // xgettext --keyword=tr --keyword=ptr:1c,2 --keyword=plural:1,2,3t
+  // extracts the ids of the UTF-8 forms and of u"..." (L"...") literals,
+  // with ptr's context as the msgctxt and plural's two texts as msgid and
+  // msgid_plural; it does not look inside KIV_TEXT(...).
+  // Each lookup asks the current language, then each fallback in order.
 
   // The current language's local string for `id`, else `id` itself (as
   // gettext answers the msgid).
@@ -573,36 +658,118 @@ class LangMan {
   }
   TextView ptr(Id, Id) const&& = delete;
 
-  // The current language's form of `id` for the count `n` (the library's
-  // plural export), else `singular` for n == 1 and `plural` otherwise, as
-  // the library decides.
-  TextView plural(Id id, std::uint64_t n, Id singular, Id plural) const& {
+  // The form of the plural message `singular` for the count `n` (looked
+  // up with the singular as its id, as ngettext takes its msgid), else
+  // `singular` for n == 1 and `plural` otherwise, as the library decides.
+  TextView plural(Id singular, Id plural, std::uint64_t n) const& {
+    const Char* s = kivLangMan_getPluralString(
+        handle_, singular.c_str(), n, singular.c_str(), plural.c_str());
+    return s != nullptr ? TextView(s)
+                        : TextView(n == 1 ? singular.c_str() : plural.c_str());
+  }
+  std::string plural(std::string_view singular, std::string_view plural,
+                     std::uint64_t n) const& {
+    return utf8Plural(singular, n, singular, plural);
+  }
+  TextView plural(Id, Id, std::uint64_t) const&& = delete;
+
+  // The same with an id of its own, which repeats the singular in the
+  // common case and which xgettext cannot pair with the message's texts:
+  // use plural(singular, plural, n).
+  [[deprecated("use plural(singular, plural, n)")]] TextView plural(
+      Id id, std::uint64_t n, Id singular, Id plural) const& {
     const Char* s = kivLangMan_getPluralString(
         handle_, id.c_str(), n, singular.c_str(), plural.c_str());
     return s != nullptr ? TextView(s)
                         : TextView(n == 1 ? singular.c_str() : plural.c_str());
   }
-  std::string plural(std::string_view id, std::uint64_t n,
-                     std::string_view singular,
-                     std::string_view plural) const& {
-    const Text i = checkedText(id);
-    const Text one = checkedText(singular);
-    const Text many = checkedText(plural);
-    return toUtf8(this->plural(Id(i), n, Id(one), Id(many)));
+  [[deprecated("use plural(singular, plural, n)")]] std::string plural(
+      std::string_view id, std::uint64_t n, std::string_view singular,
+      std::string_view plural) const& {
+    return utf8Plural(id, n, singular, plural);
   }
   TextView plural(Id, std::uint64_t, Id, Id) const&& = delete;
 
  private:
-  static Text pathText(const std::filesystem::path& path) {
+  // The directory as kivLangMan_createUtf8 takes it: on POSIX the name's
+  // bytes as they are, on Windows its UTF-8 form.
+  static std::string pathBytes(const std::filesystem::path& path) {
 #if defined(_WIN32)
-    Text t(path.native());
+    std::string bytes = toUtf8(TextView(path.native()));
 #else
-    Text t = fromUtf8(path.native());
+    std::string bytes = path.native();
 #endif
-    if (t.find(Char(0)) != Text::npos) {
+    if (bytes.find('\0') != std::string::npos) {
       throw std::invalid_argument("kiv::LangMan: a path with an embedded NUL");
     }
-    return t;
+    return bytes;
+  }
+
+  // A path for a message: its name with bytes that are not UTF-8 shown as
+  // \xHH.
+  static std::string shownPath(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    try {
+      return toUtf8(TextView(path.native()));
+    } catch (const EncodingError&) {
+      return "(a name with an unpaired surrogate)";
+    }
+#else
+    std::string shown;
+    const std::string& bytes = path.native();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      // Each byte that does not begin a well-formed sequence is escaped.
+      std::size_t length = 1;
+      try {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        fromUtf8(std::string_view(bytes).substr(i, length));
+      } catch (const EncodingError&) {
+        static const char kHex[] = "0123456789abcdef";
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        shown += "\\x";
+        shown += kHex[c >> 4];
+        shown += kHex[c & 15];
+        continue;
+      }
+      shown.append(bytes, i, length);
+      i += length - 1;
+    }
+    return shown;
+#endif
+  }
+
+  // The entry whose tag equals `tag` (ASCII case ignored), or nullopt.
+  std::optional<std::int32_t> exactLanguage(std::string_view tag) const {
+    const std::int32_t count = kivLangMan_getLangCount(handle_);
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::string_view entry = kivLangMan_getLangIDUtf8(handle_, i);
+      if (entry.size() == tag.size() &&
+          std::equal(entry.begin(), entry.end(), tag.begin(),
+                     [](char a, char b) {
+                       return detail::asciiLower(a) == detail::asciiLower(b);
+                     })) {
+        return i;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::string utf8Plural(std::string_view id, std::uint64_t n,
+                         std::string_view singular,
+                         std::string_view plural) const {
+    const std::string i = checkedUtf8(id);
+    const std::string one = checkedUtf8(singular);
+    const std::string many = checkedUtf8(plural);
+    const char* s = kivLangMan_getPluralStringUtf8(handle_, i.c_str(), n,
+                                                   one.c_str(), many.c_str());
+    return s != nullptr ? std::string(s) : (n == 1 ? one : many);
+  }
+
+  // The text as the UTF-8 calls take it, after the checks of checkedText.
+  static std::string checkedUtf8(std::string_view utf8) {
+    checkedText(utf8);
+    return std::string(utf8);
   }
 
   static Text checkedText(std::string_view utf8) {
@@ -619,9 +786,9 @@ class LangMan {
   }
 
   std::string utf8Lookup(std::string_view id, std::string_view fallback) const {
-    const Text i = checkedText(id);
-    const Char* s = kivLangMan_getLocalString(handle_, i.c_str(), nullptr);
-    return s != nullptr ? toUtf8(s) : std::string(fallback);
+    const std::string i = checkedUtf8(id);
+    const char* s = kivLangMan_getLocalStringUtf8(handle_, i.c_str(), nullptr);
+    return s != nullptr ? std::string(s) : std::string(fallback);
   }
 
   kivLangManHandle handle_ = nullptr;

@@ -128,6 +128,40 @@ TEST_F(AllocationFailureTest, SelectionFailsCleanly) {
   EXPECT_TRUE(sawFailure);
 }
 
+// The fallback list and the UTF-8 texts under the same failures: the call
+// answers false or, having completed, true with every string there.
+TEST_F(AllocationFailureTest, FallbackListFailsCleanly) {
+  LangMan man(dir_.wide().c_str(), u"", u"App", TextForms::kUtf16AndUtf8);
+  const std::int32_t de = man.findLangWithMatchingID(u"de-de");
+  ASSERT_GE(de, 0);
+  bool completed = false;
+  bool sawFailure = false;
+  for (long k = 1; k < kMaxSteps && !completed; ++k) {
+    ASSERT_TRUE(man.setFallbackLangs(nullptr, 0));
+    bool listed = false;
+    {
+      FailAllocation failing(k);
+      listed = man.setFallbackLangs(&de, 1);
+      completed = !injectedFailureHappened();
+    }
+    if (completed) {
+      EXPECT_TRUE(listed) << k;
+    }
+    if (!listed) sawFailure = true;
+    const char fallback[] = "fallback";
+    const char* hello = man.getLocalStringUtf8("hello", fallback);
+    const WChar* hello16 = man.getLocalString(u"hello", u"");
+    if (listed) {
+      EXPECT_STREQ(hello, "Hallo") << k;
+      EXPECT_EQ(WString(hello16), u"Hallo") << k;
+    } else {
+      EXPECT_EQ(hello, fallback) << k;
+    }
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(sawFailure);
+}
+
 TEST_F(AllocationFailureTest, ExportsNeverThrow) {
   const WString dir = dir_.wide();
   bool completed = false;
