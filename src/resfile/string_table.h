@@ -95,8 +95,12 @@ class StringTable {
   // trust, so a reader that builds its own index checks it (see Utf8Table).
   template <typename Visit>
   void forEachEntry(Visit&& visit) const {
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-      visit(entryOf(static_cast<std::uint32_t>(i)));
+    // The records kept lie one after the other from the block's start.
+    const std::uint8_t* at = payload_.get();
+    for (std::int32_t i = 0; i < count_; ++i) {
+      const StringEntry* entry = reinterpret_cast<const StringEntry*>(at);
+      if (entry->id() != nullptr) visit(entry);
+      at = StringEntry::after(entry->extraField());
     }
   }
 
