@@ -7,6 +7,9 @@
 //   Lookup/long: every msgid of coreutils' German catalog, against dgettext
 //     on the original catalog and against the string-table hash alone;
 //   Lookup/missing: ids that the file lacks, against the same two;
+//   Lookup/fallback: the short ids on a manager whose current language
+//     lacks them and whose fallback has them, against a miss in a manager
+//     of the first file and a hit in one of the second;
 //   Load: kivLangMan_setCurrentLang of the 100,000-record file, against
 //     reading the file whole and making the same std::u16strings;
 //   Load/floor: one read of the file and every id hashed where it lies;
@@ -177,6 +180,56 @@ void icuLookup(benchmark::State& state, const CompareInputs& in,
   finishLookups(state, found);
 }
 
+// Hits answered by the second language: the current one (fr-fr) lacks
+// every id, the fallback (de-de) has it.
+void kivFallbackLookup(benchmark::State& state, const CompareInputs& in) {
+  const std::u16string dir = in.chainDir.u16string();
+  kivLangManHandle h = kivLangMan_create(dir.c_str(), kBenchPrefix, nullptr);
+  const std::int32_t fr = kivLangMan_findLangWithMatchingID(h, u"fr-fr");
+  const std::int32_t de = kivLangMan_findLangWithMatchingID(h, u"de-de");
+  if (h == nullptr || fr < 0 || de < 0 ||
+      kivLangMan_setCurrentLang(h, fr) != 1 ||
+      kivLangMan_setFallbackLangs(h, &de, 1) != 1) {
+    kivLangMan_destroy(h);
+    return state.SkipWithError("the fallback chain did not load");
+  }
+  const std::vector<std::u16string>& keys = in.shortHits.wide;
+  std::size_t i = 0;
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    const kivChar* s = kivLangMan_getLocalString(h, keys[i].c_str(), kFallback);
+    benchmark::DoNotOptimize(s);
+    found += s != kFallback;
+    if (++i == keys.size()) i = 0;
+  }
+  kivLangMan_destroy(h);
+  finishLookups(state, found);
+}
+
+// The same ids, each looked up in a manager of the fr-fr file alone (a
+// miss) and then in one of the de-de file alone (the hit): the two probes
+// that the chain's answer cannot do without.
+void missThenHit(benchmark::State& state, const CompareInputs& in) {
+  Manager other(in.otherDir);
+  Manager german(in.shortDir);
+  if (!other.ok() || !german.ok()) {
+    return state.SkipWithError("the language files did not load");
+  }
+  const std::vector<std::u16string>& keys = in.shortHits.wide;
+  std::size_t i = 0;
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    const kivChar* miss =
+        kivLangMan_getLocalString(other.get(), keys[i].c_str(), nullptr);
+    const kivChar* s = kivLangMan_getLocalString(
+        german.get(), keys[i].c_str(), miss == nullptr ? kFallback : miss);
+    benchmark::DoNotOptimize(s);
+    found += s != kFallback;
+    if (++i == keys.size()) i = 0;
+  }
+  finishLookups(state, found);
+}
+
 void mapLookup(benchmark::State& state, const CompareInputs& in,
                const IdOrder& ids) {
   const std::vector<std::u16string>& keys = ids.wide;
@@ -316,6 +369,9 @@ std::vector<Comparison> comparisons() {
        "Lookup/long/hash_only", 1.3, "ratio <= 1.3"},
       {"long ids (coreutils), hits", "Lookup/long/kiv_lang", "Lookup/long/qt",
        1.0 / 3, "at least 3x faster (ratio <= 0.333)"},
+      {"short ids, hits in the second language", "Lookup/fallback/kiv_lang",
+       "Lookup/fallback/miss_then_hit", 1.0,
+       "at most one probe more than a hit (ratio <= 1)"},
       {"short ids, misses", "Lookup/missing/kiv_lang",
        "Lookup/missing/dgettext", 0, ""},
       {"short ids, misses", "Lookup/missing/kiv_lang",
@@ -375,6 +431,10 @@ int main(int argc, char** argv) {
     qtLookup(s, c.longDir, c.longQm, c.longHits,
              c.longProblem.empty() ? c.longQtProblem : c.longProblem);
   });
+  reg("Lookup/fallback/kiv_lang",
+      [&](benchmark::State& s) { kivFallbackLookup(s, c); });
+  reg("Lookup/fallback/miss_then_hit",
+      [&](benchmark::State& s) { missThenHit(s, c); });
   reg("Lookup/missing/kiv_lang",
       [&](benchmark::State& s) { kivLookup(s, c.shortDir, c.shortMisses); });
   reg("Lookup/missing/dgettext", [&](benchmark::State& s) {

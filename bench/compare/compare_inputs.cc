@@ -94,6 +94,26 @@ void prepareShort(CompareInputs& in) {
   in.icuProblem = buildIcuBundle(in.icuDir, messages);
 }
 
+// The fallback chain's inputs: a file of the short misses' ids (fr-fr)
+// alone, and beside a copy of the short file.
+void prepareChain(CompareInputs& in) {
+  std::fprintf(stderr, "writing the languages of the fallback chain\n");
+  in.otherDir = in.temp.path() / "other";
+  in.chainDir = in.temp.path() / "chain";
+  std::filesystem::create_directory(in.otherDir);
+  std::filesystem::create_directory(in.chainDir);
+  LangFileContent other = makeBenchContent(CompareInputs::kRecords);
+  int i = 0;
+  for (StringRecord& r : other.tables.back().records) {
+    r.id.assign(benchMissingId(i++).c_str());
+  }
+  writeLanguage(in.otherDir, u"fr-fr", other);
+  std::filesystem::copy_file(in.otherDir / "kivbench_fr-fr.kivLang",
+                             in.chainDir / "kivbench_fr-fr.kivLang");
+  std::filesystem::copy_file(in.shortFile,
+                             in.chainDir / "kivbench_de-de.kivLang");
+}
+
 void prepareLong(CompareInputs& in, const std::string& kivlangPath) {
   std::fprintf(stderr,
                "turning coreutils' German catalog into a language file\n");
@@ -172,6 +192,7 @@ void prepareCatalog(CompareInputs& in) {
 
 void prepareInputs(CompareInputs& in, const std::string& kivlangPath) {
   prepareShort(in);
+  prepareChain(in);
   prepareLong(in, kivlangPath);
   prepareCatalog(in);
   if (!in.gettextProblem.empty()) {

@@ -37,7 +37,11 @@ struct CompareInputs {
   std::filesystem::path catalogDir;    // 200 language files
   std::filesystem::path companionDir;  // 2,000 companion files
   std::filesystem::path oneLangDir;    // one small de-de language file
-  std::string shortFile;               // path of the 100,000-record file
+  // fr-fr, whose 100,000 ids are the short misses, and de-de, the short
+  // file: a language that lacks every short id and one that has them.
+  std::filesystem::path chainDir;
+  std::filesystem::path otherDir;  // the fr-fr file alone
+  std::string shortFile;           // path of the 100,000-record file
   std::int64_t shortFileSize = 0;
 
   IdOrder shortHits;    // every id of the 100,000-record file, shuffled
