@@ -219,6 +219,111 @@ KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getPluralString(
     kivLangManHandle handle, const kivChar* stringId, uint64_t n,
     const kivChar* fallbackSingular, const kivChar* fallbackPlural);
 
+/* Messages. A message pattern holds the places where arguments go, in one
+ * of two syntaxes (see docs/messages.md):
+ *   KIV_FORMAT_PRINTF: C's conversions d i u o x X c s f F e E g G a A and
+ *     %%, with flags, width, precision (also * and *n$), every length
+ *     modifier (hh h l ll j z t L q, and I I32 I64 on every platform) and
+ *     positions %n$ (all or none in one message). Numbers are written as
+ *     the GNU C library writes them, on every platform. Integer lengths
+ *     convert the value as C does: hh to 8 bits, h to 16, none and I32 to
+ *     32, all others to 64.
+ *   KIV_FORMAT_BRACES: {0} (position from 0), {name}, and
+ *     {name, select, female {...} male {...} other {...}} (nested; other
+ *     required); {{ and }} are literal braces outside a select's branch.
+ * Arguments a pattern does not use are allowed, so that a translation may
+ * leave one out or put them in any order. */
+#define KIV_FORMAT_PRINTF 1
+#define KIV_FORMAT_BRACES 2
+
+/* kivFormatArg.type: which member of `value` holds the argument. */
+#define KIV_ARG_INT 1    /* value.i, signed */
+#define KIV_ARG_UINT 2   /* value.u, unsigned */
+#define KIV_ARG_DOUBLE 3 /* value.d */
+#define KIV_ARG_UTF8 4   /* value.text: UTF-8 bytes */
+#define KIV_ARG_UTF16 5  /* value.text: kivChar units */
+#define KIV_ARG_CHAR 6   /* value.u: one Unicode code point */
+
+/* kivFormatArg.flags: KIV_ARG_COUNT marks the plural count of
+ * kivLangMan_getFormattedString (an integer argument). */
+#define KIV_ARG_COUNT 1
+
+/* One argument of a message. `name` (ASCII letters, digits and '_',
+ * zero-terminated; may be null) is what a brace placeholder may call it
+ * by; every argument is also reached by its position. A text's `length`
+ * counts its units; -1 means up to its terminating zero; a null `units`
+ * writes "(null)". */
+typedef struct kivFormatArg {
+  const char* name;
+  int32_t type;
+  int32_t flags;
+  union {
+    int64_t i;
+    uint64_t u;
+    double d;
+    struct {
+      const void* units;
+      int64_t length;
+    } text;
+  } value;
+} kivFormatArg;
+
+/* Why a format failed, and where: `offset` counts code units of the
+ * pattern. */
+#define KIV_FORMAT_ERROR_SYNTAX 1      /* the pattern does not parse */
+#define KIV_FORMAT_ERROR_MISSING_ARG 2 /* no such argument */
+#define KIV_FORMAT_ERROR_WRONG_TYPE 3  /* the argument does not fit */
+#define KIV_FORMAT_ERROR_MIXED 4       /* numbered and unnumbered */
+#define KIV_FORMAT_ERROR_NO_OTHER 5    /* a select without `other` */
+#define KIV_FORMAT_ERROR_TOO_LARGE   \
+  6 /* a number beyond INT32_MAX, or \
+       nesting too deep */
+#define KIV_FORMAT_ERROR_BAD_CALL     \
+  7 /* a null pattern, a bad count or \
+       size, more than 64 arguments,  \
+       an unknown syntax or type */
+#define KIV_FORMAT_ERROR_NO_TEXT        \
+  8 /* nothing to format: no string and \
+       a null fallback */
+typedef struct kivFormatError {
+  int32_t code;
+  int32_t reserved;
+  int64_t offset;
+} kivFormatError;
+
+/* Formats the zero-terminated `pattern` in `syntax` from `argCount` (0 to
+ * 64) arguments into `buffer` (`bufferSize` units, terminator included)
+ * and returns the length of the whole message in units, terminator not
+ * counted: a return of bufferSize or more means the buffer was too short;
+ * it then holds the message's beginning, cut at a character's boundary,
+ * and a terminator. A null buffer with size 0 only measures. Nothing is
+ * allocated. On an error returns -1, leaves the empty string in the buffer
+ * and fills `*error` when `error` is not null. Ordinal 17. */
+KIV_LANG_API int64_t KIV_LANG_CALL kivLangMan_formatMessage(
+    int32_t syntax, const kivChar* pattern, const kivFormatArg* args,
+    int32_t argCount, kivChar* buffer, int64_t bufferSize,
+    kivFormatError* error);
+
+/* Looks `stringId` up in the current language and formats what it finds
+ * as kivLangMan_formatMessage does. When an argument carries
+ * KIV_ARG_COUNT, the plural form for its value is taken, as
+ * kivLangMan_getPluralString does (fallbackPlural may then be null for
+ * fallbackSingular); without one, the local string or fallbackSingular.
+ * A translation that does not format (a translator's error) gives way to
+ * the fallback's message, so that the user still reads a sentence; the
+ * error is answered only when the fallback fails too. Ordinal 18. */
+KIV_LANG_API int64_t KIV_LANG_CALL kivLangMan_getFormattedString(
+    kivLangManHandle handle, const kivChar* stringId,
+    const kivChar* fallbackSingular, const kivChar* fallbackPlural,
+    int32_t syntax, const kivFormatArg* args, int32_t argCount, kivChar* buffer,
+    int64_t bufferSize, kivFormatError* error);
+
+/* kivLangMan_formatMessage for a UTF-8 pattern into a UTF-8 buffer
+ * (lengths in bytes). Ordinal 19. */
+KIV_LANG_API int64_t KIV_LANG_CALL kivLangMan_formatMessageUtf8(
+    int32_t syntax, const char* pattern, const kivFormatArg* args,
+    int32_t argCount, char* buffer, int64_t bufferSize, kivFormatError* error);
+
 /* Fallback languages. Sets, after the current language, an ordered list of
  * catalog entries whose strings answer what the current language lacks,
  * message by message: kivLangMan_getLocalString, kivLangMan_getPluralString

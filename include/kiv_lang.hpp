@@ -62,6 +62,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -382,6 +383,212 @@ inline std::vector<std::string> userLanguagePreferences() {
 #endif
 }
 
+// ---- Messages ------------------------------------------------------------
+// kiv::format("%2$s: %1$d files", n, dir) formats a printf pattern,
+// kiv::formatNamed("{who} sent {0}", file, kiv::arg("who", name)) a brace
+// pattern (docs/messages.md has both syntaxes), through the library's one
+// engine: numbers are written as the GNU C library writes them on every
+// platform. A UTF-8 pattern (std::string_view) gives std::string, a
+// TextView pattern gives Text. Arguments: integers, floating point (long
+// double as double), char16_t and char32_t as one code point, text as
+// const char*, std::string or std::string_view (UTF-8) and as const Char*,
+// Text, TextView or char16_t strings (UTF-16); any other type does not
+// compile. A pattern that does
+// not fit its arguments throws kiv::FormatError.
+
+// A message that does not format: what() names the kind and the offset
+// (in code units of the pattern) of the first error.
+class FormatError : public Error {
+ public:
+  FormatError(int code, std::int64_t offset)
+      : Error("kiv::format: " + describe(code) + " at offset " +
+              std::to_string(offset)),
+        code_(code),
+        offset_(offset) {}
+  // A KIV_FORMAT_ERROR_* value.
+  int code() const { return code_; }
+  std::int64_t offset() const { return offset_; }
+
+ private:
+  static std::string describe(int code) {
+    switch (code) {
+      case KIV_FORMAT_ERROR_SYNTAX:
+        return "the pattern does not parse";
+      case KIV_FORMAT_ERROR_MISSING_ARG:
+        return "no such argument";
+      case KIV_FORMAT_ERROR_WRONG_TYPE:
+        return "the argument's type does not fit the conversion";
+      case KIV_FORMAT_ERROR_MIXED:
+        return "numbered and unnumbered conversions together";
+      case KIV_FORMAT_ERROR_NO_OTHER:
+        return "a select without its other branch";
+      case KIV_FORMAT_ERROR_TOO_LARGE:
+        return "a number or nesting too large";
+      case KIV_FORMAT_ERROR_NO_TEXT:
+        return "no text to format";
+      default:
+        return "the call cannot be made";
+    }
+  }
+
+  int code_;
+  std::int64_t offset_;
+};
+
+namespace detail {
+
+template <typename T>
+struct NamedArg {
+  const char* name;
+  const T& value;
+};
+
+template <typename T>
+struct CountArg {
+  T value;
+};
+
+template <typename T>
+inline constexpr bool kAlwaysFalse = false;
+
+template <typename T>
+kivFormatArg argOf(const T& v) {
+  kivFormatArg a{};
+  using U = std::decay_t<T>;
+  if constexpr (std::is_same_v<U, bool>) {
+    static_assert(kAlwaysFalse<T>, "kiv::format: bool is not an argument");
+  } else if constexpr (std::is_same_v<U, char16_t> ||
+                       std::is_same_v<U, char32_t> ||
+                       std::is_same_v<U, wchar_t>) {
+    a.type = KIV_ARG_CHAR;
+    a.value.u = static_cast<std::uint64_t>(v);
+  } else if constexpr (std::is_same_v<U, char>) {
+    a.type = KIV_ARG_CHAR;
+    a.value.u = static_cast<unsigned char>(v);
+  } else if constexpr (std::is_integral_v<U> && std::is_signed_v<U>) {
+    a.type = KIV_ARG_INT;
+    a.value.i = static_cast<std::int64_t>(v);
+  } else if constexpr (std::is_integral_v<U> || std::is_enum_v<U>) {
+    static_assert(std::is_integral_v<U>, "kiv::format: pass an enum's value");
+    a.type = KIV_ARG_UINT;
+    a.value.u = static_cast<std::uint64_t>(v);
+  } else if constexpr (std::is_floating_point_v<U>) {
+    a.type = KIV_ARG_DOUBLE;
+    a.value.d = static_cast<double>(v);
+  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    const std::string_view s(v);
+    a.type = KIV_ARG_UTF8;
+    a.value.text.units = s.data();
+    a.value.text.length = static_cast<std::int64_t>(s.size());
+  } else if constexpr (std::is_convertible_v<const T&, TextView>) {
+    const TextView s(v);
+    a.type = KIV_ARG_UTF16;
+    a.value.text.units = s.data();
+    a.value.text.length = static_cast<std::int64_t>(s.size());
+  } else if constexpr (std::is_convertible_v<const T&, std::u16string_view>) {
+    // char16_t text is UTF-16 on Windows too, where Char is wchar_t.
+    const std::u16string_view s(v);
+    a.type = KIV_ARG_UTF16;
+    a.value.text.units = s.data();
+    a.value.text.length = static_cast<std::int64_t>(s.size());
+  } else {
+    static_assert(kAlwaysFalse<T>, "kiv::format: unsupported argument type");
+  }
+  return a;
+}
+
+template <typename T>
+kivFormatArg argOf(const NamedArg<T>& named) {
+  kivFormatArg a = argOf(named.value);
+  a.name = named.name;
+  return a;
+}
+
+template <typename T>
+kivFormatArg argOf(const CountArg<T>& count) {
+  kivFormatArg a = argOf(count.value);
+  a.flags = KIV_ARG_COUNT;
+  return a;
+}
+
+// Runs `call(buffer, size)` (an export answering the length needed) with
+// a buffer on the stack, and again with one of the needed size when that
+// was too short.
+template <typename String, typename Call>
+String formatted(Call call) {
+  using Unit = typename String::value_type;
+  Unit small[256];
+  kivFormatError error{};
+  std::int64_t n = call(small, std::int64_t{256}, &error);
+  if (n < 0) throw FormatError(error.code, error.offset);
+  if (n < 256) return String(small, static_cast<std::size_t>(n));
+  String out(static_cast<std::size_t>(n) + 1, Unit(0));
+  n = call(&out[0], static_cast<std::int64_t>(out.size()), &error);
+  if (n < 0) throw FormatError(error.code, error.offset);
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+template <typename... Args>
+std::string formatUtf8(int syntax, std::string_view pattern,
+                       const Args&... args) {
+  const std::string p(pattern);
+  const kivFormatArg list[sizeof...(Args) + 1] = {argOf(args)...};
+  return formatted<std::string>(
+      [&](char* buffer, std::int64_t size, kivFormatError* error) {
+        return kivLangMan_formatMessageUtf8(
+            syntax, p.c_str(), list, static_cast<std::int32_t>(sizeof...(Args)),
+            buffer, size, error);
+      });
+}
+
+template <typename... Args>
+Text formatText(int syntax, TextView pattern, const Args&... args) {
+  const Text p(pattern);
+  const kivFormatArg list[sizeof...(Args) + 1] = {argOf(args)...};
+  return formatted<Text>([&](Char* buffer, std::int64_t size,
+                             kivFormatError* error) {
+    return kivLangMan_formatMessage(syntax, p.c_str(), list,
+                                    static_cast<std::int32_t>(sizeof...(Args)),
+                                    buffer, size, error);
+  });
+}
+
+}  // namespace detail
+
+// An argument a brace pattern calls by name: kiv::arg("count", n). The
+// name is ASCII letters, digits and '_'; the value is referred to, so the
+// call must stay within the full expression that formats.
+template <typename T>
+detail::NamedArg<T> arg(const char* name, const T& value) {
+  return detail::NamedArg<T>{name, value};
+}
+
+// The count that chooses a plural form in LangMan::formatPlural; it is an
+// argument like the others too.
+template <typename T>
+detail::CountArg<T> count(T n) {
+  static_assert(std::is_integral_v<T>, "kiv::count: an integer count");
+  return detail::CountArg<T>{n};
+}
+
+template <typename... Args>
+std::string format(std::string_view pattern, const Args&... args) {
+  return detail::formatUtf8(KIV_FORMAT_PRINTF, pattern, args...);
+}
+template <typename... Args>
+Text format(TextView pattern, const Args&... args) {
+  return detail::formatText(KIV_FORMAT_PRINTF, pattern, args...);
+}
+template <typename... Args>
+std::string formatNamed(std::string_view pattern, const Args&... args) {
+  return detail::formatUtf8(KIV_FORMAT_BRACES, pattern, args...);
+}
+template <typename... Args>
+Text formatNamed(TextView pattern, const Args&... args) {
+  return detail::formatText(KIV_FORMAT_BRACES, pattern, args...);
+}
+
 // A language manager over one directory of language files: move-only, the
 // C handle freed on destruction. A moved-from manager holds no handle: it
 // lists no languages, selects nothing and answers every lookup with its
@@ -690,7 +897,66 @@ class LangMan {
   }
   TextView plural(Id, std::uint64_t, Id, Id) const&& = delete;
 
+  // ---- Messages ----------------------------------------------------------
+  // xgettext --keyword=format --keyword=formatNamed
+  // --keyword=formatPlural:1,2 --flag=format:1:c-format extracts them.
+
+  // The current language's text for `id` (else `id` itself) formatted as
+  // a printf pattern; a translation that does not format gives way to
+  // `id`'s message. Throws FormatError when that fails too.
+  template <typename... Args>
+  std::string format(std::string_view id, const Args&... args) const& {
+    return utf8Message(KIV_FORMAT_PRINTF, id, id, args...);
+  }
+  template <typename... Args>
+  Text format(Id id, const Args&... args) const& {
+    return textMessage(KIV_FORMAT_PRINTF, id.c_str(), id.c_str(), args...);
+  }
+  // The same for a brace pattern.
+  template <typename... Args>
+  std::string formatNamed(std::string_view id, const Args&... args) const& {
+    return utf8Message(KIV_FORMAT_BRACES, id, id, args...);
+  }
+  template <typename... Args>
+  Text formatNamed(Id id, const Args&... args) const& {
+    return textMessage(KIV_FORMAT_BRACES, id.c_str(), id.c_str(), args...);
+  }
+  // A plural message (printf syntax) looked up by `singular`: the form the
+  // language's rule gives for the argument wrapped in kiv::count(n), else
+  // `singular` for 1 and `plural` otherwise.
+  template <typename... Args>
+  std::string formatPlural(std::string_view singular, std::string_view plural,
+                           const Args&... args) const& {
+    return utf8Message(KIV_FORMAT_PRINTF, singular, plural, args...);
+  }
+
  private:
+  template <typename... Args>
+  std::string utf8Message(int syntax, std::string_view id,
+                          std::string_view plural, const Args&... args) const {
+    const Text i = checkedText(id);
+    const Text many = checkedText(plural);
+    return toUtf8(textMessage(syntax, i.c_str(), many.c_str(), args...));
+  }
+
+  template <typename... Args>
+  Text textMessage(int syntax, const Char* id, const Char* plural,
+                   const Args&... args) const {
+    const kivFormatArg list[sizeof...(Args) + 1] = {detail::argOf(args)...};
+    return detail::formatted<Text>(
+        [&](Char* buffer, std::int64_t size, kivFormatError* error) {
+          // A moved-from manager formats the caller's own text.
+          if (handle_ == nullptr) {
+            return kivLangMan_formatMessage(
+                syntax, id, list, static_cast<std::int32_t>(sizeof...(Args)),
+                buffer, size, error);
+          }
+          return kivLangMan_getFormattedString(
+              handle_, id, id, plural, syntax, list,
+              static_cast<std::int32_t>(sizeof...(Args)), buffer, size, error);
+        });
+  }
+
   // The directory as kivLangMan_createUtf8 takes it: on POSIX the name's
   // bytes as they are, on Windows its UTF-8 form.
   static std::string pathBytes(const std::filesystem::path& path) {

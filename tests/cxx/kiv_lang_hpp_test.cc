@@ -635,4 +635,88 @@ TEST_F(HppTest, PluralUsesTheLibrarysPluralLookup) {
 #endif
 }
 
+// ---- Messages ------------------------------------------------------------
+
+TEST(Format, TypedArgumentsInBothSyntaxesAndEncodings) {
+  const std::string where = "/tmp";
+  const std::u16string who = u"Zo\u00EB";
+  EXPECT_EQ(kiv::format("%2$s: %1$d files, %3$.2f%%", 3, where, 99.5),
+            "/tmp: 3 files, 99.50%");
+  EXPECT_EQ(kiv::format("%llu|%hhd|%c|%lc|%s", std::uint64_t{1} << 63, -1, 'x',
+                        U'\u00E9', "lit"),
+            "9223372036854775808|-1|x|\xC3\xA9|lit");
+  EXPECT_EQ(kiv::format("%s", std::string_view("abc", 2)), "ab");
+  EXPECT_EQ(kiv::format("%s sent", KIV_TEXT("Zo\u00EB")), "Zo\xC3\xAB sent");
+  EXPECT_EQ(kiv::formatNamed("{who} sent {0} ({n})", 7, kiv::arg("who", who),
+                             kiv::arg("n", 2.5)),
+            "Zo\xC3\xAB sent 7 (2.5)");
+  EXPECT_EQ(kiv::formatNamed(KIV_TEXT("{0, select, f {sie} other {es}}"), "f"),
+            KIV_TEXT("sie"));
+  EXPECT_EQ(kiv::format(KIV_TEXT("%1$s=%2$x"), "k", 255u), KIV_TEXT("k=ff"));
+  // Longer than the first buffer the header tries.
+  EXPECT_EQ(kiv::format("%300d|", 1), std::string(299, ' ') + "1|");
+  EXPECT_EQ(kiv::format(KIV_TEXT("%-300s|"), "a"),
+            KIV_TEXT("a") + kiv::Text(299, KIV_TEXT(' ')) + KIV_TEXT("|"));
+}
+
+TEST(Format, ErrorsThrowFormatErrorWithTheOffset) {
+  struct Case {
+    const char* pattern;
+    int code;
+    std::int64_t offset;
+  };
+  const Case cases[] = {
+      {"ok %s", KIV_FORMAT_ERROR_WRONG_TYPE, 3},
+      {"%d and %d", KIV_FORMAT_ERROR_MISSING_ARG, 7},
+      {"%1$d %d", KIV_FORMAT_ERROR_MIXED, 5},
+      {"50%", KIV_FORMAT_ERROR_SYNTAX, 2},
+  };
+  for (const Case& c : cases) {
+    try {
+      kiv::format(c.pattern, 1);
+      ADD_FAILURE() << c.pattern << " formatted";
+    } catch (const kiv::FormatError& e) {
+      EXPECT_EQ(e.code(), c.code) << c.pattern;
+      EXPECT_EQ(e.offset(), c.offset) << c.pattern;
+      EXPECT_NE(std::string(e.what()).find(std::to_string(c.offset)),
+                std::string::npos);
+    }
+  }
+  EXPECT_THROW(kiv::formatNamed("{x, select, a {b}}", kiv::arg("x", "a")),
+               kiv::Error);
+}
+
+TEST_F(HppTest, LookupsThatFormat) {
+  write({FixtureLang{
+      u"de",
+      u"",
+      u"",
+      u"",
+      {
+          {u"%d files in %s", u"%2$s enth\u00E4lt %1$d Dateien"},
+          {u"{name} arrived", u"{name} ist angekommen"},
+          {u"%d file", std::u16string(u"eine Datei\0%d Dateien", 21)},
+          {u"%d broken", u"%s kaputt"},
+      }}});
+  kiv::LangMan man = manager();
+  ASSERT_TRUE(man.select(0));
+  EXPECT_EQ(man.format("%d files in %s", 4, "/tmp"),
+            "/tmp enth\xC3\xA4lt 4 Dateien");
+  EXPECT_EQ(man.format(KIV_TEXT("%d files in %s"), 4, "/tmp"),
+            KIV_TEXT("/tmp enth\u00E4lt 4 Dateien"));
+  EXPECT_EQ(man.formatNamed("{name} arrived", kiv::arg("name", "Ada")),
+            "Ada ist angekommen");
+  EXPECT_EQ(man.formatPlural("%d file", "%d files", kiv::count(1)),
+            "eine Datei");
+  EXPECT_EQ(man.formatPlural("%d file", "%d files", kiv::count(5)),
+            "5 Dateien");
+  EXPECT_EQ(man.formatPlural("%d dog", "%d dogs", kiv::count(5)), "5 dogs");
+  // A translation that does not fit its arguments: the source's message.
+  EXPECT_EQ(man.format("%d broken", 3), "3 broken");
+  EXPECT_EQ(man.format("unknown %d", 3), "unknown 3");
+  EXPECT_THROW(man.format("unknown %s", 3), kiv::FormatError);
+  kiv::LangMan other = std::move(man);
+  EXPECT_EQ(man.format("%d files in %s", 4, "x"), "4 files in x");
+}
+
 }  // namespace

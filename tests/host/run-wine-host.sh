@@ -47,12 +47,15 @@ expected="1 kivLangMan_create
 2 kivLangMan_destroy
 3 kivLangMan_findLangWithMatchingID
 4 kivLangMan_findLocalFile
+17 kivLangMan_formatMessage
+19 kivLangMan_formatMessageUtf8
 5 kivLangMan_getCurrentLang
 6 kivLangMan_getDefaultString
 7 kivLangMan_getEnglishLangName
 24 kivLangMan_getEnglishLangNameUtf8
 8 kivLangMan_getEnglishSubLangName
 25 kivLangMan_getEnglishSubLangNameUtf8
+18 kivLangMan_getFormattedString
 9 kivLangMan_getLangComment
 26 kivLangMan_getLangCommentUtf8
 10 kivLangMan_getLangCount
