@@ -163,6 +163,38 @@ TEST(KivlangBilingualRoundTrip, AgainstTakesTheSourceSideFromAReference) {
   EXPECT_NE(missing.err.find("none.po"), std::string::npos);
 }
 
+TEST(KivlangBilingualRoundTrip, AControlCharacterGoesToXliff2AndTsOnly) {
+  TempDir temp("kiv_bilingual_control");
+  temp.writeFile("bell.json",
+                 std::string("{\"tag\": \"de\", \"strings\": {\"Bell\": "
+                             "{\"local\": \"\\u0007Klingel\", \"default\": "
+                             "\"Bell\"}}}"));
+  ASSERT_EQ(runKivlang({"build", "-q", "bell.json", "-o", "bell.kivLang"},
+                       temp.path())
+                .exitCode,
+            0);
+  RunResult refused =
+      runKivlang({"dump", "bell.kivLang", "--format", "xliff"}, temp.path());
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_TRUE(refused.out.empty());
+  EXPECT_NE(refused.err.find("U+0007"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("--format xliff2 and ts carry it"),
+            std::string::npos);
+  for (const std::string format : {"xliff2", "ts"}) {
+    SCOPED_TRACE(format);
+    const std::string name = "bell" + extensionOf(format);
+    RunResult dump =
+        runKivlang({"dump", "bell.kivLang", "--format", format}, temp.path());
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    temp.writeFile(name, dump.out);
+    ASSERT_EQ(
+        runKivlang({"build", "-q", name, "-o", "again.kivLang"}, temp.path())
+            .exitCode,
+        0);
+    EXPECT_EQ(temp.readFile("again.kivLang"), temp.readFile("bell.kivLang"));
+  }
+}
+
 TEST(KivlangBilingualRoundTrip, HostileXmlGetsAnErrorOfItsOwn) {
   struct Case {
     const char* name;
