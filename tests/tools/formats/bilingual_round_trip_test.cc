@@ -132,6 +132,10 @@ TEST(KivlangBilingualRoundTrip, CommandsTakeTheFormatsAsSources) {
         {"build", "-q", "-", "-o", "stdin.kivLang"}, temp.path(), name);
     EXPECT_EQ(piped.exitCode, 0) << piped.err;
     EXPECT_EQ(temp.readFile("stdin.kivLang"), temp.readFile("x.kivLang"));
+    RunResult checked = runKivlangWithInput({"check", "-"}, temp.path(), name);
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_NE(checked.out.find("<stdin>: ok, 8 messages"), std::string::npos)
+        << checked.out;
   }
 }
 
