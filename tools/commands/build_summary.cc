@@ -2,6 +2,7 @@
 #include "commands/build_summary.h"
 
 #include "commands/lang_merge.h"
+#include "resfile/lang_file_format.h"
 
 namespace kiv::tool {
 namespace {

@@ -16,6 +16,7 @@
 #include "commands/commands.h"
 #include "formats/lang_file_input.h"
 #include "output/scratch_dir.h"
+#include "resfile/lang_file_format.h"
 
 namespace kiv::tool {
 namespace {
@@ -143,9 +144,8 @@ Checked checkAny(const std::string& path, const CheckOptions& options,
                           : checkLanguageFile(path, path, options, status);
   }
   const std::vector<std::uint8_t> bytes = readStandardInput();
-  static constexpr char kSignature[] = "URESFILE";
-  const bool langFile = bytes.size() >= 8 &&
-                        std::equal(kSignature, kSignature + 8, bytes.begin());
+  const bool langFile =
+      bytes.size() >= kSignatureSize && hasLangFileSignature(bytes.data());
   ScratchDir scratch;
   const std::string copy =
       scratch.pathOf(langFile ? "stdin.kivLang" : "stdin.po");

@@ -18,6 +18,7 @@
 
 #include "base/tool_error.h"
 #include "base/utf_text.h"
+#include "resfile/lang_file_format.h"
 
 namespace kiv::tool {
 namespace {
@@ -158,24 +159,22 @@ WBuffer readString(const Json& value, const std::string& where) {
 WBuffer readText(const Json& value, const std::string& where) {
   if (!value.is_array()) return readString(value, where);
   if (value.empty()) throw ShapeError(where + ": expected at least one form");
-  std::string joined;
+  std::vector<std::string> parts;
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (!value[i].is_string()) {
       throw ShapeError(where + "[" + std::to_string(i) +
                        "]: expected a string");
     }
-    if (i > 0) joined += '\0';
-    joined += value[i].get<std::string>();
+    parts.push_back(value[i].get<std::string>());
   }
-  return readString(Json(joined), where);
+  return readString(Json(joinAtZeros(parts)), where);
 }
 
 // A plural message's default string holds msgid, a zero unit and
 // msgid_plural.
 bool isPluralRecord(const StringRecord& record) {
   const WBuffer& d = record.defaultString;
-  return !d.isAbsent() && std::find(d.text(), d.text() + d.length(),
-                                    WChar{0}) != d.text() + d.length();
+  return !d.isAbsent() && partCountOf(d.text(), d.length()) > 1;
 }
 
 std::string jsonText(const WBuffer& buffer);
@@ -183,16 +182,12 @@ std::string jsonText(const WBuffer& buffer);
 // The parts of a text split at its zero units, as a list.
 Json partsValue(const WBuffer& buffer) {
   if (buffer.isAbsent()) return nullptr;
-  const WChar* text = buffer.text();
-  const WChar* const end = text + buffer.length();
   Json parts = Json::array();
-  for (const WChar* start = text;;) {
-    const WChar* stop = std::find(start, end, WChar{0});
+  for (const WString& text :
+       splitAtZeros(WString(buffer.text(), buffer.length()))) {
     WBuffer part;
-    part.assignUnits(start, static_cast<std::uint32_t>(stop - start));
+    part.assignUnits(text.data(), static_cast<std::uint32_t>(text.size()));
     parts.push_back(jsonText(part));
-    if (stop == end) break;
-    start = stop + 1;
   }
   return parts;
 }
