@@ -107,9 +107,8 @@ TEST(LoadedTableTest, TheLoaderFindsTheRecordsOfTheTableNamed) {
     ResourceFile file;
     file.load(widePath(path).c_str());
     for (const char16_t* id : {u"a", u"b"}) {
-      const bool inLoaded =
-          loaded != nullptr && !loaded->records.empty() &&
-          std::u16string(loaded->records[0].id.text()) == id;
+      const bool inLoaded = loaded != nullptr && !loaded->records.empty() &&
+                            std::u16string(loaded->records[0].id.text()) == id;
       EXPECT_EQ(file.getStringTable().find(id) != nullptr, inLoaded)
           << (id[0] == u'a' ? "a" : "b");
     }

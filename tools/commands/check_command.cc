@@ -15,6 +15,7 @@
 #include "check/po_checker.h"
 #include "commands/commands.h"
 #include "formats/lang_file_input.h"
+#include "formats/source_formats.h"
 #include "output/scratch_dir.h"
 #include "resfile/lang_file_format.h"
 
@@ -34,13 +35,11 @@ std::string quotedId(const WString& id) {
   return "\"" + displayText(id) + "\"";
 }
 
-bool endsWith(const std::string& s, const char* tail) {
-  const std::size_t n = std::strlen(tail);
-  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
+// Whether `path` names a PO catalog; every other file is checked as a
+// language file.
 bool isPoName(const std::string& path) {
-  return endsWith(path, ".po") || endsWith(path, ".pot");
+  const SourceFormat* format = sourceFormatOf(path);
+  return format != nullptr && format->kind == SourceKind::kPo;
 }
 
 // The last line for a file without errors: "ok" when nothing was shown;

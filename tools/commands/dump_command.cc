@@ -6,7 +6,7 @@
 #include "base/tool_error.h"
 #include "base/utf_text.h"
 #include "commands/commands.h"
-#include "formats/json_format.h"
+#include "formats/json_writer.h"
 #include "formats/lang_file_input.h"
 #include "formats/po_writer.h"
 #include "output/scratch_dir.h"

@@ -8,7 +8,7 @@
 #include "commands/commands.h"
 #include "commands/lang_merge.h"
 #include "commands/pseudo_text.h"
-#include "formats/source_input.h"
+#include "formats/source_formats.h"
 #include "resfile/lang_file_format.h"
 #include "resfile/lang_file_writer.h"
 #include "resfile/plural_rule.h"
