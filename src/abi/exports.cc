@@ -4,9 +4,12 @@
 // exception crosses the C interface: a failure, or a call outside the contract
 // (null handle, index outside the catalog, null string where one is required),
 // gets the function's failure result.
+#include <string_view>
+
 #include "kiv_lang.h"
 #include "lang/lang_man.h"
 #include "platform/text.h"
+#include "platform/utf_convert.h"
 
 static_assert(sizeof(kivChar) == sizeof(kiv::WChar),
               "the interface's character must be a 16-bit unit");
@@ -51,6 +54,15 @@ const kivChar* entryString(kivLangManHandle handle, int32_t index,
                    return man.isLangIndex(index) ? out((man.*getter)(index))
                                                  : kEmpty;
                  });
+}
+
+// The UTF-8 form of entryString.
+template <typename Getter>
+const char* entryStringUtf8(kivLangManHandle handle, int32_t index,
+                            Getter getter) {
+  return withMan(handle, "", [&](const kiv::LangMan& man) {
+    return man.isLangIndex(index) ? (man.*getter)(index) : "";
+  });
 }
 
 }  // namespace
@@ -163,5 +175,67 @@ KIV_ENTRY_GETTER(kivLangMan_getLangID, getLangID)
 KIV_ENTRY_GETTER(kivLangMan_getNativeLangName, getNativeLangName)
 KIV_ENTRY_GETTER(kivLangMan_getNativeSubLangName, getNativeSubLangName)
 #undef KIV_ENTRY_GETTER
+
+KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_setFallbackLangs(
+    kivLangManHandle handle, const int32_t* indexes, int32_t count) {
+  return withMan(handle, int32_t{0}, [&](kiv::LangMan& man) {
+    return man.setFallbackLangs(indexes, count) ? int32_t{1} : int32_t{0};
+  });
+}
+
+KIV_LANG_API kivLangManHandle KIV_LANG_CALL kivLangMan_createUtf8(
+    const char* directory, const char* namePrefix, const char* applicationId) {
+  if (directory == nullptr || namePrefix == nullptr) return nullptr;
+  try {
+    // The directory and the prefix are parts of file names: their bytes
+    // are kept as the UTF-16 side's escape (see kiv_lang.h), so that a name
+    // that is not UTF-8 opens as it does through the UTF-16 call. The
+    // application identifier is text.
+    const kiv::WString dir = kiv::sys::fileNameToUtf16(directory);
+    const kiv::WString prefix = kiv::sys::fileNameToUtf16(namePrefix);
+    kiv::WString appId;
+    if (applicationId != nullptr) appId = kiv::sys::utf8ToUtf16(applicationId);
+    return reinterpret_cast<kivLangManHandle>(
+        new kiv::LangMan(dir.c_str(), prefix.c_str(),
+                         applicationId == nullptr ? nullptr : appId.c_str(),
+                         kiv::TextForms::kUtf16AndUtf8));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+KIV_LANG_API const char* KIV_LANG_CALL kivLangMan_getLocalStringUtf8(
+    kivLangManHandle handle, const char* stringId, const char* fallbackString) {
+  if (stringId == nullptr) return fallbackString;
+  return withMan(handle, fallbackString, [&](kiv::LangMan& man) {
+    return man.getLocalStringUtf8(stringId, fallbackString);
+  });
+}
+
+KIV_LANG_API const char* KIV_LANG_CALL kivLangMan_getPluralStringUtf8(
+    kivLangManHandle handle, const char* stringId, uint64_t n,
+    const char* fallbackSingular, const char* fallbackPlural) {
+  const char* fallback = n == 1 ? fallbackSingular : fallbackPlural;
+  if (stringId == nullptr) return fallback;
+  return withMan(handle, fallback, [&](kiv::LangMan& man) {
+    return man.getPluralStringUtf8(stringId, n, fallbackSingular,
+                                   fallbackPlural);
+  });
+}
+
+#define KIV_ENTRY_GETTER_UTF8(exportName, getter)                            \
+  KIV_LANG_API const char* KIV_LANG_CALL exportName(kivLangManHandle handle, \
+                                                    int32_t index) {         \
+    return entryStringUtf8(handle, index, &kiv::LangMan::getter);            \
+  }
+KIV_ENTRY_GETTER_UTF8(kivLangMan_getEnglishLangNameUtf8, getEnglishLangNameUtf8)
+KIV_ENTRY_GETTER_UTF8(kivLangMan_getEnglishSubLangNameUtf8,
+                      getEnglishSubLangNameUtf8)
+KIV_ENTRY_GETTER_UTF8(kivLangMan_getLangCommentUtf8, getLangCommentUtf8)
+KIV_ENTRY_GETTER_UTF8(kivLangMan_getLangIDUtf8, getLangIDUtf8)
+KIV_ENTRY_GETTER_UTF8(kivLangMan_getNativeLangNameUtf8, getNativeLangNameUtf8)
+KIV_ENTRY_GETTER_UTF8(kivLangMan_getNativeSubLangNameUtf8,
+                      getNativeSubLangNameUtf8)
+#undef KIV_ENTRY_GETTER_UTF8
 
 }  // extern "C"

@@ -57,6 +57,16 @@ std::vector<std::string> splitTag(const std::string& tag) {
   return parts;
 }
 
+// True for a subtag that names a script in the tags localeNameToTag makes
+// (a script modifier's, or one written after "_"), not for a modifier of
+// four letters ("en@quot" gives "en-quot").
+bool isScriptSubtag(const std::string& lower) {
+  for (const kiv::ScriptModifier& s : kiv::kScriptModifiers) {
+    if (lower == s.script) return true;
+  }
+  return isUnderscoreScript(lower);
+}
+
 }  // namespace
 
 std::string localeNameToTag(const std::string& name) {
@@ -98,6 +108,18 @@ std::string tagToLocaleName(const std::string& tag) {
   if (!script.empty()) out += "_" + script;
   if (!country.empty()) out += "_" + country;
   if (!modifier.empty()) out += "@" + modifier;
+  return out;
+}
+
+std::string withScriptOf(const std::string& tag, const std::string& other) {
+  const std::vector<std::string> own = splitTag(asciiLowered(tag));
+  const std::vector<std::string> given = splitTag(asciiLowered(other));
+  if (given.size() < 2 || own[0] != given[0] || !isScriptSubtag(given[1]) ||
+      (own.size() >= 2 && isScriptSubtag(own[1]))) {
+    return tag;
+  }
+  std::string out = own[0] + "-" + given[1];
+  for (std::size_t i = 1; i < own.size(); ++i) out += "-" + own[i];
   return out;
 }
 

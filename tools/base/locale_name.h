@@ -22,6 +22,14 @@ std::string localeNameToTag(const std::string& name);
 // "ca@valencia". A tag of one subtag stays as it is.
 std::string tagToLocaleName(const std::string& tag);
 
+// `tag` with the script subtag of `other` (both tags as localeNameToTag
+// makes them) put in after its language, when both name the same language
+// and `tag` names no script: a catalog "sr@latin.po" whose header says
+// "Language: sr" is Serbian in Latin script, "sr-latn", not the Cyrillic
+// "sr"; "sr-rs" with "sr-latn" gives "sr-latn-rs". Otherwise `tag` as it is
+// ("de" with "sr-latn", "sr-cyrl" with "sr-latn", "en" with "en-quot").
+std::string withScriptOf(const std::string& tag, const std::string& other);
+
 // The locale name a catalog's file name holds when the name, without its
 // directory and its extension, is a plain locale name (two or three ASCII
 // letters, optionally "_" and a two-letter or three-digit country or a

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/tool_error.h"
+#include "check/checked_records.h"
 #include "formats/po_reader.h"
 
 namespace kiv::tool {
@@ -32,20 +33,17 @@ PoCheckResult checkPoFile(const std::string& path,
   // What the checks pass must also convert: the charset and every text.
   try {
     PoCatalog catalog = readPoFile(path, shownName);
-    for (const StringRecord& r : catalog.content.tables.front().records) {
-      CheckedRecord c;
-      c.hasId = !r.id.isAbsent();
-      if (c.hasId) c.id.assign(r.id.text(), r.id.length());
-      c.hasLocal = !r.localString.isAbsent();
-      if (c.hasLocal)
-        c.local.assign(r.localString.text(), r.localString.length());
-      c.hasDefault = !r.defaultString.isAbsent();
-      if (c.hasDefault) {
-        c.defaultString.assign(r.defaultString.text(),
-                               r.defaultString.length());
-      }
-      result.records.push_back(std::move(c));
+    if (catalog.droppedRule) {
+      // gettext may evaluate a rule the library cannot; a file built from
+      // it would answer "n != 1" for every plural message.
+      PoProblem p = *catalog.droppedRule;
+      p.error = true;
+      result.problems.push_back(p);
+      result.errorLines.push_back(p.line());
+      ++result.errorCount;
+      return result;
     }
+    result.records = checkedRecordsOf(catalog.content.tables.front());
   } catch (const ToolError& e) {
     // Each line of the error is one problem.
     std::string text = e.line();

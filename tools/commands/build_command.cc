@@ -2,6 +2,7 @@
 // kivlang build: sources (PO, JSON) into one language file.
 #include <iostream>
 #include <new>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -29,6 +30,8 @@ struct LoadedSource {
   std::set<WString> fuzzyIds;
   std::set<WString> pluralIds;
   std::vector<PoProblem> warnings;
+  // A plural rule the file goes without (PoCatalog::droppedRule).
+  std::optional<PoProblem> droppedRule;
 };
 
 void takePo(LoadedSource& source, PoCatalog catalog) {
@@ -38,6 +41,7 @@ void takePo(LoadedSource& source, PoCatalog catalog) {
   source.fuzzyIds = std::move(catalog.fuzzyIds);
   source.pluralIds = std::move(catalog.pluralIds);
   source.warnings = std::move(catalog.warnings);
+  source.droppedRule = std::move(catalog.droppedRule);
 }
 
 // A source read as content alone (JSON, or any reader but PO's): its
@@ -192,12 +196,16 @@ int runBuild(const BuildOptions& options) {
     content.comment = optionText(*options.comment, "--comment");
   }
 
-  if (!options.quiet) {
-    for (const LoadedSource& s : mainSources) {
-      for (const PoProblem& p : s.warnings) {
-        std::cerr << "kivlang: " << p.where << ": warning: " << p.message
-                  << '\n';
-      }
+  for (const LoadedSource& s : mainSources) {
+    // A rule dropped changes what every plural lookup answers: -q, which
+    // hides what a build may live with, does not hide that.
+    if (s.droppedRule) {
+      std::cerr << "kivlang: " << s.droppedRule->where
+                << ": warning: " << s.droppedRule->message << '\n';
+    }
+    if (options.quiet) continue;
+    for (const PoProblem& p : s.warnings) {
+      std::cerr << "kivlang: " << p.where << ": warning: " << p.message << '\n';
     }
   }
   writeLangFileTo(options.output, content);

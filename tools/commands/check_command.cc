@@ -10,6 +10,7 @@
 
 #include "base/tool_error.h"
 #include "base/utf_text.h"
+#include "check/checked_records.h"
 #include "check/file_byte_source.h"
 #include "check/file_checker.h"
 #include "check/po_checker.h"
@@ -188,23 +189,14 @@ int compareWithReference(const std::string& path, const Checked& file,
   return status;
 }
 
-// The reference's records, read quietly.
+// The reference's records, read as every command reads a reference (a
+// template's placeholder plural rule, for one, does not matter here).
 Checked loadReference(const std::string& path) {
+  const LangFileContent content = readAnySource(path);
   Checked reference;
-  if (isPoName(path)) {
-    PoCheckResult result = checkPoFile(path, path);
-    reference.sound = result.errorCount == 0;
-    reference.records = std::move(result.records);
-  } else {
-    FileByteSource source(path);
-    CheckResult result = checkLangFile(source);
-    reference.sound = result.sound;
-    reference.records = std::move(result.loadedRecords);
-  }
-  if (!reference.sound) {
-    throw ToolError(path, isPoName(path)
-                              ? "the reference is not a valid PO file"
-                              : "the reference is not a valid language file");
+  reference.sound = true;
+  if (const StringTablePart* table = loadedTable(content)) {
+    reference.records = checkedRecordsOf(*table);
   }
   return reference;
 }

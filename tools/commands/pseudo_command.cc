@@ -6,7 +6,6 @@
 #include "base/utf_text.h"
 #include "check/plural_checker.h"
 #include "commands/commands.h"
-#include "commands/lang_merge.h"
 #include "commands/pseudo_text.h"
 #include "formats/source_formats.h"
 #include "resfile/lang_file_format.h"

@@ -43,7 +43,10 @@ std::string percent(double share) {
 std::vector<LangStatus> collectStatus(const StatusOptions& options) {
   std::error_code ec;
   const std::string& dir = options.catalog.directory;
-  if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) {
+  // u8path: the name is UTF-8 on every system; a narrow path would be
+  // taken in the ANSI code page on Windows.
+  if (!dir.empty() &&
+      !std::filesystem::is_directory(std::filesystem::u8path(dir), ec)) {
     throw ToolError(dir, "no such directory");
   }
   const LangFileContent reference = readAnySource(options.against);

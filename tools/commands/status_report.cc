@@ -7,7 +7,6 @@
 #include "check/file_checker.h"
 #include "check/placeholders.h"
 #include "check/plural_checker.h"
-#include "commands/lang_merge.h"
 #include "platform/text.h"
 #include "resfile/lang_file_format.h"
 #include "resfile/plural_rule.h"

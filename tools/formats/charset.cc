@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "formats/charset.h"
 
+#include <stdexcept>
+
 #include "platform/text.h"
 
 namespace kiv::tool {
@@ -13,6 +15,23 @@ std::string charsetOfContentType(const std::string& contentType) {
   const auto end = charset.find_first_of("; \t\r\n");
   if (end != std::string::npos) charset.resize(end);
   return charset;
+}
+
+bool keepsAscii(CharsetConverter& converter) {
+  // Printable ASCII with the white space of a PO file, less "\\" and "~",
+  // which the Japanese and Korean national variants of ASCII (Shift_JIS,
+  // JOHAB) write as a yen or won sign and an overline: gettext reads those
+  // charsets, and a PO file's syntax never needs the two after its escapes
+  // are undone.
+  std::string ascii = "\t\n\r";
+  for (char c = 0x20; c < 0x7f; ++c) {
+    if (c != '\\' && c != '~') ascii += c;
+  }
+  try {
+    return converter.toUtf8(ascii) == ascii;
+  } catch (const std::invalid_argument&) {
+    return false;
+  }
 }
 
 bool isUtf8Compatible(const std::string& charset) {

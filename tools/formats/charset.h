@@ -47,4 +47,11 @@ class CharsetConverter {
   unsigned codePage_ = 0;  // Windows: the code page
 };
 
+// True when the converter's charset writes ASCII text as ASCII, as the
+// charset of a PO file must: gettext reads the file's keywords, quotes and
+// escapes, and every msgid, as those bytes. EBCDIC (IBM037, ...), UTF-16
+// and UTF-32 do not; Shift_JIS and JOHAB, which differ from ASCII in "\"
+// and "~" only, pass.
+bool keepsAscii(CharsetConverter& converter);
+
 }  // namespace kiv::tool

@@ -51,10 +51,23 @@ PoPluralReader::PoPluralReader(const std::string& path,
   if (!rule.parse(rule_.data(), rule_.size())) {
     // The library would ignore such a rule; the header record keeps it.
     hasRule_ = false;
-    warnings_.push_back({false, atLine(shownName_, ruleLine()),
-                         "the plural rule \"" + rule_.substr(0, 200) +
-                             "\" does not parse (Plural-Forms: nplurals=1 to "
-                             "6; plural=EXPRESSION;): \"n != 1\" applies"});
+    PoProblem problem{
+        false, atLine(shownName_, ruleLine()),
+        "the plural rule \"" + rule_.substr(0, 200) +
+            (rule_.size() > 200 ? "...\"" : "\"") +
+            " does not parse (Plural-Forms: nplurals=1 to 6; "
+            "plural=EXPRESSION;) or is beyond what the library evaluates (at "
+            "most 256 operations, 64 levels of nesting, some 20 parentheses, "
+            "constants below 2^64): \"n != 1\" applies"};
+    // gettext itself answers "n != 1" for a field without "nplurals=" (or
+    // "plural="); it evaluates any other, so only there does the file
+    // answer otherwise than gettext.
+    if (rule_.find("nplurals=") != std::string::npos &&
+        rule_.find("plural=") != std::string::npos) {
+      droppedRule_ = std::move(problem);
+    } else {
+      warnings_.push_back(std::move(problem));
+    }
     return;
   }
   formCount_ = rule.formCount();

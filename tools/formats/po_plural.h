@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,16 +20,23 @@ class PoPluralReader {
  public:
   // `header` is the PO header entry's text (null when the file has none);
   // `path` is read again for line numbers, `shownName` names the file in
-  // its warnings. A Plural-Forms rule that does not parse or declares
-  // nplurals outside 1 to 6 is a warning (msgfmt builds such a catalog, and
-  // the library then uses "n != 1" as gettext does; check reports it as an
-  // error, as msgfmt -c does); such a rule goes into no "plfm" chunk (the
-  // header record keeps it).
+  // its warnings. A Plural-Forms rule the library's PluralRule does not
+  // take (a syntax error, nplurals outside 1 to 6, beyond its limits of
+  // depth, length or constants, where gettext may still evaluate it) is a
+  // warning, droppedRule() where gettext would use it (the library then
+  // uses "n != 1"); such a rule goes into no "plfm" chunk (the header
+  // record keeps it).
   PoPluralReader(const std::string& path, const std::string& shownName,
                  const char* header);
 
   // The warnings so far, each "shownName:LINE".
   const std::vector<PoProblem>& warnings() const { return warnings_; }
+
+  // The warning for a Plural-Forms rule that gettext evaluates (it has
+  // "nplurals=" and "plural=") but the library cannot use, so that the
+  // file goes without it; empty when the rule is usable or absent. A rule
+  // gettext does not read either is one of warnings().
+  const std::optional<PoProblem>& droppedRule() const { return droppedRule_; }
 
   // Puts the rule into `content` ("plfm") when the header has one.
   void addRuleTo(LangFileContent& content) const;
@@ -61,6 +69,7 @@ class PoPluralReader {
   std::size_t formCount_ = 2;
   std::size_t ordinal_ = 0;
   std::vector<PoProblem> warnings_;
+  std::optional<PoProblem> droppedRule_;
 };
 
 // The plural side of a record for writing PO: true when the default string

@@ -26,8 +26,17 @@ std::string trimmed(const std::string& s) {
 // declares a charset other than UTF-8 or ASCII, else checked as UTF-8.
 class TextDecoder {
  public:
+  // Raises std::invalid_argument for a charset that is unknown or that
+  // does not keep ASCII as it is.
   explicit TextDecoder(const std::string& charset) {
-    if (!isUtf8Compatible(charset)) converter_.emplace(charset);
+    if (isUtf8Compatible(charset)) return;
+    converter_.emplace(charset);
+    if (!keepsAscii(*converter_)) {
+      throw std::invalid_argument(
+          "the charset " + charset +
+          " is not ASCII-compatible, which a PO file's charset must be "
+          "(convert the file to UTF-8 first, with msgconv or iconv)");
+    }
   }
   WBuffer operator()(const std::string& raw) {
     return utf8ToBuffer(converter_ ? converter_->toUtf8(raw) : raw);
@@ -82,15 +91,16 @@ PoCatalog readPoFile(const std::string& path, const std::string& shownName) {
     throw ToolError(shownName, e.what());
   }
 
+  // The header's language wins; the file's name fills in a script the
+  // header leaves out, so that sr@latin.po saying "Language: sr" does not
+  // pass for Serbian in Cyrillic.
   const std::string language = trimmed(poHeaderField(header, "Language"));
-  if (!language.empty()) {
-    catalog.language = localeNameToTag(language);
-  } else {
-    const std::string fromName = localeNameOfFileName(shownName);
-    if (!fromName.empty()) {
-      catalog.language = localeNameToTag(fromName);
-    }
-  }
+  const std::string fromName = localeNameOfFileName(shownName);
+  const std::string nameTag =
+      fromName.empty() ? std::string() : localeNameToTag(fromName);
+  catalog.language = language.empty()
+                         ? nameTag
+                         : withScriptOf(localeNameToTag(language), nameTag);
 
   std::vector<std::string> errors;
   StringTablePart table;
@@ -148,6 +158,7 @@ PoCatalog readPoFile(const std::string& path, const std::string& shownName) {
   }
   catalog.warnings.insert(catalog.warnings.end(), plurals.warnings().begin(),
                           plurals.warnings().end());
+  catalog.droppedRule = plurals.droppedRule();
   catalog.content.hasLang = false;
   catalog.content.tables.push_back(std::move(table));
   return catalog;

@@ -3,6 +3,7 @@
 // gettext's own PO parser (libgettextpo), in any charset iconv converts.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,13 +28,18 @@ struct PoCatalog {
   LangFileContent content;
   // The tag of the catalog's language: from the header's "Language:"
   // (localeNameToTag), else from the file's name when it is a plain
-  // locale name; empty when neither gives one.
+  // locale name; empty when neither gives one. A script the file's name
+  // gives and the header's language lacks is kept (withScriptOf).
   std::string language;
   // The ids of the fuzzy and of the plural messages.
   std::set<WString> fuzzyIds;
   std::set<WString> pluralIds;
-  // libgettextpo's warnings.
+  // libgettextpo's warnings and those about plural messages.
   std::vector<PoProblem> warnings;
+  // The header's Plural-Forms when the library cannot use it, so that the
+  // file goes without a rule and answers "n != 1": build shows it even
+  // with -q, check reports it as an error. Empty otherwise.
+  std::optional<PoProblem> droppedRule;
 };
 
 // Reads the PO file at `path`; `shownName` names it in messages (the path

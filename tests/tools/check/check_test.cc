@@ -312,9 +312,9 @@ TEST(KivlangCheckTest, ComparesAgainstAReference) {
   r = runKivlang({"check", "full.kivLang", "--against", "broken.kivLang"},
                  temp.path());
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(
-      r.err,
-      "kivlang: broken.kivLang: the reference is not a valid language file\n");
+  EXPECT_EQ(r.err,
+            "kivlang: broken.kivLang: not a valid language file (kivlang check "
+            "tells why)\n");
 }
 
 TEST(KivlangCheckTest, UnreadableFilesExitTwoAndTheRestIsStillChecked) {
