@@ -22,13 +22,14 @@
  * thread while others are created, used and destroyed on other threads,
  * over the same directory too. The calls that change a manager need it to
  * themselves, and the host orders each of them against every other call on
- * that manager: kivLangMan_setCurrentLang, kivLangMan_findLocalFile (it
- * writes its result buffer), kivLangMan_destroy, and each extension that
- * says so. Every other call only reads the manager (kivLangMan_getLocalString,
- * kivLangMan_getPluralString, kivLangMan_getDefaultString,
- * kivLangMan_findLangWithMatchingID, kivLangMan_getCurrentLang,
- * kivLangMan_getLangCount, the entry getters and the other extensions'
- * lookups): while none of the changing calls runs, any number of threads
+ * that manager: kivLangMan_setCurrentLang, kivLangMan_setFallbackLangs,
+ * kivLangMan_findLocalFile (it writes its result buffer),
+ * kivLangMan_destroy, and each later extension that says so. Every other
+ * call only reads the manager (the lookups in both text forms,
+ * kivLangMan_getLocalString and kivLangMan_getPluralString among them,
+ * kivLangMan_getDefaultString, kivLangMan_findLangWithMatchingID,
+ * kivLangMan_getCurrentLang, kivLangMan_getLangCount and the entry
+ * getters): while none of the changing calls runs, any number of threads
  * may make them on one manager at once, and their results stay valid as
  * each function says.
  *
