@@ -225,7 +225,8 @@ stage_static() {
     -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
     -DKIV_LANG_STATIC=ON -DKIV_WERROR=ON
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error 2>&1 |
+  MALLOC_PERTURB_=165 ctest --test-dir "$dir" -j "$jobs" --output-on-failure \
+    --no-tests=error 2>&1 |
     tee "$dir/ctest.log"
   count_tests "$dir/ctest.log"
   # The installed static library, taken by the consumer projects.
