@@ -44,8 +44,8 @@ void takePo(LoadedSource& source, PoCatalog catalog) {
   source.droppedRule = std::move(catalog.droppedRule);
 }
 
-// A source read as content alone (JSON, or any reader but PO's): its
-// language is its tag's.
+// A source read as content alone (JSON, or any reader without a catalog):
+// its language is its tag's.
 void takeContent(LoadedSource& source, LangFileContent content) {
   source.content = std::move(content);
   if (source.content.hasLang && !source.content.lang.tagText.isAbsent()) {
@@ -58,7 +58,7 @@ void takeContent(LoadedSource& source, LangFileContent content) {
 }
 
 // Standard input as a source: JSON when its first byte that is not white
-// space is "{", PO otherwise.
+// space is "{", XLIFF or TS when it is "<", PO otherwise.
 LoadedSource loadStandardInput() {
   LoadedSource source;
   source.name = kStdinName;
@@ -76,9 +76,11 @@ LoadedSource loadStandardInput() {
     return source;
   }
   ScratchDir scratch;
-  const std::string copy = scratch.pathOf("stdin.po");
+  const bool xml = first < bytes.size() && bytes[first] == '<';
+  const std::string copy = scratch.pathOf(xml ? "stdin.xml" : "stdin.po");
   writeNewFile(copy, bytes, kStdinName);
-  takePo(source, readPoFile(copy, kStdinName));
+  takePo(source, xml ? readBilingualFile(copy, kStdinName)
+                     : readPoFile(copy, kStdinName));
   return source;
 }
 
@@ -91,11 +93,11 @@ LoadedSource readSource(const std::string& path) {
     throw ToolError(path, "unknown kind of source (expected " +
                               expectedEndings(true) + ")");
   }
-  if (format->kind == SourceKind::kPo) {
-    // The PO reader's catalog also tells fuzzy and plural ids and warnings.
-    takePo(source, readPoFile(path));
+  if (format->readCatalog != nullptr) {
+    // A catalog also tells fuzzy and plural ids and the reader's warnings.
+    takePo(source, format->readCatalog(path, path));
   } else {
-    takeContent(source, format->read(path));
+    takeContent(source, format->readContent(path));
   }
   return source;
 }

@@ -176,10 +176,46 @@ Checked checkPo(const std::string& path, const std::string& shown,
   return checked;
 }
 
+// Checks an XLIFF or TS source: what its reader refuses is an error, what
+// it warns of a warning; its records are compared with a reference.
+Checked checkBilingual(const std::string& path, const CheckOptions& options,
+                       int& status) {
+  PoCatalog catalog;
+  try {
+    catalog = readBilingualFile(path, path);
+  } catch (const ToolError& e) {
+    std::cout.flush();
+    std::cerr << e.line() << '\n';
+    status = kExitFindings;
+    return {};
+  }
+  for (const PoProblem& p : catalog.warnings) {
+    if (!options.quiet) {
+      std::cout << p.where << ": warning: " << p.message << '\n';
+    }
+  }
+  Checked checked;
+  checked.sound = true;
+  checked.records = checkedRecordsOf(catalog.content.tables.front());
+  std::size_t messages = 0;
+  for (const CheckedRecord& r : checked.records) {
+    if (!r.id.empty()) ++messages;
+  }
+  closeWithoutErrors(
+      path, catalog.warnings.size(), options,
+      std::to_string(messages) + (messages == 1 ? " message" : " messages"));
+  status =
+      !catalog.warnings.empty() && options.strict ? kExitFindings : kExitClean;
+  return checked;
+}
+
 // Standard input is a language file when it starts with the signature,
 // a PO source otherwise; it is checked from a private copy.
 Checked checkAny(const std::string& path, const CheckOptions& options,
                  int& status) {
+  if (path != "-" && isBilingualName(path)) {
+    return checkBilingual(path, options, status);
+  }
   if (path != "-") {
     return isPoName(path) ? checkPo(path, path, options, status)
                           : checkLanguageFile(path, path, options, status);

@@ -148,8 +148,8 @@ TEST_F(PseudoStatusTest, PseudoTakesEveryKindOfSourceAndNamesItsErrors) {
       {{"pseudo", "ref.kivLang", "-o", "2.kivLang"}, 0, ""},
       {{"pseudo", "notes.txt", "-o", "3.kivLang"},
        2,
-       "kivlang: notes.txt: unknown kind of source (expected .po, .json or "
-       ".kivLang)\n"},
+       "kivlang: notes.txt: unknown kind of source (expected .po, .json, "
+       ".xlf, .xliff, .ts or .kivLang)\n"},
       {{"pseudo", "absent.po", "-o", "4.kivLang"}, 2, ""},
       {{"pseudo", "ref.json"},
        2,

@@ -31,6 +31,10 @@ TEST(SourceFormatsTest, TheEndOfTheNameChoosesTheRowInAnyCase) {
       {"po", false, SourceKind::kPo},
       {"", false, SourceKind::kPo},
       {"de.jsonl", false, SourceKind::kPo},
+      {"de.xlf", true, SourceKind::kBilingual},
+      {"DE.XLIFF", true, SourceKind::kBilingual},
+      {"app_de.Ts", true, SourceKind::kBilingual},
+      {"de.tsx", false, SourceKind::kPo},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -45,9 +49,11 @@ TEST(SourceFormatsTest, TheEndOfTheNameChoosesTheRowInAnyCase) {
 TEST(SourceFormatsTest, BuildTakesNoBuiltLanguageFileAsASource) {
   EXPECT_TRUE(sourceFormatOf("a.po")->isBuildSource);
   EXPECT_TRUE(sourceFormatOf("a.json")->isBuildSource);
+  EXPECT_TRUE(sourceFormatOf("a.xlf")->isBuildSource);
   EXPECT_FALSE(sourceFormatOf("a.kivLang")->isBuildSource);
-  EXPECT_EQ(expectedEndings(true), ".po or .json");
-  EXPECT_EQ(expectedEndings(false), ".po, .json or .kivLang");
+  EXPECT_EQ(expectedEndings(true), ".po, .json, .xlf, .xliff or .ts");
+  EXPECT_EQ(expectedEndings(false),
+            ".po, .json, .xlf, .xliff, .ts or .kivLang");
 }
 
 }  // namespace
