@@ -6,10 +6,10 @@
 #include "base/utf_text.h"
 #include "check/plural_checker.h"
 #include "commands/commands.h"
-#include "commands/lang_merge.h"
 #include "commands/pseudo_text.h"
-#include "formats/source_input.h"
+#include "formats/source_formats.h"
 #include "output/output_target.h"
+#include "resfile/lang_file_format.h"
 #include "resfile/plural_rule.h"
 
 namespace kiv::tool {
@@ -51,19 +51,16 @@ WBuffer pseudoString(const WBuffer& source, PseudoStyle style,
     const WString pseudo = pseudoLocalize(text, style);
     return id != nullptr ? withIdShown(pseudo, *id) : pseudo;
   };
-  WString out;
+  std::vector<WString> pseudo;
   if (parts.size() == 2) {
     const std::uint64_t singular = rule.evaluate(1);
     for (std::uint32_t k = 0; k < rule.formCount(); ++k) {
-      if (k > 0) out += WChar(0);
-      out += form(parts[k == singular ? 0 : 1]);
+      pseudo.push_back(form(parts[k == singular ? 0 : 1]));
     }
   } else {
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      if (i > 0) out += WChar(0);
-      out += form(parts[i]);
-    }
+    for (const WString& part : parts) pseudo.push_back(form(part));
   }
+  const WString out = joinAtZeros(pseudo);
   WBuffer buffer;
   buffer.assignUnits(out.data(), static_cast<std::uint32_t>(out.size()));
   return buffer;
