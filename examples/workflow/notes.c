@@ -10,8 +10,8 @@ void printStatus(kivLangManHandle lang, int notes) {
   const kivChar* title =
       kivLangMan_getLocalString(lang, u"Kiv Notes", u"Kiv Notes");
   /* TRANSLATORS: %d is the number of notes in the notebook. */
-  const kivChar* count =
-      kivLangMan_getLocalString(lang, u"%d notes", u"%d notes");
+  const kivChar* count = kivLangMan_getPluralString(
+      lang, u"%d note", (uint64_t)notes, u"%d note", u"%d notes");
   (void)title;
   (void)count;
   (void)notes;
