@@ -51,6 +51,8 @@ packages=(
   nlohmann-json3-dev libgettextpo-dev gettext libcli11-dev libutfcpp-dev
   iso-codes python3 pkg-config locales strace
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+  g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
+  xvfb imagemagick fonts-noto-cjk
   wine wine64 wine32:i386
   dpkg-dev llvm lld unzip bsdutils
   man-db groff-base bash-completion file clang-format-14
