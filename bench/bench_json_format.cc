@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "json_format.h"
+#include "formats/json_format.h"
 
 namespace kiv::bench {
 namespace {

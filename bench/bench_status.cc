@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "commands.h"
+#include "commands/commands.h"
+#include "commands/status_report.h"
 #include "lang_file_generator.h"
 #include "resfile/lang_file_writer.h"
-#include "status_report.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #
 # Builds one language file per source at build time with the kivlang tool
 # (the target kiv_lang::kivlang: in the tree, or from the installed package
-# with its kivlang component): DESTINATION/PREFIX<name>.kivLang, where
+# with its kivlang component; see below when cross-compiling):
+# DESTINATION/PREFIX<name>.kivLang, where
 # <name> is the source's file name less its extension (de-ch.po gives
 # PREFIX"de-ch".kivLang), so that kivLangMan_create(DESTINATION, PREFIX,
 # APP) lists them. Each file is
@@ -25,6 +26,14 @@
 # relative DESTINATION from the current binary directory. The files made are
 # appended to the target's property KIV_LANG_FILES and, with
 # OUTPUT_VARIABLE, set in that variable (for install(FILES ...)).
+#
+# Cross-compiling (CMAKE_CROSSCOMPILING), the package's kivlang is built for
+# the target and cannot run on the build machine; the files are then made
+# by a kivlang of the build machine instead (the format is the same on
+# every platform): the cache variable KIV_LANG_HOST_KIVLANG names it, else
+# the first `kivlang` on the PATH is taken (and stored there). A kivlang
+# built in the same tree with a CMAKE_CROSSCOMPILING_EMULATOR runs through
+# that emulator unless KIV_LANG_HOST_KIVLANG is set.
 function(kiv_lang_add_languages)
   cmake_parse_arguments(PARSE_ARGV 0 ARG ""
     "TARGET;APP;PREFIX;DESTINATION;OUTPUT_VARIABLE" "SOURCES;BASE;OPTIONS")
@@ -44,16 +53,7 @@ function(kiv_lang_add_languages)
   if(aliased)
     set(ARG_TARGET ${aliased})
   endif()
-  if(NOT TARGET kiv_lang::kivlang)
-    message(FATAL_ERROR "${fn}: the kivlang tool is needed to build "
-      "language files: build kiv_lang with KIV_BUILD_TOOLS=ON, or install "
-      "its kivlang package and use find_package(kiv_lang COMPONENTS kivlang)")
-  endif()
-  # An ALIAS cannot stand in every place a target name can.
-  get_target_property(tool kiv_lang::kivlang ALIASED_TARGET)
-  if(NOT tool)
-    set(tool kiv_lang::kivlang)
-  endif()
+  _kiv_lang_tool(tool)
 
   set(base)
   foreach(src IN LISTS ARG_BASE)
@@ -106,6 +106,61 @@ function(kiv_lang_add_languages)
   if(ARG_OUTPUT_VARIABLE)
     set(${ARG_OUTPUT_VARIABLE} ${files} PARENT_SCOPE)
   endif()
+endfunction()
+
+# Sets ${out} to the command that runs kivlang on the build machine.
+function(_kiv_lang_tool out)
+  set(fn kiv_lang_add_languages)
+  if(CMAKE_CROSSCOMPILING)
+    set(KIV_LANG_HOST_KIVLANG "" CACHE FILEPATH
+      "A kivlang that runs on the build machine, for kiv_lang_add_languages")
+    set(in_tree FALSE)
+    if(TARGET kiv_lang::kivlang)
+      get_target_property(aliased kiv_lang::kivlang ALIASED_TARGET)
+      get_target_property(imported kiv_lang::kivlang IMPORTED)
+      if(aliased AND NOT imported AND CMAKE_CROSSCOMPILING_EMULATOR)
+        set(in_tree ${aliased})
+      endif()
+    endif()
+    if(NOT KIV_LANG_HOST_KIVLANG AND in_tree)
+      set(${out} ${in_tree} PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT KIV_LANG_HOST_KIVLANG)
+      # A toolchain file commonly confines programs to the target's root;
+      # the build machine's PATH is what is wanted here.
+      find_program(_kiv_host_kivlang NAMES kivlang NO_CACHE
+        NO_CMAKE_FIND_ROOT_PATH NO_CMAKE_PATH NO_CMAKE_ENVIRONMENT_PATH)
+      if(_kiv_host_kivlang)
+        set(KIV_LANG_HOST_KIVLANG ${_kiv_host_kivlang} CACHE FILEPATH
+          "A kivlang that runs on the build machine, for kiv_lang_add_languages"
+          FORCE)
+      endif()
+    endif()
+    if(NOT KIV_LANG_HOST_KIVLANG)
+      message(FATAL_ERROR "${fn}: cross-compiling, the package's kivlang "
+        "cannot run on this machine: install kivlang here (the kivlang "
+        "package, or a native build of kiv_lang) and put it on the PATH, or "
+        "name it with -DKIV_LANG_HOST_KIVLANG=/path/to/kivlang")
+    endif()
+    if(NOT EXISTS "${KIV_LANG_HOST_KIVLANG}")
+      message(FATAL_ERROR "${fn}: KIV_LANG_HOST_KIVLANG "
+        "${KIV_LANG_HOST_KIVLANG} does not exist")
+    endif()
+    set(${out} ${KIV_LANG_HOST_KIVLANG} PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT TARGET kiv_lang::kivlang)
+    message(FATAL_ERROR "${fn}: the kivlang tool is needed to build "
+      "language files: build kiv_lang with KIV_BUILD_TOOLS=ON, or install "
+      "its kivlang package and use find_package(kiv_lang COMPONENTS kivlang)")
+  endif()
+  # An ALIAS cannot stand in every place a target name can.
+  get_target_property(tool kiv_lang::kivlang ALIASED_TARGET)
+  if(NOT tool)
+    set(tool kiv_lang::kivlang)
+  endif()
+  set(${out} ${tool} PARENT_SCOPE)
 endfunction()
 
 # Sets ${out} to the source `src` as an absolute, normalised path, relative

@@ -27,6 +27,25 @@ set(KIV_GTEST_LIBS GTest::gtest GTest::gtest_main GTest::gmock)
 # sanitizer and Wine builds are several times slower than a native one.
 set(KIV_TEST_TIMEOUT 600 CACHE STRING "Default timeout of one test executable")
 
+# Native test runs fill the heap memory that malloc hands out, and the memory
+# it takes back, with a non-zero byte (glibc's MALLOC_PERTURB_; ASan fills
+# it on its own), so that code reading bytes nobody wrote, or bytes already
+# freed, fails its test instead of passing on the zeros of a fresh page.
+# Cross builds run under Wine, whose C runtime knows no such switch.
+if(CMAKE_CROSSCOMPILING)
+  set(KIV_TEST_ENVIRONMENT "")
+else()
+  set(KIV_TEST_ENVIRONMENT "MALLOC_PERTURB_=165")
+endif()
+
+# kiv_test_environment(test...): gives the tests the environment above;
+# kiv_add_test does it for its own, a test added with add_test calls it.
+function(kiv_test_environment)
+  if(KIV_TEST_ENVIRONMENT)
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT ${KIV_TEST_ENVIRONMENT})
+  endif()
+endfunction()
+
 # kiv_add_test(NAME SOURCES src... LIBS lib... [ARGS arg...] [TIMEOUT s])
 #
 # One GoogleTest executable, linked with gtest_main and gmock, registered as
@@ -48,4 +67,5 @@ function(kiv_add_test name)
   add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  kiv_test_environment(${name})
 endfunction()

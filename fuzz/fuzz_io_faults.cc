@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target: a language file read and written while one system call
-// fails (platform/fault_injection.h).
+// fails (platform/testing/fault_injection.h).
 //
 // Input: a call kind, a fault, k (two bytes), an operation, then a language
 // file. The file is the only language file of a directory of this
@@ -24,7 +24,7 @@
 #include <string>
 
 #include "kiv_lang.h"
-#include "platform/fault_injection.h"
+#include "platform/testing/fault_injection.h"
 #include "resfile/lang_file_reader.h"
 #include "resfile/lang_file_writer.h"
 #include "support/temp_dir.h"

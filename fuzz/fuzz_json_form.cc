@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "json_format.h"
-#include "tool_error.h"
+#include "base/tool_error.h"
+#include "formats/json_format.h"
 
 namespace {
 

@@ -28,7 +28,7 @@ build_dir=${2:-$default_build}
 timeout_s=${FUZZ_TIMEOUT:-20}
 rss_mb=${FUZZ_RSS_MB:-2048}
 jobs=${FUZZ_JOBS:-4}
-targets=(exports lang_tag container_walk chunk_write json_form file_name io_faults plural_rule)
+targets=(exports lang_tag container_walk chunk_write json_form file_name io_faults plural_rule message)
 
 if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
   if [[ "$build_dir" == "$default_build" && -f "$src_dir/CMakePresets.json" ]] &&
@@ -61,6 +61,16 @@ for rule in "nplurals=1; plural=0;" "nplurals=2; plural=(n != 1);" \
     "nplurals=5; plural=n==1 ? 0 : n==2 ? 1 : (n>2 && n<7) ? 2 :(n>6 && n<11) ? 3 : 4;" \
     "nplurals=6; plural=n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5;"; do
   printf '%s' "$rule" >"$seeds/plural_rule/rule$i"
+  i=$((i + 1))
+done
+# Messages in both syntaxes (first byte: bit 0 braces, bit 1 UTF-16).
+mkdir -p "$seeds/message"
+i=0
+for m in 'P%2$s: %1$d Dateien %3$-8.3f %%' 'P%#010.4x|%+.3e|%-*s|%.0a' \
+    'P%I64d %I32u %hhd %lld %zu %Lg' \
+    'A{name} {0}, {gender, select, female {sie} other {{n} es}} {{x}}' \
+    'A{x, select, a {{y, select, b {c} other {d}}} other {e}}'; do
+  printf '%s' "$m" >"$seeds/message/message$i"
   i=$((i + 1))
 done
 mkdir -p "$fuzz_dir/logs" "$fuzz_dir/findings"

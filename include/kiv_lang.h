@@ -203,17 +203,194 @@ kivLangMan_setCurrentLang(kivLangManHandle handle, int32_t index);
  * file's plural rule (a gettext "Plural-Forms" value: nplurals=N;
  * plural=EXPR;, evaluated in unsigned 64-bit arithmetic; "n != 1" with two
  * forms when the file has none or it does not parse) maps the count `n` to
- * a form index. Returns that form when the current language has `stringId`
- * with a local string holding more forms than the index. Otherwise, as
- * gettext does for a message it lacks, `n == 1 ? fallbackSingular :
- * fallbackPlural`, the very pointer passed (null included): for a null
- * handle or `stringId`, no current language, an unknown identifier, an
- * absent local string or an index beyond the stored forms. A string from
+ * a form index. When the current language has `stringId` as a plural
+ * message (a local string with zero units inside, in a file that has a
+ * plural rule or whose record's default string is msgid, 0, msgid_plural),
+ * returns form `index`, and form 0, as gettext does, when the index is not
+ * below nplurals or the number of stored forms. A record of one text
+ * answers its text for index 0. Otherwise, as gettext does for a message it
+ * lacks, `n == 1 ? fallbackSingular : fallbackPlural`, the very pointer
+ * passed (null included): for a null handle or `stringId`, no current
+ * language, an unknown identifier, an absent local string or a record of
+ * one text asked for another index. A string from
  * the language file stays valid until the next kivLangMan_setCurrentLang
  * on the same manager or its destruction. Ordinal 16. */
 KIV_LANG_API const kivChar* KIV_LANG_CALL kivLangMan_getPluralString(
     kivLangManHandle handle, const kivChar* stringId, uint64_t n,
     const kivChar* fallbackSingular, const kivChar* fallbackPlural);
+
+/* Messages. A message pattern holds the places where arguments go, in one
+ * of two syntaxes (see docs/messages.md):
+ *   KIV_FORMAT_PRINTF: C's conversions d i u o x X c s f F e E g G a A and
+ *     %%, with flags, width, precision (also * and *n$), every length
+ *     modifier (hh h l ll j z t L q, and I I32 I64 on every platform) and
+ *     positions %n$ (all or none in one message). Numbers are written as
+ *     the GNU C library writes them, on every platform. Integer lengths
+ *     convert the value as C does: hh to 8 bits, h to 16, none and I32 to
+ *     32, all others to 64.
+ *   KIV_FORMAT_BRACES: {0} (position from 0), {name}, and
+ *     {name, select, female {...} male {...} other {...}} (nested; other
+ *     required); {{ and }} are literal braces outside a select's branch.
+ * Arguments a pattern does not use are allowed, so that a translation may
+ * leave one out or put them in any order. */
+#define KIV_FORMAT_PRINTF 1
+#define KIV_FORMAT_BRACES 2
+
+/* kivFormatArg.type: which member of `value` holds the argument. */
+#define KIV_ARG_INT 1    /* value.i, signed */
+#define KIV_ARG_UINT 2   /* value.u, unsigned */
+#define KIV_ARG_DOUBLE 3 /* value.d */
+#define KIV_ARG_UTF8 4   /* value.text: UTF-8 bytes */
+#define KIV_ARG_UTF16 5  /* value.text: kivChar units */
+#define KIV_ARG_CHAR 6   /* value.u: one Unicode code point */
+
+/* kivFormatArg.flags: KIV_ARG_COUNT marks the plural count of
+ * kivLangMan_getFormattedString (an integer argument). */
+#define KIV_ARG_COUNT 1
+
+/* One argument of a message. `name` (ASCII letters, digits and '_',
+ * zero-terminated; may be null) is what a brace placeholder may call it
+ * by; every argument is also reached by its position. A text's `length`
+ * counts its units; -1 means up to its terminating zero; a null `units`
+ * writes "(null)". */
+typedef struct kivFormatArg {
+  const char* name;
+  int32_t type;
+  int32_t flags;
+  union {
+    int64_t i;
+    uint64_t u;
+    double d;
+    struct {
+      const void* units;
+      int64_t length;
+    } text;
+  } value;
+} kivFormatArg;
+
+/* Why a format failed, and where: `offset` counts code units of the
+ * pattern. */
+#define KIV_FORMAT_ERROR_SYNTAX 1      /* the pattern does not parse */
+#define KIV_FORMAT_ERROR_MISSING_ARG 2 /* no such argument */
+#define KIV_FORMAT_ERROR_WRONG_TYPE 3  /* the argument does not fit */
+#define KIV_FORMAT_ERROR_MIXED 4       /* numbered and unnumbered */
+#define KIV_FORMAT_ERROR_NO_OTHER 5    /* a select without `other` */
+#define KIV_FORMAT_ERROR_TOO_LARGE   \
+  6 /* a number beyond INT32_MAX, or \
+       nesting too deep */
+#define KIV_FORMAT_ERROR_BAD_CALL     \
+  7 /* a null pattern, a bad count or \
+       size, more than 64 arguments,  \
+       an unknown syntax or type */
+#define KIV_FORMAT_ERROR_NO_TEXT        \
+  8 /* nothing to format: no string and \
+       a null fallback */
+typedef struct kivFormatError {
+  int32_t code;
+  int32_t reserved;
+  int64_t offset;
+} kivFormatError;
+
+/* Formats the zero-terminated `pattern` in `syntax` from `argCount` (0 to
+ * 64) arguments into `buffer` (`bufferSize` units, terminator included)
+ * and returns the length of the whole message in units, terminator not
+ * counted: a return of bufferSize or more means the buffer was too short;
+ * it then holds the message's beginning, cut at a character's boundary,
+ * and a terminator. A null buffer with size 0 only measures. Nothing is
+ * allocated. On an error returns -1, leaves the empty string in the buffer
+ * and fills `*error` when `error` is not null. Ordinal 17. */
+KIV_LANG_API int64_t KIV_LANG_CALL kivLangMan_formatMessage(
+    int32_t syntax, const kivChar* pattern, const kivFormatArg* args,
+    int32_t argCount, kivChar* buffer, int64_t bufferSize,
+    kivFormatError* error);
+
+/* Looks `stringId` up in the current language and formats what it finds
+ * as kivLangMan_formatMessage does. When an argument carries
+ * KIV_ARG_COUNT, the plural form for its value is taken, as
+ * kivLangMan_getPluralString does (fallbackPlural may then be null for
+ * fallbackSingular); without one, the local string or fallbackSingular.
+ * A translation that does not format (a translator's error) gives way to
+ * the fallback's message, so that the user still reads a sentence; the
+ * error is answered only when the fallback fails too. Ordinal 18. */
+KIV_LANG_API int64_t KIV_LANG_CALL kivLangMan_getFormattedString(
+    kivLangManHandle handle, const kivChar* stringId,
+    const kivChar* fallbackSingular, const kivChar* fallbackPlural,
+    int32_t syntax, const kivFormatArg* args, int32_t argCount, kivChar* buffer,
+    int64_t bufferSize, kivFormatError* error);
+
+/* kivLangMan_formatMessage for a UTF-8 pattern into a UTF-8 buffer
+ * (lengths in bytes). Ordinal 19. */
+KIV_LANG_API int64_t KIV_LANG_CALL kivLangMan_formatMessageUtf8(
+    int32_t syntax, const char* pattern, const kivFormatArg* args,
+    int32_t argCount, char* buffer, int64_t bufferSize, kivFormatError* error);
+
+/* Fallback languages. Sets, after the current language, an ordered list of
+ * catalog entries whose strings answer what the current language lacks,
+ * message by message: kivLangMan_getLocalString, kivLangMan_getPluralString
+ * and their UTF-8 forms ask the current language's file, then each listed
+ * one in turn, then answer the caller's fallback (a plural message is
+ * answered by the first file that has it, with that file's plural rule).
+ * `indexes` holds `count` catalog indexes; each file is loaded once, here
+ * (an index listed twice counts once; the current language's strings are
+ * shared when it is listed), and a miss costs one lookup per file. An index
+ * that is also the current language keeps its place in the list but is not
+ * asked twice while it is current; kivLangMan_setCurrentLang keeps the list
+ * and takes a listed language's strings without loading its file again.
+ * Returns 1 when every listed index is a catalog entry whose file loaded
+ * completely; 0 otherwise, the files that loaded forming the list all the
+ * same. Count 0 clears the list; a negative count, or a null `indexes` with
+ * a positive count, answers 0 and changes nothing. The files of the previous
+ * list that the new one drops are released, with the strings taken from
+ * them. kivLangMan_getCurrentLang, kivLangMan_findLocalFile and
+ * kivLangMan_getDefaultString consider the current language only. Like
+ * kivLangMan_setCurrentLang, this call needs the manager to itself.
+ * Ordinal 20. */
+KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_setFallbackLangs(
+    kivLangManHandle handle, const int32_t* indexes, int32_t count);
+
+/* UTF-8 hosts. kivLangMan_createUtf8 makes a manager as kivLangMan_create
+ * does from UTF-8 arguments (a byte of `directory` or `namePrefix` that is
+ * not part of well-formed UTF-8 is taken as the file name's byte, as the
+ * UTF-16 call's escape says; on Windows such a name matches no file). That
+ * manager keeps the UTF-8 form of every text it may answer: the entries'
+ * texts, made at creation, and each loaded language file's local strings,
+ * made at its load (an unpaired surrogate in a file becomes U+FFFD). The
+ * UTF-8 calls below then answer as their UTF-16 counterparts do, the
+ * identifier compared byte for byte with its UTF-8 form; they allocate
+ * nothing, and their results stay valid as the UTF-16 ones do. On a miss
+ * the caller's own pointer comes back (null included). Managers made by
+ * kivLangMan_create keep no UTF-8 texts and pay nothing for them: on such
+ * a manager the UTF-8 lookups answer the caller's fallback and the UTF-8
+ * getters the empty string. Every other function takes either kind of
+ * manager. The cost (docs/performance.md): per loaded file, the UTF-8 texts
+ * take about 0.84 bytes of heap per byte of the file beside the 1.10 of the
+ * strings themselves, and the load takes about four to five times as long
+ * (a 17 MB file of 100,000 strings: 25 ms instead of 5 ms); a UTF-8 lookup
+ * costs about what a UTF-16 one does.
+ * Ordinals 21 (create), 22, 23 and 24-29 (the six getters, in the order of
+ * their UTF-16 counterparts' ordinals). */
+KIV_LANG_API kivLangManHandle KIV_LANG_CALL kivLangMan_createUtf8(
+    const char* directory, const char* namePrefix, const char* applicationId);
+
+KIV_LANG_API const char* KIV_LANG_CALL kivLangMan_getLocalStringUtf8(
+    kivLangManHandle handle, const char* stringId, const char* fallbackString);
+
+KIV_LANG_API const char* KIV_LANG_CALL kivLangMan_getPluralStringUtf8(
+    kivLangManHandle handle, const char* stringId, uint64_t n,
+    const char* fallbackSingular, const char* fallbackPlural);
+
+KIV_LANG_API const char* KIV_LANG_CALL
+kivLangMan_getEnglishLangNameUtf8(kivLangManHandle handle, int32_t index);
+KIV_LANG_API const char* KIV_LANG_CALL
+kivLangMan_getEnglishSubLangNameUtf8(kivLangManHandle handle, int32_t index);
+KIV_LANG_API const char* KIV_LANG_CALL
+kivLangMan_getLangCommentUtf8(kivLangManHandle handle, int32_t index);
+KIV_LANG_API const char* KIV_LANG_CALL
+kivLangMan_getLangIDUtf8(kivLangManHandle handle, int32_t index);
+KIV_LANG_API const char* KIV_LANG_CALL
+kivLangMan_getNativeLangNameUtf8(kivLangManHandle handle, int32_t index);
+KIV_LANG_API const char* KIV_LANG_CALL
+kivLangMan_getNativeSubLangNameUtf8(kivLangManHandle handle, int32_t index);
 
 #ifdef __cplusplus
 }

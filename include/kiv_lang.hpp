@@ -1,24 +1,36 @@
 // SPDX-License-Identifier: MIT
 // kiv_lang.hpp: the C++17 face of kiv_lang, header-only, over the exports
-// of kiv_lang.h (which it includes; link kiv_lang::kiv_lang as for C).
+// of kiv_lang.h (which it includes). Link kiv_lang::cxx: the library, as C
+// links it (kiv_lang::kiv_lang), with the C++17 this header needs.
 //
 //   kiv::LangMan man("lang", "myapp_", "myapp");   // throws kiv::Error
-//   man.selectBestLanguage();                       // the user's choice
+//   man.selectBestLanguage();                       // the user's choices
 //   for (const kiv::Language& lang : man.languages())
 //     std::cout << kiv::toUtf8(lang.nativeName) << '\n';
 //   std::string title = man.tr("Welcome");          // UTF-8 in, UTF-8 out
 //   kiv::TextView save = man.tr(KIV_TEXT("Save"));  // the platform's text
 //   std::string close = man.ptr("menu", "Close");   // msgctxt "menu"
+//   std::string n = man.plural("%d file", "%d files", count);  // ngettext
 //
 // Text: kiv::Char is the library's unit (wchar_t on Windows, char16_t
 // elsewhere), kiv::Text and kiv::TextView the string and view of it (on
 // POSIX std::u16string and std::u16string_view), KIV_TEXT("...") the
 // literal of it. Every lookup has a UTF-8 form taking std::string_view and
-// answering std::string; kiv::toUtf8 and kiv::fromUtf8 convert, and throw
+// answering std::string, through the library's UTF-8 calls: a language
+// file's text never makes it throw (an unpaired surrogate in a file comes
+// out as U+FFFD). kiv::toUtf8 and kiv::fromUtf8 convert, and throw
 // kiv::EncodingError on ill-formed input (an unpaired surrogate; an
 // overlong form, a surrogate, a value above U+10FFFF, a stray or missing
 // continuation byte). Ids and fallbacks with an embedded NUL, which the C
 // functions would cut short, are refused with std::invalid_argument.
+//
+// Fallback languages: selecting by the user's preferences (selectPreferences,
+// selectBestLanguage) makes the first preference the catalog serves current
+// and every further one a fallback, as gettext reads LANGUAGE: a message the
+// current language lacks comes from the next language that has it.
+//
+// xgettext keywords of the calls below (docs/using.md):
+//   --keyword=tr --keyword=ptr:1c,2 --keyword=plural:1,2,3t
 //
 // Lifetimes: a kiv::TextView answered by a manager points into the
 // manager, or is the caller's own id or fallback:
@@ -38,6 +50,7 @@
 #ifndef KIV_LANG_HPP
 #define KIV_LANG_HPP
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +61,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -368,6 +383,212 @@ inline std::vector<std::string> userLanguagePreferences() {
 #endif
 }
 
+// ---- Messages ------------------------------------------------------------
+// kiv::format("%2$s: %1$d files", n, dir) formats a printf pattern,
+// kiv::formatNamed("{who} sent {0}", file, kiv::arg("who", name)) a brace
+// pattern (docs/messages.md has both syntaxes), through the library's one
+// engine: numbers are written as the GNU C library writes them on every
+// platform. A UTF-8 pattern (std::string_view) gives std::string, a
+// TextView pattern gives Text. Arguments: integers, floating point (long
+// double as double), char16_t and char32_t as one code point, text as
+// const char*, std::string or std::string_view (UTF-8) and as const Char*,
+// Text, TextView or char16_t strings (UTF-16); any other type does not
+// compile. A pattern that does
+// not fit its arguments throws kiv::FormatError.
+
+// A message that does not format: what() names the kind and the offset
+// (in code units of the pattern) of the first error.
+class FormatError : public Error {
+ public:
+  FormatError(int code, std::int64_t offset)
+      : Error("kiv::format: " + describe(code) + " at offset " +
+              std::to_string(offset)),
+        code_(code),
+        offset_(offset) {}
+  // A KIV_FORMAT_ERROR_* value.
+  int code() const { return code_; }
+  std::int64_t offset() const { return offset_; }
+
+ private:
+  static std::string describe(int code) {
+    switch (code) {
+      case KIV_FORMAT_ERROR_SYNTAX:
+        return "the pattern does not parse";
+      case KIV_FORMAT_ERROR_MISSING_ARG:
+        return "no such argument";
+      case KIV_FORMAT_ERROR_WRONG_TYPE:
+        return "the argument's type does not fit the conversion";
+      case KIV_FORMAT_ERROR_MIXED:
+        return "numbered and unnumbered conversions together";
+      case KIV_FORMAT_ERROR_NO_OTHER:
+        return "a select without its other branch";
+      case KIV_FORMAT_ERROR_TOO_LARGE:
+        return "a number or nesting too large";
+      case KIV_FORMAT_ERROR_NO_TEXT:
+        return "no text to format";
+      default:
+        return "the call cannot be made";
+    }
+  }
+
+  int code_;
+  std::int64_t offset_;
+};
+
+namespace detail {
+
+template <typename T>
+struct NamedArg {
+  const char* name;
+  const T& value;
+};
+
+template <typename T>
+struct CountArg {
+  T value;
+};
+
+template <typename T>
+inline constexpr bool kAlwaysFalse = false;
+
+template <typename T>
+kivFormatArg argOf(const T& v) {
+  kivFormatArg a{};
+  using U = std::decay_t<T>;
+  if constexpr (std::is_same_v<U, bool>) {
+    static_assert(kAlwaysFalse<T>, "kiv::format: bool is not an argument");
+  } else if constexpr (std::is_same_v<U, char16_t> ||
+                       std::is_same_v<U, char32_t> ||
+                       std::is_same_v<U, wchar_t>) {
+    a.type = KIV_ARG_CHAR;
+    a.value.u = static_cast<std::uint64_t>(v);
+  } else if constexpr (std::is_same_v<U, char>) {
+    a.type = KIV_ARG_CHAR;
+    a.value.u = static_cast<unsigned char>(v);
+  } else if constexpr (std::is_integral_v<U> && std::is_signed_v<U>) {
+    a.type = KIV_ARG_INT;
+    a.value.i = static_cast<std::int64_t>(v);
+  } else if constexpr (std::is_integral_v<U> || std::is_enum_v<U>) {
+    static_assert(std::is_integral_v<U>, "kiv::format: pass an enum's value");
+    a.type = KIV_ARG_UINT;
+    a.value.u = static_cast<std::uint64_t>(v);
+  } else if constexpr (std::is_floating_point_v<U>) {
+    a.type = KIV_ARG_DOUBLE;
+    a.value.d = static_cast<double>(v);
+  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    const std::string_view s(v);
+    a.type = KIV_ARG_UTF8;
+    a.value.text.units = s.data();
+    a.value.text.length = static_cast<std::int64_t>(s.size());
+  } else if constexpr (std::is_convertible_v<const T&, TextView>) {
+    const TextView s(v);
+    a.type = KIV_ARG_UTF16;
+    a.value.text.units = s.data();
+    a.value.text.length = static_cast<std::int64_t>(s.size());
+  } else if constexpr (std::is_convertible_v<const T&, std::u16string_view>) {
+    // char16_t text is UTF-16 on Windows too, where Char is wchar_t.
+    const std::u16string_view s(v);
+    a.type = KIV_ARG_UTF16;
+    a.value.text.units = s.data();
+    a.value.text.length = static_cast<std::int64_t>(s.size());
+  } else {
+    static_assert(kAlwaysFalse<T>, "kiv::format: unsupported argument type");
+  }
+  return a;
+}
+
+template <typename T>
+kivFormatArg argOf(const NamedArg<T>& named) {
+  kivFormatArg a = argOf(named.value);
+  a.name = named.name;
+  return a;
+}
+
+template <typename T>
+kivFormatArg argOf(const CountArg<T>& count) {
+  kivFormatArg a = argOf(count.value);
+  a.flags = KIV_ARG_COUNT;
+  return a;
+}
+
+// Runs `call(buffer, size)` (an export answering the length needed) with
+// a buffer on the stack, and again with one of the needed size when that
+// was too short.
+template <typename String, typename Call>
+String formatted(Call call) {
+  using Unit = typename String::value_type;
+  Unit small[256];
+  kivFormatError error{};
+  std::int64_t n = call(small, std::int64_t{256}, &error);
+  if (n < 0) throw FormatError(error.code, error.offset);
+  if (n < 256) return String(small, static_cast<std::size_t>(n));
+  String out(static_cast<std::size_t>(n) + 1, Unit(0));
+  n = call(&out[0], static_cast<std::int64_t>(out.size()), &error);
+  if (n < 0) throw FormatError(error.code, error.offset);
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+template <typename... Args>
+std::string formatUtf8(int syntax, std::string_view pattern,
+                       const Args&... args) {
+  const std::string p(pattern);
+  const kivFormatArg list[sizeof...(Args) + 1] = {argOf(args)...};
+  return formatted<std::string>(
+      [&](char* buffer, std::int64_t size, kivFormatError* error) {
+        return kivLangMan_formatMessageUtf8(
+            syntax, p.c_str(), list, static_cast<std::int32_t>(sizeof...(Args)),
+            buffer, size, error);
+      });
+}
+
+template <typename... Args>
+Text formatText(int syntax, TextView pattern, const Args&... args) {
+  const Text p(pattern);
+  const kivFormatArg list[sizeof...(Args) + 1] = {argOf(args)...};
+  return formatted<Text>([&](Char* buffer, std::int64_t size,
+                             kivFormatError* error) {
+    return kivLangMan_formatMessage(syntax, p.c_str(), list,
+                                    static_cast<std::int32_t>(sizeof...(Args)),
+                                    buffer, size, error);
+  });
+}
+
+}  // namespace detail
+
+// An argument a brace pattern calls by name: kiv::arg("count", n). The
+// name is ASCII letters, digits and '_'; the value is referred to, so the
+// call must stay within the full expression that formats.
+template <typename T>
+detail::NamedArg<T> arg(const char* name, const T& value) {
+  return detail::NamedArg<T>{name, value};
+}
+
+// The count that chooses a plural form in LangMan::formatPlural; it is an
+// argument like the others too.
+template <typename T>
+detail::CountArg<T> count(T n) {
+  static_assert(std::is_integral_v<T>, "kiv::count: an integer count");
+  return detail::CountArg<T>{n};
+}
+
+template <typename... Args>
+std::string format(std::string_view pattern, const Args&... args) {
+  return detail::formatUtf8(KIV_FORMAT_PRINTF, pattern, args...);
+}
+template <typename... Args>
+Text format(TextView pattern, const Args&... args) {
+  return detail::formatText(KIV_FORMAT_PRINTF, pattern, args...);
+}
+template <typename... Args>
+std::string formatNamed(std::string_view pattern, const Args&... args) {
+  return detail::formatUtf8(KIV_FORMAT_BRACES, pattern, args...);
+}
+template <typename... Args>
+Text formatNamed(TextView pattern, const Args&... args) {
+  return detail::formatText(KIV_FORMAT_BRACES, pattern, args...);
+}
+
 // A language manager over one directory of language files: move-only, the
 // C handle freed on destruction. A moved-from manager holds no handle: it
 // lists no languages, selects nothing and answers every lookup with its
@@ -376,19 +597,33 @@ class LangMan {
  public:
   // Lists the language files of `directory` (empty: the current directory)
   // named `prefix`*.kivLang, with `app` those whose application id is
-  // exactly `app`. Throws Error when the manager cannot be made,
-  // EncodingError when a name does not convert to the library's text and
-  // std::invalid_argument for a NUL within one (which the C function would
-  // cut short).
+  // exactly `app`. Throws Error naming the directory when it does not exist
+  // or cannot be listed (where the C function gives an empty catalog), and
+  // when the manager cannot be made; EncodingError when the prefix or the
+  // application id is not UTF-8 (a directory's name, on POSIX, is bytes and
+  // opens as in C); std::invalid_argument for a NUL within one (which the C
+  // function would cut short). The manager keeps the UTF-8 form of its
+  // texts, which the UTF-8 lookups answer (kivLangMan_createUtf8).
   explicit LangMan(const std::filesystem::path& directory,
                    std::string_view prefix = {},
                    std::optional<std::string_view> app = std::nullopt) {
-    const Text dir = pathText(directory);
-    const Text pre = checkedText(prefix);
-    std::optional<Text> id;
-    if (app) id = checkedText(*app);
-    handle_ =
-        kivLangMan_create(dir.c_str(), pre.c_str(), id ? id->c_str() : nullptr);
+    const std::string dir = pathBytes(directory);
+    checkedText(prefix);
+    if (app) checkedText(*app);
+    const std::string pre(prefix);
+    std::optional<std::string> id;
+    if (app) id = std::string(*app);
+    {
+      std::error_code error;
+      std::filesystem::directory_iterator listing(
+          directory.empty() ? std::filesystem::path(".") : directory, error);
+      if (error) {
+        throw Error("kiv::LangMan: cannot list the directory \"" +
+                    shownPath(directory) + "\": " + error.message());
+      }
+    }
+    handle_ = kivLangMan_createUtf8(dir.c_str(), pre.c_str(),
+                                    id ? id->c_str() : nullptr);
     if (handle_ == nullptr) {
       throw Error("kiv::LangMan: the manager cannot be made");
     }
@@ -525,24 +760,81 @@ class LangMan {
     return std::nullopt;
   }
 
-  // Selects bestLanguage(preferences), by default the user's
-  // (userLanguagePreferences()). Answers the entry selected (nullopt for an
-  // empty catalog, which selects nothing); select's result tells whether
-  // its strings loaded, current() which entry is current.
+  // The languages that answer for `preferences`, as gettext reads
+  // LANGUAGE: each preference the library matches (normalised by
+  // normaliseLanguageTag; those that name no language are passed over), in
+  // order, a regional one followed by the entry of its base language when
+  // the catalog has one (de-ch, then de), then the entry "en-us" when there
+  // is one; each entry once. When no preference matches, bestLanguage's
+  // choice alone. Empty only for an empty catalog.
+  std::vector<std::int32_t> languageChain(
+      const std::vector<std::string>& preferences) const {
+    std::vector<std::int32_t> chain;
+    auto add = [&chain](std::optional<std::int32_t> i) {
+      if (i && std::find(chain.begin(), chain.end(), *i) == chain.end()) {
+        chain.push_back(*i);
+      }
+    };
+    for (const std::string& pref : preferences) {
+      const std::string tag = normaliseLanguageTag(pref);
+      if (tag.empty()) continue;
+      const auto found = findLanguage(tag);
+      if (!found) continue;
+      add(found);
+      const std::size_t dash = tag.find('-');
+      if (dash != std::string::npos) add(exactLanguage(tag.substr(0, dash)));
+    }
+    if (chain.empty()) {
+      add(bestLanguage(preferences));
+    } else {
+      add(exactLanguage("en-us"));
+    }
+    return chain;
+  }
+
+  // Makes the listed entries, in order, the fallbacks of the current
+  // language (kivLangMan_setFallbackLangs); an empty list clears them. False
+  // when an index is outside the catalog or a file does not load (the
+  // others still answer). Invalidates the views of earlier lookups that
+  // came from a dropped fallback.
+  bool setFallbacks(const std::vector<std::int32_t>& indexes) {
+    return kivLangMan_setFallbackLangs(
+               handle_, indexes.data(),
+               static_cast<std::int32_t>(indexes.size())) == 1;
+  }
+
+  // Selects the first of languageChain(preferences) and makes the others
+  // its fallbacks. Answers the entry selected (nullopt for an empty
+  // catalog, which selects nothing and clears the fallbacks); current()
+  // tells which entry is current.
+  std::optional<std::int32_t> selectPreferences(
+      const std::vector<std::string>& preferences) {
+    const std::vector<std::int32_t> chain = languageChain(preferences);
+    if (chain.empty()) {
+      setFallbacks({});
+      return std::nullopt;
+    }
+    select(chain.front());
+    setFallbacks(std::vector<std::int32_t>(chain.begin() + 1, chain.end()));
+    return chain.front();
+  }
+
+  // selectPreferences over the given preferences, by default the user's
+  // (userLanguagePreferences()).
   std::optional<std::int32_t> selectBestLanguage(
       const std::vector<std::string>& preferences) {
-    const auto best = bestLanguage(preferences);
-    if (best) select(best);
-    return best;
+    return selectPreferences(preferences);
   }
   std::optional<std::int32_t> selectBestLanguage() {
-    return selectBestLanguage(userLanguagePreferences());
+    return selectPreferences(userLanguagePreferences());
   }
 
   // ---- Strings -----------------------------------------------------------
-  // xgettext --keyword=tr --keyword=ptr:1c,2 extracts the ids of the
-  // UTF-8 forms and of u"..." (L"...") literals, with ptr's context as the
-  // msgctxt; it does not look inside KIV_TEXT(...).
+  // xgettext --keyword=tr --keyword=ptr:1c,2 --keyword=plural:1,2,3t
+  // extracts the ids of the UTF-8 forms and of u"..." (L"...") literals,
+  // with ptr's context as the msgctxt and plural's two texts as msgid and
+  // msgid_plural; it does not look inside KIV_TEXT(...).
+  // Each lookup asks the current language, then each fallback in order.
 
   // The current language's local string for `id`, else `id` itself (as
   // gettext answers the msgid).
@@ -573,36 +865,177 @@ class LangMan {
   }
   TextView ptr(Id, Id) const&& = delete;
 
-  // The current language's form of `id` for the count `n` (the library's
-  // plural export), else `singular` for n == 1 and `plural` otherwise, as
-  // the library decides.
-  TextView plural(Id id, std::uint64_t n, Id singular, Id plural) const& {
+  // The form of the plural message `singular` for the count `n` (looked
+  // up with the singular as its id, as ngettext takes its msgid), else
+  // `singular` for n == 1 and `plural` otherwise, as the library decides.
+  TextView plural(Id singular, Id plural, std::uint64_t n) const& {
+    const Char* s = kivLangMan_getPluralString(
+        handle_, singular.c_str(), n, singular.c_str(), plural.c_str());
+    return s != nullptr ? TextView(s)
+                        : TextView(n == 1 ? singular.c_str() : plural.c_str());
+  }
+  std::string plural(std::string_view singular, std::string_view plural,
+                     std::uint64_t n) const& {
+    return utf8Plural(singular, n, singular, plural);
+  }
+  TextView plural(Id, Id, std::uint64_t) const&& = delete;
+
+  // The same with an id of its own, which repeats the singular in the
+  // common case and which xgettext cannot pair with the message's texts:
+  // use plural(singular, plural, n).
+  [[deprecated("use plural(singular, plural, n)")]] TextView plural(
+      Id id, std::uint64_t n, Id singular, Id plural) const& {
     const Char* s = kivLangMan_getPluralString(
         handle_, id.c_str(), n, singular.c_str(), plural.c_str());
     return s != nullptr ? TextView(s)
                         : TextView(n == 1 ? singular.c_str() : plural.c_str());
   }
-  std::string plural(std::string_view id, std::uint64_t n,
-                     std::string_view singular,
-                     std::string_view plural) const& {
-    const Text i = checkedText(id);
-    const Text one = checkedText(singular);
-    const Text many = checkedText(plural);
-    return toUtf8(this->plural(Id(i), n, Id(one), Id(many)));
+  [[deprecated("use plural(singular, plural, n)")]] std::string plural(
+      std::string_view id, std::uint64_t n, std::string_view singular,
+      std::string_view plural) const& {
+    return utf8Plural(id, n, singular, plural);
   }
   TextView plural(Id, std::uint64_t, Id, Id) const&& = delete;
 
+  // ---- Messages ----------------------------------------------------------
+  // xgettext --keyword=format --keyword=formatNamed
+  // --keyword=formatPlural:1,2 --flag=format:1:c-format extracts them.
+
+  // The current language's text for `id` (else `id` itself) formatted as
+  // a printf pattern; a translation that does not format gives way to
+  // `id`'s message. Throws FormatError when that fails too.
+  template <typename... Args>
+  std::string format(std::string_view id, const Args&... args) const& {
+    return utf8Message(KIV_FORMAT_PRINTF, id, id, args...);
+  }
+  template <typename... Args>
+  Text format(Id id, const Args&... args) const& {
+    return textMessage(KIV_FORMAT_PRINTF, id.c_str(), id.c_str(), args...);
+  }
+  // The same for a brace pattern.
+  template <typename... Args>
+  std::string formatNamed(std::string_view id, const Args&... args) const& {
+    return utf8Message(KIV_FORMAT_BRACES, id, id, args...);
+  }
+  template <typename... Args>
+  Text formatNamed(Id id, const Args&... args) const& {
+    return textMessage(KIV_FORMAT_BRACES, id.c_str(), id.c_str(), args...);
+  }
+  // A plural message (printf syntax) looked up by `singular`: the form the
+  // language's rule gives for the argument wrapped in kiv::count(n), else
+  // `singular` for 1 and `plural` otherwise.
+  template <typename... Args>
+  std::string formatPlural(std::string_view singular, std::string_view plural,
+                           const Args&... args) const& {
+    return utf8Message(KIV_FORMAT_PRINTF, singular, plural, args...);
+  }
+
  private:
-  static Text pathText(const std::filesystem::path& path) {
+  template <typename... Args>
+  std::string utf8Message(int syntax, std::string_view id,
+                          std::string_view plural, const Args&... args) const {
+    const Text i = checkedText(id);
+    const Text many = checkedText(plural);
+    return toUtf8(textMessage(syntax, i.c_str(), many.c_str(), args...));
+  }
+
+  template <typename... Args>
+  Text textMessage(int syntax, const Char* id, const Char* plural,
+                   const Args&... args) const {
+    const kivFormatArg list[sizeof...(Args) + 1] = {detail::argOf(args)...};
+    return detail::formatted<Text>(
+        [&](Char* buffer, std::int64_t size, kivFormatError* error) {
+          // A moved-from manager formats the caller's own text.
+          if (handle_ == nullptr) {
+            return kivLangMan_formatMessage(
+                syntax, id, list, static_cast<std::int32_t>(sizeof...(Args)),
+                buffer, size, error);
+          }
+          return kivLangMan_getFormattedString(
+              handle_, id, id, plural, syntax, list,
+              static_cast<std::int32_t>(sizeof...(Args)), buffer, size, error);
+        });
+  }
+
+  // The directory as kivLangMan_createUtf8 takes it: on POSIX the name's
+  // bytes as they are, on Windows its UTF-8 form.
+  static std::string pathBytes(const std::filesystem::path& path) {
 #if defined(_WIN32)
-    Text t(path.native());
+    std::string bytes = toUtf8(TextView(path.native()));
 #else
-    Text t = fromUtf8(path.native());
+    std::string bytes = path.native();
 #endif
-    if (t.find(Char(0)) != Text::npos) {
+    if (bytes.find('\0') != std::string::npos) {
       throw std::invalid_argument("kiv::LangMan: a path with an embedded NUL");
     }
-    return t;
+    return bytes;
+  }
+
+  // A path for a message: its name with bytes that are not UTF-8 shown as
+  // \xHH.
+  static std::string shownPath(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    try {
+      return toUtf8(TextView(path.native()));
+    } catch (const EncodingError&) {
+      return "(a name with an unpaired surrogate)";
+    }
+#else
+    std::string shown;
+    const std::string& bytes = path.native();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      // Each byte that does not begin a well-formed sequence is escaped.
+      std::size_t length = 1;
+      try {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        fromUtf8(std::string_view(bytes).substr(i, length));
+      } catch (const EncodingError&) {
+        static const char kHex[] = "0123456789abcdef";
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        shown += "\\x";
+        shown += kHex[c >> 4];
+        shown += kHex[c & 15];
+        continue;
+      }
+      shown.append(bytes, i, length);
+      i += length - 1;
+    }
+    return shown;
+#endif
+  }
+
+  // The entry whose tag equals `tag` (ASCII case ignored), or nullopt.
+  std::optional<std::int32_t> exactLanguage(std::string_view tag) const {
+    const std::int32_t count = kivLangMan_getLangCount(handle_);
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::string_view entry = kivLangMan_getLangIDUtf8(handle_, i);
+      if (entry.size() == tag.size() &&
+          std::equal(entry.begin(), entry.end(), tag.begin(),
+                     [](char a, char b) {
+                       return detail::asciiLower(a) == detail::asciiLower(b);
+                     })) {
+        return i;
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::string utf8Plural(std::string_view id, std::uint64_t n,
+                         std::string_view singular,
+                         std::string_view plural) const {
+    const std::string i = checkedUtf8(id);
+    const std::string one = checkedUtf8(singular);
+    const std::string many = checkedUtf8(plural);
+    const char* s = kivLangMan_getPluralStringUtf8(handle_, i.c_str(), n,
+                                                   one.c_str(), many.c_str());
+    return s != nullptr ? std::string(s) : (n == 1 ? one : many);
+  }
+
+  // The text as the UTF-8 calls take it, after the checks of checkedText.
+  static std::string checkedUtf8(std::string_view utf8) {
+    checkedText(utf8);
+    return std::string(utf8);
   }
 
   static Text checkedText(std::string_view utf8) {
@@ -619,9 +1052,9 @@ class LangMan {
   }
 
   std::string utf8Lookup(std::string_view id, std::string_view fallback) const {
-    const Text i = checkedText(id);
-    const Char* s = kivLangMan_getLocalString(handle_, i.c_str(), nullptr);
-    return s != nullptr ? toUtf8(s) : std::string(fallback);
+    const std::string i = checkedUtf8(id);
+    const char* s = kivLangMan_getLocalStringUtf8(handle_, i.c_str(), nullptr);
+    return s != nullptr ? std::string(s) : std::string(fallback);
   }
 
   kivLangManHandle handle_ = nullptr;

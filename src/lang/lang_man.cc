@@ -1,25 +1,73 @@
 // SPDX-License-Identifier: MIT
 #include "lang/lang_man.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "lang/lang_dir_scan.h"
 #include "platform/platform.h"
+#include "platform/utf_convert.h"
 #include "resfile/plural_forms.h"
+#include "resfile/plural_rule.h"
+#include "resfile/string_entry.h"
 #include "resfile/string_table.h"
 #include "tags/local_file_search.h"
 #include "tags/user_locale.h"
 
 namespace kiv {
 
-LangMan::LangMan(const WChar* directory, const WChar* namePrefix,
-                 const WChar* applicationId) {
-  scanLangDir(entries_, directory, namePrefix, applicationId);
+namespace {
+
+// What formToAnswer answers for a record that does not answer the count.
+constexpr std::uint64_t kNoForm = ~std::uint64_t{0};
+
+// The form of a record that answers the count n, for both kinds of text:
+// a record of one text answers form 0 only (other counts are the host's,
+// as for a message the catalog lacks); a plural message answers as gettext
+// does, an index at or past the rule's nplurals, or past the forms the
+// message stores, giving form 0.
+std::uint64_t formToAnswer(const PluralRule& rule, bool plural,
+                           std::uint32_t storedForms, std::uint64_t n) {
+  const std::uint64_t index = rule.evaluate(n);
+  if (!plural) return index == 0 ? 0 : kNoForm;
+  return index < rule.formCount() && index < storedForms ? index : 0;
 }
 
-LangMan::LangMan(std::vector<std::unique_ptr<LangEntry>> entries)
-    : entries_(std::move(entries)) {}
+}  // namespace
+
+LangMan::LangMan(const WChar* directory, const WChar* namePrefix,
+                 const WChar* applicationId, TextForms forms)
+    : forms_(forms) {
+  scanLangDir(entries_, directory, namePrefix, applicationId);
+  makeUtf8Entries();
+}
+
+LangMan::LangMan(std::vector<std::unique_ptr<LangEntry>> entries,
+                 TextForms forms)
+    : forms_(forms), entries_(std::move(entries)) {
+  makeUtf8Entries();
+}
+
+void LangMan::makeUtf8Entries() {
+  if (!hasUtf8()) return;
+  utf8Entries_.reserve(entries_.size());
+  for (const auto& e : entries_) {
+    utf8Entries_.push_back(LangEntryUtf8{
+        sys::utf16ToUtf8(e->englishLangName),
+        sys::utf16ToUtf8(e->englishSubLangName),
+        sys::utf16ToUtf8(e->nativeLangName),
+        sys::utf16ToUtf8(e->nativeSubLangName), sys::utf16ToUtf8(e->comment),
+        sys::utf16ToUtf8(e->langId)});
+  }
+}
+
+const char* LangMan::utf8Field(std::int32_t index,
+                               std::string LangEntryUtf8::*field) const {
+  if (!hasUtf8()) return "";
+  return (utf8Entries_[static_cast<std::size_t>(index)].*field).c_str();
+}
 
 LangMan::~LangMan() {
   // No member refers into another, so no order is needed for safety; the
@@ -31,44 +79,166 @@ LangMan::~LangMan() {
   while (!entries_.empty()) entries_.pop_back();
 }
 
+std::shared_ptr<LangMan::LoadedLang> LangMan::load(std::int32_t index) const {
+  std::shared_ptr<LoadedLang> loaded;
+  try {
+    loaded = std::make_shared<LoadedLang>(index);
+  } catch (...) {
+    return nullptr;
+  }
+  try {
+    loaded->file.load(entry(index).filePath.c_str());
+    loaded->complete = true;
+  } catch (...) {
+    // The table keeps what the load read before it failed.
+  }
+  if (hasUtf8()) {
+    try {
+      loaded->utf8.build(loaded->file);
+    } catch (...) {
+      // Without its UTF-8 texts the table cannot answer UTF-8 hosts alike.
+      loaded->complete = false;
+    }
+  }
+  return loaded;
+}
+
+std::shared_ptr<LangMan::LoadedLang> LangMan::chainTable(
+    std::int32_t index) const {
+  for (const auto& table : fallbacks_) {
+    if (table->index == index) return table;
+  }
+  return nullptr;
+}
+
 bool LangMan::setCurrentLang(std::int32_t index) {
   if (index < -1 || index >= getLangCount()) return false;
-  // The index is stored and the table emptied before the load, so that a
+  // The index is stored and the table dropped before the load, so that a
   // failed selection never leaves the previous language's strings behind.
   currentLang_ = index;
-  resourceFile_.getStringTable().clear();
+  current_.reset();
   if (index == -1) return true;
+  if (auto shared = chainTable(index)) {
+    current_ = std::move(shared);
+    return true;
+  }
+  current_ = load(index);
+  return current_ != nullptr && current_->complete;
+}
+
+bool LangMan::setFallbackLangs(const std::int32_t* indexes,
+                               std::int32_t count) {
+  if (count < 0 || (count > 0 && indexes == nullptr)) return false;
+  std::vector<std::shared_ptr<LoadedLang>> chain;
   try {
-    resourceFile_.load(entry(index).filePath.c_str());
+    // The chain holds each catalog entry once at most.
+    chain.reserve(static_cast<std::size_t>(
+        std::min<std::int32_t>(count, getLangCount())));
   } catch (...) {
     return false;
   }
-  return true;
+  bool allLoaded = true;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t index = indexes[i];
+    if (!isLangIndex(index)) {
+      allLoaded = false;
+      continue;
+    }
+    const bool listed =
+        std::any_of(chain.begin(), chain.end(),
+                    [index](const auto& t) { return t->index == index; });
+    if (listed) continue;
+    std::shared_ptr<LoadedLang> table =
+        current_ != nullptr && current_->index == index && current_->complete
+            ? current_
+            : chainTable(index);
+    if (table == nullptr) table = load(index);
+    if (table == nullptr || !table->complete) {
+      allLoaded = false;
+      continue;
+    }
+    chain.push_back(std::move(table));
+  }
+  fallbacks_.swap(chain);
+  return allLoaded;
+}
+
+std::vector<std::int32_t> LangMan::getFallbackLangs() const {
+  std::vector<std::int32_t> indexes;
+  for (const auto& table : fallbacks_) indexes.push_back(table->index);
+  return indexes;
+}
+
+template <typename Answer, typename Probe>
+const Answer* LangMan::firstAnswer(Probe probe) const {
+  // A miss costs one probe per table: the current one, then each fallback,
+  // passing over the current one's place in the chain.
+  if (current_ != nullptr) {
+    if (const Answer* answer = probe(*current_)) return answer;
+  }
+  for (const auto& table : fallbacks_) {
+    if (table == current_) continue;
+    if (const Answer* answer = probe(*table)) return answer;
+  }
+  return nullptr;
 }
 
 const WChar* LangMan::getLocalString(const WChar* stringId,
                                      const WChar* fallbackString) const {
-  const StringEntry* found = resourceFile_.getStringTable().find(stringId);
-  if (found == nullptr || found->localString() == nullptr) {
-    return fallbackString;
-  }
-  return found->localString();
+  const WChar* found = firstAnswer<WChar>([stringId](const LoadedLang& t) {
+    const StringEntry* e = t.file.getStringTable().find(stringId);
+    return e == nullptr ? nullptr : e->localString();
+  });
+  return found == nullptr ? fallbackString : found;
 }
 
 const WChar* LangMan::getPluralString(const WChar* stringId, std::uint64_t n,
                                       const WChar* fallbackSingular,
                                       const WChar* fallbackPlural) const {
-  const WChar* fallback = n == 1 ? fallbackSingular : fallbackPlural;
-  const StringTable& table = resourceFile_.getStringTable();
-  const StringEntry* found = table.find(stringId);
-  if (found == nullptr || found->localString() == nullptr) return fallback;
-  const WChar* form = formAt(found->localString(), table.localForms(found),
-                             resourceFile_.getPluralRule().evaluate(n));
-  return form == nullptr ? fallback : form;
+  const WChar* found =
+      firstAnswer<WChar>([stringId, n](const LoadedLang& t) -> const WChar* {
+        const StringEntry* e = t.file.getStringTable().find(stringId);
+        if (e == nullptr || e->localString() == nullptr) return nullptr;
+        const std::uint32_t* forms = t.file.pluralForms(e);
+        const std::uint64_t form =
+            formToAnswer(t.file.getPluralRule(), forms != nullptr,
+                         forms == nullptr ? 1 : forms[0], n);
+        if (form == kNoForm) return nullptr;
+        return formAt(e->localString(), forms, form);
+      });
+  if (found != nullptr) return found;
+  return n == 1 ? fallbackSingular : fallbackPlural;
+}
+
+const char* LangMan::getLocalStringUtf8(const char* stringId,
+                                        const char* fallbackString) const {
+  const std::string_view id(stringId);
+  const char* found = firstAnswer<char>([id](const LoadedLang& t) {
+    const Utf8Table::Item* item = t.utf8.find(id);
+    return item == nullptr ? nullptr : t.utf8.form(*item, 0);
+  });
+  return found == nullptr ? fallbackString : found;
+}
+
+const char* LangMan::getPluralStringUtf8(const char* stringId, std::uint64_t n,
+                                         const char* fallbackSingular,
+                                         const char* fallbackPlural) const {
+  const std::string_view id(stringId);
+  const char* found =
+      firstAnswer<char>([id, n](const LoadedLang& t) -> const char* {
+        const Utf8Table::Item* item = t.utf8.find(id);
+        if (item == nullptr) return nullptr;
+        const std::uint64_t form = formToAnswer(
+            t.file.getPluralRule(), item->plural, item->formCount, n);
+        return form == kNoForm ? nullptr : t.utf8.form(*item, form);
+      });
+  if (found != nullptr) return found;
+  return n == 1 ? fallbackSingular : fallbackPlural;
 }
 
 const WChar* LangMan::getDefaultString(const WChar* stringId) const {
-  const StringEntry* found = resourceFile_.getStringTable().find(stringId);
+  if (current_ == nullptr) return nullptr;
+  const StringEntry* found = current_->file.getStringTable().find(stringId);
   return found == nullptr ? nullptr : found->defaultString();
 }
 

@@ -120,8 +120,24 @@ char32_t combineSurrogates(char16_t high, char16_t low) {
 std::string utf16ToUtf8(std::u16string_view units) {
   std::string out;
   out.reserve(units.size());
+  appendAsUtf8(out, units);
+  return out;
+}
+
+void appendAsUtf8(std::string& out, std::u16string_view units) {
+  // No unit takes more than three bytes (a pair takes four for two), so
+  // the room is made once and filled through a pointer: a language file's
+  // texts pass here whole when a manager keeps their UTF-8 form.
+  const std::size_t start = out.size();
+  out.resize(start + 3 * units.size());
+  char* p = out.data() + start;
+  auto put = [&p](unsigned value) { *p++ = static_cast<char>(value); };
   for (std::size_t i = 0; i < units.size(); ++i) {
     const char16_t u = units[i];
+    if (u < 0x80) {
+      put(u);
+      continue;
+    }
     char32_t c = u;
     if (isHighSurrogate(u)) {
       if (i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
@@ -133,9 +149,19 @@ std::string utf16ToUtf8(std::u16string_view units) {
     } else if (isLowSurrogate(u)) {
       c = kReplacement;
     }
-    appendUtf8(out, c);
+    if (c < 0x800) {
+      put(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+      put(0xE0 | (c >> 12));
+      put(0x80 | ((c >> 6) & 0x3F));
+    } else {
+      put(0xF0 | (c >> 18));
+      put(0x80 | ((c >> 12) & 0x3F));
+      put(0x80 | ((c >> 6) & 0x3F));
+    }
+    if (c >= 0x80) put(0x80 | (c & 0x3F));
   }
-  return out;
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 WString utf8ToUtf16(std::string_view bytes) {

@@ -17,6 +17,9 @@ namespace kiv::sys {
 // The UTF-8 form of `units`. A surrogate pair becomes one 4-byte sequence;
 // an unpaired surrogate becomes U+FFFD.
 std::string utf16ToUtf8(std::u16string_view units);
+// The same, appended to `out` (no string of its own: for callers that
+// gather many texts in one block).
+void appendAsUtf8(std::string& out, std::u16string_view units);
 
 // The UTF-16 form of `bytes`. Each ill-formed part (a stray continuation
 // byte, a sequence cut short, an overlong form, an encoded surrogate, a

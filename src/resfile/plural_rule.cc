@@ -496,6 +496,31 @@ bool PluralRule::parse(const char* text, std::size_t length) {
   return true;
 }
 
+bool PluralRule::findCountPastForms(std::uint64_t* n) const {
+  for (std::uint64_t k = 0; k < kTableSize; ++k) {
+    if (evaluate(k) >= formCount_) {
+      *n = k;
+      return true;
+    }
+  }
+  // A period that fits the table maps every larger count onto one below it.
+  if (period_ != 0) return false;
+  for (int bit = 10; bit < 64; ++bit) {
+    const std::uint64_t power = std::uint64_t{1} << bit;
+    for (const std::uint64_t k : {power - 1, power, power + 1}) {
+      if (k >= kTableSize && run(k) >= formCount_) {
+        *n = k;
+        return true;
+      }
+    }
+  }
+  if (run(UINT64_MAX) >= formCount_) {
+    *n = UINT64_MAX;
+    return true;
+  }
+  return false;
+}
+
 bool PluralRule::parse(const WChar* text, std::size_t length) {
   reset();
   if (text == nullptr || length > kMaxTextLength) return false;

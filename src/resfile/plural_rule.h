@@ -71,6 +71,14 @@ class PluralRule {
     return run(n);
   }
 
+  // Looks for a count whose index is at or past formCount(): a rule that
+  // points past its own forms, for which a lookup answers form 0. The search
+  // covers every count when the rule's period fits the table, and otherwise
+  // the counts below kTableSize and, for every power of two above them, the
+  // power and its two neighbours. True, with the smallest count found in
+  // *n, when there is one.
+  bool findCountPastForms(std::uint64_t* n) const;
+
   // The program alone on n, without the table or the period; for tests.
   std::uint64_t runProgram(std::uint64_t n) const { return run(n); }
 

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "platform/failure.h"
 #include "resfile/chunk_finder.h"
 #include "resfile/chunk_ids.h"
+#include "resfile/string_entry.h"
 #include "stream/ref.h"
 #include "stream/root_container.h"
 
@@ -26,11 +28,17 @@ Ref<RootContainer> openLangFile(const FileLocation& file) {
   return root;
 }
 
-void readPluralRule(ChunkContainer& container, PluralRule& rule) {
+bool readPluralRule(ChunkContainer& container, PluralRule& rule) {
   PluralFormsChunk chunk;
+  bool found = false;
   try {
     if (chunk.readNext(container)) {
+      found = true;
       rule.parse(chunk.rule.text(), chunk.rule.length());
+    } else {
+      // A payload too large to be a rule is not read, but the chunk is
+      // there: the cursor stands on it.
+      found = container.chunkId() == kPlfmId;
     }
   } catch (const std::bad_alloc&) {
     throw;
@@ -41,6 +49,7 @@ void readPluralRule(ChunkContainer& container, PluralRule& rule) {
     rule.reset();
   }
   container.rewind();
+  return found;
 }
 
 void ResourceFile::readHeader(ChunkContainer& container) {
@@ -70,9 +79,10 @@ void ResourceFile::openHeader(const FileLocation& file) {
 
 void ResourceFile::load(const WChar* path) {
   pluralRule_.reset();
+  hasPluralRuleChunk_ = false;
   Ref<RootContainer> root = openLangFile(path);
   readHeader(*root);
-  readPluralRule(*root, pluralRule_);
+  hasPluralRuleChunk_ = readPluralRule(*root, pluralRule_);
   // The finder holds the last reference: it closes the file when it goes.
   ChunkFinder finder{Ref<ChunkContainer>(std::move(root))};
   while (finder.findNext(kStmpId, nullptr, nullptr, 0)) {
@@ -82,6 +92,20 @@ void ResourceFile::load(const WChar* path) {
       table_.loadData(*payload);
     }
   }
+}
+
+const std::uint32_t* ResourceFile::pluralForms(const StringEntry* entry) const {
+  const std::uint32_t* forms = table_.localForms(entry);
+  if (forms == nullptr || hasPluralRuleChunk_) return forms;
+  // A file without a rule chunk may come from a writer that knows nothing
+  // of plurals and keeps zero units inside an ordinary text: only the
+  // default string's msgid, 0, msgid_plural marks a plural message there.
+  const WChar* defaults = entry->defaultString();
+  const std::uint32_t length = entry->defaultLength();
+  return defaults != nullptr &&
+                 std::char_traits<WChar>::length(defaults) < length
+             ? forms
+             : nullptr;
 }
 
 }  // namespace kiv

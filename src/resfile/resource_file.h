@@ -7,6 +7,8 @@
 // ResourceFile.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/text.h"
 #include "resfile/header_chunks.h"
 #include "resfile/plural_rule.h"
@@ -72,6 +74,15 @@ class ResourceFile {
 
   // The plural rule of the last load (the default rule before any).
   const PluralRule& getPluralRule() const { return pluralRule_; }
+  // Whether the last load met a top-level "plfm" chunk, whatever it held.
+  bool hasPluralRuleChunk() const { return hasPluralRuleChunk_; }
+
+  // The form index (plural_forms.h) of the local string of `entry`, an
+  // entry of this file's table, when the record is a plural message: its
+  // local string has a zero unit inside, and the file has a "plfm" chunk or
+  // the record's default string has a zero unit inside (msgid, 0,
+  // msgid_plural). Null for every other record, which holds one text.
+  const std::uint32_t* pluralForms(const StringEntry* entry) const;
 
   StringTable& getStringTable() { return table_; }
   const StringTable& getStringTable() const { return table_; }
@@ -91,15 +102,18 @@ class ResourceFile {
   CommentChunk comment_;
   StringTable table_;
   PluralRule pluralRule_;
+  bool hasPluralRuleChunk_ = false;
 };
 
 // Sets `rule` from the first top-level "plfm" chunk of container, when
 // there is one small enough to be a rule (see PluralFormsChunk), and
 // rewinds the container; the rule is left as it is without such a chunk,
 // and made the default when the walk meets damage (the generic failure is
-// absorbed; running out of memory is not).
+// absorbed; running out of memory is not). True when the walk met a "plfm"
+// chunk (one too large to be read included); false without one and after
+// damage.
 // REQUIRES: the container's cursor stands before its first chunk.
-void readPluralRule(ChunkContainer& container, PluralRule& rule);
+bool readPluralRule(ChunkContainer& container, PluralRule& rule);
 
 // Opens the language file at path read-only (openContainerFile) and checks
 // its 9-byte signature "URESFILE\0". The container holds the only

@@ -42,6 +42,11 @@ class StringEntry {
     const std::uint32_t n = countAt(localField());
     return n == 0 ? 0 : n - 1;
   }
+  // The same for the default string.
+  std::uint32_t defaultLength() const {
+    const std::uint32_t n = countAt(defaultField());
+    return n == 0 ? 0 : n - 1;
+  }
   // The record's value, stored as read; nothing in the library reads it.
   std::uint32_t recordValue() const { return countAt(bytes()); }
 

@@ -84,6 +84,16 @@ class StringTable {
   // Found at load, so that a lookup reaches any form without scanning.
   const std::uint32_t* localForms(const StringEntry* entry) const;
 
+  // Calls visit(entry) for every entry with a present id, in file order;
+  // what find() answers for an id shared by several entries is the one to
+  // trust, so a reader that builds its own index checks it (see Utf8Table).
+  template <typename Visit>
+  void forEachEntry(Visit&& visit) const {
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      visit(entryOf(static_cast<std::uint32_t>(i)));
+    }
+  }
+
   // The number of slots find(id) looks at before it answers: the chain
   // walk's length, for tests and benchmarks of the chain layout.
   std::size_t probeCount(const WChar* id) const;

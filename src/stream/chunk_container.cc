@@ -25,6 +25,7 @@ void ChunkContainer::clearCurrent() {
   hasCurrent_ = false;
   curId_ = 0;
   curLength_ = 0;
+  curLengthFollowed_ = false;
 }
 
 bool ChunkContainer::nextChunk() {
@@ -61,6 +62,7 @@ bool ChunkContainer::nextChunk() {
   addOrFail(addOrFail(payloadStart, chunkLength), kHeaderSize);
   curId_ = id;
   curLength_ = chunkLength;
+  curLengthFollowed_ = false;
   hasCurrent_ = true;
   return true;
 }
@@ -86,6 +88,16 @@ Ref<T> ChunkContainer::openCurrent() {
   // disk does.
   underlying().seek(payloadStart - kLengthFieldSize);
   const std::int64_t stored = readI64(underlying());
+  if (!curLengthFollowed_ && findOpenStream(payloadStart) == nullptr) {
+    // Nothing changed the chunk since its header was read, so the disk
+    // holds its length; it differs from the cursor's only when the header
+    // was rewritten in place since (through this container's own bytes).
+    // The stream takes the disk's length, so that a stream that is only
+    // read never writes, and the walk goes on where the chunk now ends.
+    if (stored < 0) raiseFailure();
+    addOrFail(addOrFail(payloadStart, stored), kHeaderSize);
+    curLength_ = stored;
+  }
   T* child = new T(this, underlying(), payloadStart, curLength_);
   child->storedLength_ = stored;
   return linkChild(child);
@@ -158,7 +170,7 @@ std::int64_t ChunkContainer::endOfLastChunk() {
 }
 
 void ChunkContainer::appendEmptyChunk(FourCC id) {
-  requireWritable();
+  requireChunk();
   // The new chunk follows the last whole chunk directly: bytes after it
   // that are too few for a header stay after the new chunk, where the walk
   // still skips them.
@@ -181,6 +193,7 @@ void ChunkContainer::appendEmptyChunk(FourCC id) {
   curOffset_ = offset;
   curId_ = id;
   curLength_ = 0;
+  curLengthFollowed_ = false;
   hasCurrent_ = true;
   seek(offset + kHeaderSize);
 }
@@ -208,6 +221,7 @@ void ChunkContainer::applyCursorInsertion(std::int64_t r, std::int64_t count,
                 (r == payloadEnd &&
                  windowStart() + h + kHeaderSize <= growLimit))) {
       curLength_ = addSaturated(curLength_, count);  // inside or at its end
+      curLengthFollowed_ = true;
     }
     // Inside the current header, or after the chunk: nothing.
   } else if (r < curOffset_ || (r == curOffset_ && windowStart() < growLimit)) {
@@ -242,6 +256,7 @@ void ChunkContainer::applyCursorRemoval(std::int64_t r, std::int64_t count) {
       clearCurrent();
     } else if (r < payloadEnd) {
       curLength_ -= std::min(r + count, payloadEnd) - r;
+      curLengthFollowed_ = true;
     }
   } else if (r < curOffset_) {
     curOffset_ -= std::min(count, curOffset_ - r);

@@ -52,8 +52,12 @@ class ChunkContainer : public ChunkStream, public ChunkParent {
   // its cursor rewound. The caller holds the one reference of the result.
   // The stream learns the length that the chunk's header holds on disk
   // (one read of its 8 bytes), so that its destruction writes the length
-  // back exactly when the two differ. Raises the generic failure when that
-  // read fails.
+  // back exactly when the two differ. Its own length is the live one (that
+  // of an open stream over the chunk, or the cursor's after insertions or
+  // removals inside the chunk), else the disk's: a header rewritten in
+  // place since the cursor read it counts as it now stands, and the cursor
+  // takes that length too. Raises the generic failure when that read fails,
+  // and, for the disk's length, as nextChunk does on a bad length.
   // REQUIRES: the cursor stands on a chunk (nextChunk() returned true last);
   // not checked.
   Ref<ChunkStream> openChunk();
@@ -119,6 +123,9 @@ class ChunkContainer : public ChunkStream, public ChunkParent {
   FourCC curId_ = 0;
   std::int64_t curLength_ = 0;
   std::int64_t curOffset_ = 0;
+  // True once a notice changed curLength_ since the header was read: the
+  // disk's length then lags behind the cursor's.
+  bool curLengthFollowed_ = false;
   bool hasCurrent_ = false;
 };
 

@@ -67,6 +67,9 @@ void ChunkStream::writeBackLength() {
 }
 
 void ChunkStream::read(void* buffer, std::int32_t count) {
+  // Without its header the window stands over whatever moved into it (the
+  // next chunk's length field, say): a read would hand that out as payload.
+  requireChunk();
   if (count < 0) raiseFailure();
   const std::int64_t end = addOrFail(position_, count);
   underlying_->seek(addOrFail(start_, position_));
@@ -74,12 +77,12 @@ void ChunkStream::read(void* buffer, std::int32_t count) {
   position_ = std::min(end, length_);
 }
 
-void ChunkStream::requireWritable() const {
+void ChunkStream::requireChunk() const {
   if (headerRemoved_) raiseFailure();
 }
 
 void ChunkStream::write(const void* buffer, std::int32_t count) {
-  requireWritable();
+  requireChunk();
   if (count < 0 || position_ < 0) raiseFailure();
   const std::int64_t end = addOrFail(position_, count);
   const std::int64_t at = addOrFail(start_, position_);
@@ -100,7 +103,7 @@ void ChunkStream::write(const void* buffer, std::int32_t count) {
 }
 
 void ChunkStream::insertBytes(std::int64_t count) {
-  requireWritable();
+  requireChunk();
   if (count < 0 || position_ < 0 || position_ > length_) raiseFailure();
   if (count == 0) return;
   addOrFail(addOrFail(start_, length_), count);
@@ -111,7 +114,7 @@ void ChunkStream::insertBytes(std::int64_t count) {
 }
 
 void ChunkStream::removeBytes(std::int64_t count) {
-  requireWritable();
+  requireChunk();
   if (count < 0 || position_ < 0 || count > length_ - position_) {
     raiseFailure();
   }

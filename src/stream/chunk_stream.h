@@ -54,6 +54,8 @@ class ChunkStream : public Stream, public ResizeListener {
   // past its end returns the bytes that follow it in the underlying stream
   // (and fails at the end of that). The position then stops at the
   // payload's end.
+  // REQUIRES: the stream's chunk has not been removed (otherwise the generic
+  // failure, nothing read).
   void read(void* buffer, std::int32_t count) override;
 
   // Opens a gap of count bytes at the position; the chunk and every
@@ -79,7 +81,8 @@ class ChunkStream : public Stream, public ResizeListener {
   std::int64_t windowStart() const { return start_; }
 
   // True once a removal took this stream's chunk with its header out of the
-  // file; such a stream writes nothing back and refuses further changes.
+  // file; such a stream writes nothing back and refuses further reads and
+  // changes.
   bool headerRemoved() const { return headerRemoved_; }
 
   // Writes the length into the chunk header on disk now if it changed
@@ -115,8 +118,9 @@ class ChunkStream : public Stream, public ResizeListener {
   void notifyParentRemoved(const ChunkStream* source, std::int64_t at,
                            std::int64_t count);
 
-  // Raises the generic failure when the stream may not change the file.
-  void requireWritable() const;
+  // Raises the generic failure when the stream may not read or change the
+  // file (its chunk's header was removed).
+  void requireChunk() const;
 
  private:
   friend class ChunkContainer;

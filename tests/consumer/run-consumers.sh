@@ -160,4 +160,26 @@ libdir=$(pkg-config --variable=libdir kiv_lang)
   -Wl,-rpath,"$libdir"
 check pkgconfig "$work/kiv_consumer_pkgconfig" "$work/package/lang"
 
+# A C-only project (no C++ enabled) through each way in; its program uses
+# the UTF-8 calls over the language files built above.
+cc=$(cached CMAKE_C_COMPILER)
+for use in package subdir fetch; do
+  dir="$work/c-$use"
+  cmake -S "$app/c_only" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_COMPILER="$cc" -DKIV_C_USE="$use" \
+    -DCMAKE_PREFIX_PATH="$work/prefix" -DKIV_LANG_SOURCE_DIR="$source_dir" \
+    -DKIV_LANG_URL="file://$work/kiv_lang-src.tar.gz" >"$dir.log" 2>&1 ||
+    { cat "$dir.log" >&2; fail "c-$use: configure failed"; }
+  if grep -q "CMAKE_CXX_COMPILER_LOADED:INTERNAL\|^CMAKE_CXX_COMPILER:" "$dir/CMakeCache.txt" &&
+     [ "$use" = package ]; then
+    fail "c-$use: the C project enabled C++"
+  fi
+  cmake --build "$dir" -j "$jobs" --target kiv_c_app >>"$dir.log" 2>&1 ||
+    { cat "$dir.log" >&2; fail "c-$use: build failed"; }
+  got=$("$dir/kiv_c_app" "$work/package/lang" fr de File Welcome missing |
+    tr '\n' ';')
+  [ "$got" = "Fichier;Bienvenue;missing;" ] || fail "c-$use: got '$got'"
+  echo "run-consumers.sh: C project through $use: OK"
+done
+
 echo "run-consumers.sh: installed prefix, FetchContent and pkg-config OK"

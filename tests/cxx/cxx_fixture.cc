@@ -26,7 +26,15 @@ void writeFixtureLang(const std::filesystem::path& file,
     // All the units, zeros within included (a plural message's forms).
     record.localString.assignUnits(local.data(),
                                    static_cast<std::uint32_t>(local.size()));
-    record.defaultString.assign(id.c_str());
+    if (local.find(u'\0') == std::u16string::npos) {
+      record.defaultString.assign(id.c_str());
+    } else {
+      // A plural message's default is msgid, 0, msgid_plural (here the id
+      // twice), which marks it as one in a file without a plural rule.
+      const std::u16string pair = id + u'\0' + id;
+      record.defaultString.assignUnits(pair.data(),
+                                       static_cast<std::uint32_t>(pair.size()));
+    }
     content.tables.back().records.push_back(std::move(record));
   }
   kiv::writeLangFile(file.u16string().c_str(), content);

@@ -17,7 +17,8 @@ struct FixtureLang {
   std::u16string nativeSubName;
   std::u16string comment;
   // id and local string of each record; the local string is stored with
-  // every unit, zeros included.
+  // every unit, zeros included (a plural message's forms, whose default
+  // string is then the id, a zero unit and the id again).
   std::vector<std::pair<std::u16string, std::u16string>> strings;
 };
 

@@ -390,8 +390,10 @@ TEST_F(HppTest, BadTextIsRefusedClearly) {
   ASSERT_TRUE(man.select(0));
   // The UTF-16 view passes the file's units on as they are ...
   EXPECT_EQ(man.tr(KIV_TEXT("Broken")).size(), 2u);
-  // ... the UTF-8 form cannot, and says so.
-  EXPECT_THROW(man.tr("Broken"), kiv::EncodingError);
+  // ... the UTF-8 form answers U+FFFD in its place: file content never
+  // makes a lookup throw.
+  EXPECT_EQ(man.tr("Broken"), "x\xEF\xBF\xBD");
+  EXPECT_EQ(man.tr("Broken", "fallback"), "x\xEF\xBF\xBD");
   // Ids the C functions would cut short or could not take.
   EXPECT_THROW(man.tr(std::string("File\0x", 6)), std::invalid_argument);
   EXPECT_THROW(man.ptr("menu", "\xff"), kiv::EncodingError);
@@ -440,9 +442,139 @@ TEST_F(HppTest, MoveTransfersTheManager) {
   EXPECT_EQ(third.handle(), handle);
 }
 
-TEST_F(HppTest, MissingDirectoryGivesAnEmptyCatalog) {
-  const kiv::LangMan man(dir_.path() / "absent", "cxx_");
-  EXPECT_TRUE(man.languages().empty());
+// A directory that does not exist or is no directory: an error that names
+// it, where the C function gives an empty catalog.
+TEST_F(HppTest, AnUnlistableDirectoryThrowsNamingIt) {
+  write({lang(u"de")});
+  const struct {
+    const char* what;
+    std::filesystem::path directory;
+  } cases[] = {
+      {"absent", dir_.path() / "absent"},
+      {"a file", dir_.path() / "cxx_de.kivLang"},
+      {"under a file", dir_.path() / "cxx_de.kivLang" / "lang"},
+  };
+  for (const auto& c : cases) {
+    try {
+      kiv::LangMan man(c.directory, "cxx_");
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const kiv::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.directory.u8string()),
+                std::string::npos)
+          << c.what << ": " << e.what();
+    }
+    const std::string bytes = c.directory.u8string();
+    kivLangManHandle handle = kivLangMan_createUtf8(bytes.c_str(), "", nullptr);
+    ASSERT_NE(handle, nullptr) << c.what;
+    EXPECT_EQ(kivLangMan_getLangCount(handle), 0) << c.what;
+    kivLangMan_destroy(handle);
+  }
+}
+
+#if !defined(_WIN32)
+// A directory whose name is not UTF-8 opens as through the C functions.
+TEST_F(HppTest, ADirectoryNamedInOtherBytesOpens) {
+  const std::filesystem::path named = dir_.path() / "caf\xE9";
+  std::filesystem::create_directory(named);
+  // The writer takes UTF-16 paths: written under a plain name, then moved.
+  writeFixtureLang(dir_.path() / "cxx_de.kivLang",
+                   FixtureLang{u"de", u"", u"", u"", {{u"File", u"Datei"}}});
+  std::filesystem::rename(dir_.path() / "cxx_de.kivLang",
+                          named / "cxx_de.kivLang");
+  kiv::LangMan man(named, "cxx_", "cxxapp");
+  ASSERT_EQ(man.languages().size(), 1);
+  ASSERT_TRUE(man.select(0));
+  EXPECT_EQ(man.tr("File"), "Datei");
+  try {
+    kiv::LangMan absent(named / "nowhere\xFF");
+    ADD_FAILURE() << "no error";
+  } catch (const kiv::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("caf\\xe9/nowhere\\xff"),
+              std::string::npos)
+        << e.what();
+  }
+}
+#endif
+
+}  // namespace
+
+extern "C" const char* kivXgettextCCalls(kivLangManHandle man, std::uint64_t n);
+
+namespace {
+
+// The C source of the xgettext check makes real calls.
+TEST_F(HppTest, TheCCallsOfTheXgettextCheckAnswer) {
+  write({FixtureLang{u"de", u"", u"", u"", {{u"Open", u"\u00d6ffnen"}}}});
+  kiv::LangMan man = manager();
+  ASSERT_TRUE(man.select(0));
+  EXPECT_STREQ(kivXgettextCCalls(man.handle(), 2), "%d folders");
+  EXPECT_STREQ(kivXgettextCCalls(man.handle(), 1), "%d folder");
+}
+
+// The user's preferences make the current language and its fallbacks, as
+// gettext reads LANGUAGE.
+TEST_F(HppTest, PreferencesMakeTheFallbackChain) {
+  struct Case {
+    const char* what;
+    std::vector<const char16_t*> installed;
+    std::vector<std::string> prefs;
+    const char* chain;
+  };
+  const Case cases[] = {
+      {"LANGUAGE=fr:de", {u"de", u"en-us", u"fr"}, {"fr", "de"}, "fr de en-us"},
+      {"regional then base",
+       {u"de", u"de-ch", u"en-us", u"fr"},
+       {"de_CH.UTF-8", "fr"},
+       "de-ch de fr en-us"},
+      {"base named too", {u"de", u"de-ch"}, {"de_CH", "de"}, "de-ch de"},
+      {"no base entry", {u"de-ch", u"fr"}, {"de_CH", "fr"}, "de-ch fr"},
+      {"unknown ones passed over",
+       {u"de", u"en-us"},
+       {"xx", "C", "de"},
+       "de en-us"},
+      {"nothing matches", {u"de", u"en-us"}, {"ko"}, "en-us"},
+      {"nothing matches, no en-us", {u"fr", u"ja"}, {"ko"}, "fr"},
+      {"en-us served", {u"de", u"en-us"}, {"en_US", "de"}, "en-us de"},
+  };
+  for (const Case& c : cases) {
+    kiv::test::TempDir dir;
+    for (const char16_t* tag : c.installed) {
+      writeFixtureLang(dir.path() / ("cxx_" + plain(tag) + ".kivLang"),
+                       lang(tag));
+    }
+    kiv::LangMan man(dir.path(), "cxx_", "cxxapp");
+    std::string got;
+    for (const std::int32_t i : man.languageChain(c.prefs)) {
+      got += (got.empty() ? "" : " ") + tagOf(man, i);
+    }
+    EXPECT_EQ(got, c.chain) << c.what;
+  }
+}
+
+TEST_F(HppTest, AStringTheCurrentLanguageLacksComesFromTheNext) {
+  write(
+      {FixtureLang{u"de",
+                   u"",
+                   u"",
+                   u"",
+                   {{u"File", u"Datei"},
+                    {u"Goodbye", u"Auf Wiedersehen"},
+                    {u"%d file", std::u16string(u"%d Datei\0%d Dateien", 19)}}},
+       FixtureLang{u"fr", u"", u"", u"", {{u"File", u"Fichier"}}}});
+  kiv::LangMan man = manager();
+  const auto selected = man.selectPreferences({"fr", "de"});
+  ASSERT_TRUE(selected);
+  EXPECT_EQ(tagOf(man, selected), "fr");
+  EXPECT_EQ(man.current(), selected);
+  EXPECT_EQ(man.tr("File"), "Fichier");
+  EXPECT_EQ(man.tr("Goodbye"), "Auf Wiedersehen");
+  EXPECT_EQ(kiv::toUtf8(man.tr(KIV_TEXT("Goodbye"))), "Auf Wiedersehen");
+  EXPECT_EQ(man.plural("%d file", "%d files", 3), "%d Dateien");
+  EXPECT_EQ(man.tr("Missing"), "Missing");
+  // The default selection is the same for the user's preferences.
+  EXPECT_TRUE(man.setFallbacks({}));
+  EXPECT_EQ(man.tr("Goodbye"), "Goodbye");
+  EXPECT_FALSE(man.setFallbacks({7}));
 }
 
 TEST_F(HppTest, PluralUsesTheLibrarysPluralLookup) {
@@ -476,19 +608,115 @@ TEST_F(HppTest, PluralUsesTheLibrarysPluralLookup) {
       {"Single", 1, "nur eine"},
       {"Single", 5, "many"},
   };
+  // The singular is the id, as for ngettext; the old form with an id of its
+  // own answers alike.
   for (const Case& c : cases) {
+    const char* expected =
+        std::string(c.expected) == "one" || std::string(c.expected) == "many"
+            ? nullptr
+            : c.expected;
+    EXPECT_EQ(man.plural(c.id, "many", c.n),
+              expected ? std::string(expected)
+                       : (c.n == 1 ? std::string(c.id) : "many"))
+        << c.id << " n=" << c.n;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     EXPECT_EQ(man.plural(c.id, c.n, "one", "many"), c.expected)
         << c.id << " n=" << c.n;
+#pragma GCC diagnostic pop
   }
-  EXPECT_EQ(
-      man.plural(KIV_TEXT("%d notes"), 7, KIV_TEXT("one"), KIV_TEXT("many")),
-      KIV_TEXT("%d Notizen"));
+  EXPECT_EQ(man.plural(KIV_TEXT("%d notes"), KIV_TEXT("many"), 7),
+            KIV_TEXT("%d Notizen"));
   ASSERT_TRUE(man.select(std::nullopt));
-  EXPECT_EQ(man.plural("%d notes", 1, "one", "many"), "one");
-  EXPECT_EQ(man.plural("%d notes", 2, "one", "many"), "many");
+  EXPECT_EQ(man.plural("%d notes", "%d more notes", 1), "%d notes");
+  EXPECT_EQ(man.plural("%d notes", "%d more notes", 2), "%d more notes");
 #else
   GTEST_SKIP() << "this kiv_lang.h declares no kivLangMan_getPluralString";
 #endif
+}
+
+// ---- Messages ------------------------------------------------------------
+
+TEST(Format, TypedArgumentsInBothSyntaxesAndEncodings) {
+  const std::string where = "/tmp";
+  const std::u16string who = u"Zo\u00EB";
+  EXPECT_EQ(kiv::format("%2$s: %1$d files, %3$.2f%%", 3, where, 99.5),
+            "/tmp: 3 files, 99.50%");
+  EXPECT_EQ(kiv::format("%llu|%hhd|%c|%lc|%s", std::uint64_t{1} << 63, -1, 'x',
+                        U'\u00E9', "lit"),
+            "9223372036854775808|-1|x|\xC3\xA9|lit");
+  EXPECT_EQ(kiv::format("%s", std::string_view("abc", 2)), "ab");
+  EXPECT_EQ(kiv::format("%s sent", KIV_TEXT("Zo\u00EB")), "Zo\xC3\xAB sent");
+  EXPECT_EQ(kiv::formatNamed("{who} sent {0} ({n})", 7, kiv::arg("who", who),
+                             kiv::arg("n", 2.5)),
+            "Zo\xC3\xAB sent 7 (2.5)");
+  EXPECT_EQ(kiv::formatNamed(KIV_TEXT("{0, select, f {sie} other {es}}"), "f"),
+            KIV_TEXT("sie"));
+  EXPECT_EQ(kiv::format(KIV_TEXT("%1$s=%2$x"), "k", 255u), KIV_TEXT("k=ff"));
+  // Longer than the first buffer the header tries.
+  EXPECT_EQ(kiv::format("%300d|", 1), std::string(299, ' ') + "1|");
+  EXPECT_EQ(kiv::format(KIV_TEXT("%-300s|"), "a"),
+            KIV_TEXT("a") + kiv::Text(299, KIV_TEXT(' ')) + KIV_TEXT("|"));
+}
+
+TEST(Format, ErrorsThrowFormatErrorWithTheOffset) {
+  struct Case {
+    const char* pattern;
+    int code;
+    std::int64_t offset;
+  };
+  const Case cases[] = {
+      {"ok %s", KIV_FORMAT_ERROR_WRONG_TYPE, 3},
+      {"%d and %d", KIV_FORMAT_ERROR_MISSING_ARG, 7},
+      {"%1$d %d", KIV_FORMAT_ERROR_MIXED, 5},
+      {"50%", KIV_FORMAT_ERROR_SYNTAX, 2},
+  };
+  for (const Case& c : cases) {
+    try {
+      kiv::format(c.pattern, 1);
+      ADD_FAILURE() << c.pattern << " formatted";
+    } catch (const kiv::FormatError& e) {
+      EXPECT_EQ(e.code(), c.code) << c.pattern;
+      EXPECT_EQ(e.offset(), c.offset) << c.pattern;
+      EXPECT_NE(std::string(e.what()).find(std::to_string(c.offset)),
+                std::string::npos);
+    }
+  }
+  EXPECT_THROW(kiv::formatNamed("{x, select, a {b}}", kiv::arg("x", "a")),
+               kiv::Error);
+}
+
+TEST_F(HppTest, LookupsThatFormat) {
+  write({FixtureLang{
+      u"de",
+      u"",
+      u"",
+      u"",
+      {
+          {u"%d files in %s", u"%2$s enth\u00E4lt %1$d Dateien"},
+          {u"{name} arrived", u"{name} ist angekommen"},
+          {u"%d file", std::u16string(u"eine Datei\0%d Dateien", 21)},
+          {u"%d broken", u"%s kaputt"},
+      }}});
+  kiv::LangMan man = manager();
+  ASSERT_TRUE(man.select(0));
+  EXPECT_EQ(man.format("%d files in %s", 4, "/tmp"),
+            "/tmp enth\xC3\xA4lt 4 Dateien");
+  EXPECT_EQ(man.format(KIV_TEXT("%d files in %s"), 4, "/tmp"),
+            KIV_TEXT("/tmp enth\u00E4lt 4 Dateien"));
+  EXPECT_EQ(man.formatNamed("{name} arrived", kiv::arg("name", "Ada")),
+            "Ada ist angekommen");
+  EXPECT_EQ(man.formatPlural("%d file", "%d files", kiv::count(1)),
+            "eine Datei");
+  EXPECT_EQ(man.formatPlural("%d file", "%d files", kiv::count(5)),
+            "5 Dateien");
+  EXPECT_EQ(man.formatPlural("%d dog", "%d dogs", kiv::count(5)), "5 dogs");
+  // A translation that does not fit its arguments: the source's message.
+  EXPECT_EQ(man.format("%d broken", 3), "3 broken");
+  EXPECT_EQ(man.format("unknown %d", 3), "unknown 3");
+  EXPECT_THROW(man.format("unknown %s", 3), kiv::FormatError);
+  kiv::LangMan other = std::move(man);
+  EXPECT_EQ(man.format("%d files in %s", 4, "x"), "4 files in x");
 }
 
 }  // namespace

@@ -141,6 +141,38 @@ int main(int argc, char** argv) {
   check(kivLangMan_getLocalString(man, T("greeting"), NULL) == NULL,
         "no language: the null fallback comes back");
 
+  {
+    /* The message exports through the import library, with 64-bit
+     * arguments and results (the 32-bit build passes them on the stack). */
+    kivFormatArg args[2];
+    char narrow[32];
+    kivChar wide[32];
+    kivFormatError error;
+    memset(args, 0, sizeof args);
+    args[0].type = KIV_ARG_INT;
+    args[0].value.i = -1234567890123LL;
+    args[1].type = KIV_ARG_DOUBLE;
+    args[1].value.d = 0.000123456;
+    check(
+        kivLangMan_formatMessageUtf8(KIV_FORMAT_PRINTF, "%2$.3e|%1$lld", args,
+                                     2, narrow, sizeof narrow, &error) == 24 &&
+            strcmp(narrow, "1.235e-04|-1234567890123") == 0,
+        "a printf message with positions, glibc's spelling");
+    check(kivLangMan_formatMessage(KIV_FORMAT_BRACES, T("{1}"), args, 2, wide,
+                                   32, &error) == 11 &&
+              sameText(wide, T("0.000123456")),
+          "a brace message");
+    check(kivLangMan_formatMessageUtf8(KIV_FORMAT_PRINTF, "%s", args, 2, narrow,
+                                       sizeof narrow, &error) == -1 &&
+              error.code == KIV_FORMAT_ERROR_WRONG_TYPE && error.offset == 0,
+          "a type that does not fit is an error");
+    check(kivLangMan_getFormattedString(man, T("missing"), T("%d!"), NULL,
+                                        KIV_FORMAT_PRINTF, args, 1, wide, 32,
+                                        &error) == 12 &&
+              sameText(wide, T("-1912276171!")),
+          "a lookup that formats the fallback (%d takes 32 bits)");
+  }
+
   kivLangMan_destroy(man);
   kivLangMan_destroy(NULL);
   free(dir);

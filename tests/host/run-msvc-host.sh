@@ -36,8 +36,8 @@ done
 
 cmake --build "$build" --target kiv_lang kiv_lang_msvc_implib kiv_lang_fixture_gen
 
-dll="$build/src/lang/kiv_lang.dll"
-lib="$build/src/lang/kiv_lang.lib"
+dll="$build/src/abi/kiv_lang.dll"
+lib="$build/src/abi/kiv_lang.lib"
 gen="$build/tests/lang/kiv_lang_fixture_gen.exe"
 
 work="$build/msvc-host"

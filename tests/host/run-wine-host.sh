@@ -35,29 +35,42 @@ fi
 
 cmake --build "$build" --target kiv_lang kiv_lang_fixture_gen
 
-dll="$build/src/lang/kiv_lang.dll"
-implib="$build/src/lang/libkiv_lang.dll.a"
+dll="$build/src/abi/kiv_lang.dll"
+implib="$build/src/abi/libkiv_lang.dll.a"
 gen="$build/tests/lang/kiv_lang_fixture_gen.exe"
 
 # The export table, listed in the order of its name table (alphabetical):
 # exactly the fifteen plain names with ordinals 1-15, the extensions with
 # theirs from 16 on.
 expected="1 kivLangMan_create
+21 kivLangMan_createUtf8
 2 kivLangMan_destroy
 3 kivLangMan_findLangWithMatchingID
 4 kivLangMan_findLocalFile
+17 kivLangMan_formatMessage
+19 kivLangMan_formatMessageUtf8
 5 kivLangMan_getCurrentLang
 6 kivLangMan_getDefaultString
 7 kivLangMan_getEnglishLangName
+24 kivLangMan_getEnglishLangNameUtf8
 8 kivLangMan_getEnglishSubLangName
+25 kivLangMan_getEnglishSubLangNameUtf8
+18 kivLangMan_getFormattedString
 9 kivLangMan_getLangComment
+26 kivLangMan_getLangCommentUtf8
 10 kivLangMan_getLangCount
 11 kivLangMan_getLangID
+27 kivLangMan_getLangIDUtf8
 12 kivLangMan_getLocalString
+22 kivLangMan_getLocalStringUtf8
 13 kivLangMan_getNativeLangName
+28 kivLangMan_getNativeLangNameUtf8
 14 kivLangMan_getNativeSubLangName
+29 kivLangMan_getNativeSubLangNameUtf8
 16 kivLangMan_getPluralString
-15 kivLangMan_setCurrentLang"
+23 kivLangMan_getPluralStringUtf8
+15 kivLangMan_setCurrentLang
+20 kivLangMan_setFallbackLangs"
 # objdump lists the table as "[index] name" with ordinal = index + base.
 actual=$("$triplet-objdump" -p "$dll" | awk '
   /Ordinal Base/ && base == "" { base = $NF }

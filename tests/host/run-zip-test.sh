@@ -11,6 +11,10 @@
 #  * the version resources of kiv_lang.dll and kivlang.exe (pe_version.py);
 #  * that find_package(kiv_lang) gives a MinGW consumer libkiv_lang.dll.a
 #    and an MSVC-ABI one kiv_lang.lib (config_check/);
+#  * that an application cross-built against the package builds its
+#    language files with the build machine's kivlang, found on the PATH or
+#    named by KIV_LANG_HOST_KIVLANG, and is told what to do without one
+#    (cross_languages/);
 #  * in a fresh Wine prefix, that the unpacked kivlang.exe builds, from a
 #    real PO (msgunfmt of the machine's German coreutils catalog), the file
 #    the native kivlang of NATIVE_BUILD_DIR builds from it, byte for byte,
@@ -126,6 +130,41 @@ got=$(configure_consumer msvc -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_C_COMPILER=cla
   -DCMAKE_C_COMPILER_TARGET="$msvc_target" -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY)
 [ "$got" = "$unpacked/lib/kiv_lang.lib" ] || fail "an MSVC consumer gets '$got'"
 echo "run-zip-test.sh: find_package(kiv_lang) gives MinGW libkiv_lang.dll.a, MSVC kiv_lang.lib"
+
+# --- cross-building an application's language files ---------------------------
+# The package's kivlang.exe cannot run here: kiv_lang_add_languages must take
+# the build machine's kivlang, from the PATH or from KIV_LANG_HOST_KIVLANG,
+# and refuse to configure, saying so, when there is none.
+# cross_app NAME PATH CMAKE_ARGS...: configures and builds the application.
+cross_app() {
+  dir="$work/cross-$1"
+  search=$2
+  shift 2
+  env PATH="$search" cmake -S "$here/cross_languages" -B "$dir" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchain-mingw-${triplet%%-*}.cmake" \
+    -Dkiv_lang_DIR="$unpacked/lib/cmake/kiv_lang" \
+    -DKIV_SOURCE="$unpacked/examples/strings/de.po" "$@" >"$dir.log" 2>&1 &&
+  env PATH="$search" cmake --build "$dir" >>"$dir.log" 2>&1
+}
+"$native" build "$unpacked/examples/strings/de.po" -o "$work/cross-de.kivLang" \
+  --app crosstest 2>/dev/null
+no_kivlang_path=/usr/bin:/bin
+[ -z "$(PATH=$no_kivlang_path command -v kivlang)" ] ||
+  fail "a kivlang in $no_kivlang_path spoils the cross-build check"
+cross_app path "$native_build/tools:$no_kivlang_path" ||
+  { cat "$work/cross-path.log" >&2; fail "cross-building with kivlang on the PATH failed"; }
+cmp "$work/cross-path/lang/app_de.kivLang" "$work/cross-de.kivLang" ||
+  fail "the cross-built application's de.kivLang is not what kivlang builds"
+cross_app cache "$no_kivlang_path" -DKIV_LANG_HOST_KIVLANG="$native" ||
+  { cat "$work/cross-cache.log" >&2; fail "cross-building with KIV_LANG_HOST_KIVLANG failed"; }
+cmp "$work/cross-cache/lang/app_de.kivLang" "$work/cross-de.kivLang" ||
+  fail "the de.kivLang built through KIV_LANG_HOST_KIVLANG is not what kivlang builds"
+if cross_app none "$no_kivlang_path"; then
+  fail "cross-building without a host kivlang configured"
+fi
+grep -q 'KIV_LANG_HOST_KIVLANG' "$work/cross-none.log" ||
+  { cat "$work/cross-none.log" >&2; fail "without a host kivlang the configure does not say what to do"; }
+echo "run-zip-test.sh: a cross-built application makes its language files with the host kivlang"
 
 # --- the unpacked tool under Wine, against the native one ---------------------
 emulator="/bin/sh $source_dir/cmake/wine-run.sh $arch $work/wineprefix"

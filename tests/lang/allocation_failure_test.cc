@@ -128,6 +128,40 @@ TEST_F(AllocationFailureTest, SelectionFailsCleanly) {
   EXPECT_TRUE(sawFailure);
 }
 
+// The fallback list and the UTF-8 texts under the same failures: the call
+// answers false or, having completed, true with every string there.
+TEST_F(AllocationFailureTest, FallbackListFailsCleanly) {
+  LangMan man(dir_.wide().c_str(), u"", u"App", TextForms::kUtf16AndUtf8);
+  const std::int32_t de = man.findLangWithMatchingID(u"de-de");
+  ASSERT_GE(de, 0);
+  bool completed = false;
+  bool sawFailure = false;
+  for (long k = 1; k < kMaxSteps && !completed; ++k) {
+    ASSERT_TRUE(man.setFallbackLangs(nullptr, 0));
+    bool listed = false;
+    {
+      FailAllocation failing(k);
+      listed = man.setFallbackLangs(&de, 1);
+      completed = !injectedFailureHappened();
+    }
+    if (completed) {
+      EXPECT_TRUE(listed) << k;
+    }
+    if (!listed) sawFailure = true;
+    const char fallback[] = "fallback";
+    const char* hello = man.getLocalStringUtf8("hello", fallback);
+    const WChar* hello16 = man.getLocalString(u"hello", u"");
+    if (listed) {
+      EXPECT_STREQ(hello, "Hallo") << k;
+      EXPECT_EQ(WString(hello16), u"Hallo") << k;
+    } else {
+      EXPECT_EQ(hello, fallback) << k;
+    }
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(sawFailure);
+}
+
 TEST_F(AllocationFailureTest, ExportsNeverThrow) {
   const WString dir = dir_.wide();
   bool completed = false;
@@ -218,6 +252,54 @@ TEST_F(AllocationFailureTest, WriterFailsCleanly) {
   const LangFileContent back = readLangFileContent(target.c_str());
   ASSERT_EQ(back.tables.size(), 1u);
   EXPECT_EQ(back.tables[0].records.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+// Formatting into the caller's buffer allocates nothing, in either syntax
+// and encoding, with text arguments of the other encoding and a pattern
+// that fails; a lookup that formats allocates nothing either.
+TEST(MessageAllocation, TheCallerBufferExportsAllocateNothing) {
+  ASSERT_TRUE(allocationCountingWorks());
+  TestDir dir;
+  LangFileContent content = langContent(u"de");
+  addString(content, u"copied", u"%2$s: %1$d Dateien", u"%d files to %s");
+  dir.writeLang("de.kivLang", content);
+  Manager man = createManager(dir.wide());
+  ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), 0), 1);
+  kivFormatArg args[3] = {};
+  args[0].type = KIV_ARG_INT;
+  args[0].value.i = 42;
+  args[1].type = KIV_ARG_UTF8;
+  args[1].name = "where";
+  args[1].value.text.units = "/tmp/\xC3\xBC";
+  args[1].value.text.length = -1;
+  args[2].type = KIV_ARG_DOUBLE;
+  args[2].value.d = 1e300;
+  kivChar wide[64];
+  char narrow[64];
+  resetAllocationStats();
+  EXPECT_GT(kivLangMan_formatMessage(KIV_FORMAT_PRINTF,
+                                     K(u"%2$-10s|%1$#x|%3$.40e|%3$f"), args, 3,
+                                     wide, 64, nullptr),
+            0);
+  EXPECT_GT(kivLangMan_formatMessageUtf8(
+                KIV_FORMAT_BRACES,
+                "{where, select, x {y} other {{0} in {where}}} {2}", args, 3,
+                narrow, 64, nullptr),
+            0);
+  EXPECT_EQ(kivLangMan_formatMessageUtf8(KIV_FORMAT_PRINTF, "%d %s %q", args, 3,
+                                         narrow, 64, nullptr),
+            -1);
+  EXPECT_GT(kivLangMan_getFormattedString(
+                man.get(), K(u"copied"), K(u"%d files to %s"), nullptr,
+                KIV_FORMAT_PRINTF, args, 3, wide, 64, nullptr),
+            0);
+  EXPECT_EQ(allocationStats().count, 0u);
 }
 
 }  // namespace

@@ -108,13 +108,13 @@ TEST(PluralExport, TheRuleChoosesTheForm) {
       {"ctx\x04"
        "files",
        2, u"c1"},
-      // Two stored forms: index 2 lies beyond them.
+      // Two stored forms: index 2 lies beyond them, and gives form 0.
       {"two", 1, u"t0"},
       {"two", 2, u"t1"},
-      {"two", 5, nullptr},
+      {"two", 5, u"t0"},
       {"two", 5 + (std::uint64_t{1} << 32), u"t0"},
       {"empty form", 3, u""},
-      {"empty form", 5, nullptr},
+      {"empty form", 5, u"e0"},
       // A message of one form: form 0 only.
       {"plain", 1, u"plain text"},
       {"plain", 2, nullptr},
@@ -145,6 +145,64 @@ TEST(PluralExport, TheRuleChoosesTheForm) {
             u"f0");
   EXPECT_EQ(text(kivLangMan_getDefaultString(man.get(), K(u"files"))),
             u"%d file");
+}
+
+// An index the rule gives at or past its own nplurals, or past the forms a
+// message stores, answers form 0 as gettext does (even when the message
+// stores more forms than nplurals); a message of one text and an unknown id
+// keep the host's fallback.
+TEST(PluralExport, AnIndexPastTheRuleOrTheFormsAnswersFormZero) {
+  struct RuleCase {
+    const char16_t* rule;
+    std::uint64_t n;
+    const char16_t* twoForms;    // "two": F0, F1
+    const char16_t* threeForms;  // "three": G0, G1, G2
+    bool plainText;  // "plain" (one text) answers it, else the fallback
+  };
+  const RuleCase cases[] = {
+      {u"nplurals=2; plural=n;", 0, u"F0", u"G0", true},
+      {u"nplurals=2; plural=n;", 1, u"F1", u"G1", false},
+      {u"nplurals=2; plural=n;", 2, u"F0", u"G0", false},
+      {u"nplurals=2; plural=n;", 3, u"F0", u"G0", false},
+      {u"nplurals=2; plural=n;", 5, u"F0", u"G0", false},
+      {u"nplurals=2; plural=n-1;", 0, u"F0", u"G0", false},  // 2^64 - 1
+      {u"nplurals=2; plural=n-1;", 1, u"F0", u"G0", true},
+      {u"nplurals=2; plural=n-1;", 2, u"F1", u"G1", false},
+      {u"nplurals=2; plural=n%3;", 2, u"F0", u"G0", false},
+      {u"nplurals=2; plural=n%3;", 4, u"F1", u"G1", false},
+      {u"nplurals=3; plural=n%3;", 2, u"F0", u"G2", false},
+  };
+  for (const RuleCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases) << " n=" << c.n);
+    TestDir dir;
+    LangFileContent content = langContent(u"xx");
+    content.hasPluralForms = true;
+    content.pluralForms.assign(c.rule);
+    const WString defaults = forms({u"%d file", u"%d files"});
+    addPlural(content, u"two", forms({u"F0", u"F1"}), defaults);
+    addPlural(content, u"three", forms({u"G0", u"G1", u"G2"}), defaults);
+    addString(content, u"plain", u"plain text", u"plain default");
+    dir.writeLang("xx.kivLang", content);
+    Manager man = createManager(dir.wide());
+    ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), 0), 1);
+    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"two"), c.n,
+                                              kSingular, kPlural)),
+              c.twoForms);
+    EXPECT_EQ(text(kivLangMan_getPluralString(man.get(), K(u"three"), c.n,
+                                              kSingular, kPlural)),
+              c.threeForms);
+    const kivChar* fallback = c.n == 1 ? kSingular : kPlural;
+    const kivChar* plain = kivLangMan_getPluralString(man.get(), K(u"plain"),
+                                                      c.n, kSingular, kPlural);
+    if (c.plainText) {
+      EXPECT_EQ(text(plain), u"plain text");
+    } else {
+      EXPECT_EQ(plain, fallback);
+    }
+    EXPECT_EQ(kivLangMan_getPluralString(man.get(), K(u"unknown"), c.n,
+                                         kSingular, kPlural),
+              fallback);
+  }
 }
 
 TEST(PluralExport, WithoutAUsableRuleTheDefaultIsNotOne) {

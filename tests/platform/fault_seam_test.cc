@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/dir_listing.h"
-#include "platform/fault_injection.h"
 #include "platform/platform.h"
+#include "platform/testing/fault_injection.h"
 #include "support/temp_dir.h"
 
 namespace kiv {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/fault_injection.h"
 #include "platform/platform.h"
+#include "platform/testing/fault_injection.h"
 #include "support/temp_dir.h"
 
 namespace kiv::sys {

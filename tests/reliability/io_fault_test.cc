@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // An I/O fault at every system call in turn.
 //
-// The fault injector (platform/fault_injection.h) makes the k-th call of
-// one kind (open, read, write, status, seek, truncate, flush, close,
-// remove, rename, listing start, listing step) fail with each error that
-// fits it, for k = 1, 2, ... until the operation completes without meeting
-// the fault. Every run must give its documented answer:
+// The fault injector (platform/testing/fault_injection.h) makes the k-th call
+// of one kind (open, read, write, status, seek, truncate, flush, close, remove,
+// rename, listing start, listing step) fail with each error that fits it, for k
+// = 1, 2, ... until the operation completes without meeting the fault. Every
+// run must give its documented answer:
 //   - kivLangMan_create always gives a manager; a fault costs the catalog
 //     the one file it hit, or, when it hits the listing, the files the
 //     listing had not handed out yet;
@@ -30,7 +30,7 @@
 
 #include "kiv_lang.h"
 #include "lang_file_layout.h"
-#include "platform/fault_injection.h"
+#include "platform/testing/fault_injection.h"
 #include "resfile/lang_file_content.h"
 #include "resfile/lang_file_writer.h"
 #include "sample_dir.h"

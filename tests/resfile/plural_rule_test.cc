@@ -71,6 +71,10 @@ const RuleCase kRules[] = {
     {"nplurals=2; plural=!!n;", 2, {{0, 0}, {7, 1}}},
     {"nplurals=3; plural=n ? n == 1 ? 1 : 2 : 0;", 3, {{0, 0}, {1, 1}, {4, 2}}},
     {"nplurals=2; plural=n < 2 == 1;", 2, {{1, 1}, {3, 0}}},
+    // == and != bind less tightly than < (the other order gives 1, 1, 1 and
+    // 1, 0, 0).
+    {"nplurals=2; plural=n == 1 < 2;", 2, {{0, 0}, {1, 1}, {3, 0}}},
+    {"nplurals=2; plural=n != 0 < 1;", 2, {{0, 1}, {1, 0}, {2, 1}}},
     {"nplurals=2; plural=n || 0 && 0;", 2, {{3, 1}, {0, 0}}},
     {"nplurals=6; plural=n && 5;", 6, {{3, 1}, {0, 0}}},
     {"nplurals=6; plural=0 || n;", 6, {{3, 1}, {0, 0}}},
@@ -251,6 +255,51 @@ TEST(PluralRule, WideTextParsesAsTheBytes) {
   EXPECT_TRUE(rule.parse(cut.data(), cut.size()));
   EXPECT_EQ(rule.evaluate(8), 2u);
   EXPECT_FALSE(rule.parse(static_cast<const char16_t*>(nullptr), 0));
+}
+
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+
+// Rules whose index reaches past their own nplurals: found, with a count
+// that really does; the rules of real languages never do.
+TEST(PluralRule, FindsACountPastTheForms) {
+  const struct {
+    const char* text;
+    bool past;
+    std::int64_t smallest;  // the count found, or -1: any that reaches past
+  } cases[] = {
+      {"nplurals=2; plural=n;", true, 2},
+      {"nplurals=2; plural=n-1;", true, 0},
+      {"nplurals=2; plural=n%3;", true, 2},
+      {"nplurals=3; plural=n%3;", false, -1},
+      {"nplurals=1; plural=n==1000;", true, 1000},
+      {"nplurals=2; plural=(n != 1);", false, -1},
+      {"nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && "
+       "(n%100<10 || n%100>=20) ? 1 : 2);",
+       false, -1},
+      // Only large counts reach past: no period fits the table.
+      {"nplurals=1; plural=n>5000;", true, -1},
+      {"nplurals=2; plural=n/4294967296;", true, -1},
+      {"nplurals=2; plural=n>99999 ? 0 : n/99999;", false, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    PluralRule rule;
+    ASSERT_TRUE(parseText(rule, c.text));
+    std::uint64_t n = 12345;
+    ASSERT_EQ(rule.findCountPastForms(&n), c.past);
+    if (!c.past) continue;
+    EXPECT_GE(rule.evaluate(n), rule.formCount()) << "n = " << n;
+    if (c.smallest >= 0) {
+      EXPECT_EQ(n, static_cast<std::uint64_t>(c.smallest));
+    }
+  }
+  PluralRule defaults;
+  std::uint64_t n = 0;
+  EXPECT_FALSE(defaults.findCountPastForms(&n));
 }
 
 }  // namespace

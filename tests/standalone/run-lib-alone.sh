@@ -64,7 +64,7 @@ done
 # The versioned file, its links and the SONAME, all from the project version.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/shared/CMakeCache.txt")
 major=${version%%.*}
-lib="$work/shared/src/lang"
+lib="$work/shared/src/abi"
 [ -f "$lib/libkiv_lang.so.$version" ] && [ -L "$lib/libkiv_lang.so.$major" ] &&
   [ -L "$lib/libkiv_lang.so" ] ||
   { ls -l "$lib" >&2; echo "run-lib-alone.sh: not libkiv_lang.so.$version with its links" >&2; exit 1; }
@@ -88,5 +88,5 @@ grep -q "KIV_LANG_VERSION_\* to the project version" "$work/wrong-version.log" |
 
 # The static archive stands alone: a C host links it and the C++ runtime.
 gcc -std=c11 -DKIV_LANG_STATIC -I"$source_dir/include" "$source_dir/tests/host/host.c" \
-  -o "$work/host_static" "$work/static/src/lang/libkiv_lang.a" -lstdc++ -lm
+  -o "$work/host_static" "$work/static/src/abi/libkiv_lang.a" -lstdc++ -lm
 echo "run-lib-alone.sh: the library alone builds, shared and static, without any dependency"

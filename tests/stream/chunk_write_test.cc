@@ -251,6 +251,65 @@ TEST_F(ChunkWriteTest, RemovalAcrossAChunkBoundaryShrinksOnlyWhatItCovers) {
   EXPECT_EQ(readAll(*y), y_);
 }
 
+TEST_F(ChunkWriteTest, AStreamWhoseHeaderWentExactlyReadsNothing) {
+  Ref<ChunkContainer> stmp = openStmp();
+  seekChunk(*stmp, "bbbb");
+  Ref<ChunkStream> b = stmp->openChunk();
+  // Exactly the 12 header bytes: the window still lies over bytes of the
+  // file (the payload moved down into the header's place, the next chunk's
+  // header into the window).
+  stmp->seek(b->windowStart() - 12 - stmp->windowStart());
+  stmp->removeBytes(12);
+  ASSERT_TRUE(b->headerRemoved());
+  Bytes got(3, 0xEE);
+  b->seek(0);
+  EXPECT_THROW(b->read(got.data(), 3), std::exception);
+  EXPECT_EQ(got, Bytes(3, 0xEE));
+  EXPECT_THROW(writeBytes(*b, 0, {1}), std::exception);
+}
+
+TEST_F(ChunkWriteTest, AStreamOnlyReadAfterItsLengthWasRewrittenWritesNothing) {
+  // The cursor stands on "cccc" (1 byte) when its length field is rewritten
+  // in place through STMP's own bytes to 0: its byte becomes a tail too
+  // short for a header, which the walk skips.
+  Ref<ChunkContainer> stmp = openStmp();
+  seekChunk(*stmp, "cccc");
+  const std::int64_t cLength = stmp->tell() - 8;
+  writeBytes(*stmp, cLength, test::i64le(0));
+  const Bytes rewritten = file_->bytes();
+  {
+    Ref<ChunkStream> c = stmp->openChunk();
+    EXPECT_EQ(c->size(), 0);
+    EXPECT_EQ(readAll(*c), Bytes());
+  }
+  EXPECT_EQ(file_->bytes(), rewritten);
+  EXPECT_EQ(stmp->chunkLength(), 0);
+  EXPECT_FALSE(stmp->nextChunk());
+  stmp.reset();
+  EXPECT_EQ(finish(), rewritten);
+}
+
+TEST_F(ChunkWriteTest, AStreamOpenedAfterTheContainerGrewTheChunkWritesIt) {
+  // The container inserts bytes inside the current chunk through its own
+  // bytes: the disk's length lags, and the stream opened next carries the
+  // live length to it.
+  Ref<ChunkContainer> stmp = openStmp();
+  seekChunk(*stmp, "bbbb");
+  stmp->seek(stmp->tell() + 1);
+  stmp->insertBytes(2);
+  EXPECT_EQ(stmp->chunkLength(), 5);
+  {
+    Ref<ChunkStream> b = stmp->openChunk();
+    EXPECT_EQ(b->size(), 5);
+    b->seek(1);
+    b->write(Bytes{8, 8}.data(), 2);
+  }
+  stmp.reset();
+  Bytes grown = b_;
+  grown.insert(grown.begin() + 1, {8, 8});
+  EXPECT_EQ(finish(), build(x_, a_, grown, c_, y_));
+}
+
 TEST_F(ChunkWriteTest, NestedCursorSurvivesAnEarlierSiblingsGrowth) {
   Ref<ChunkContainer> stmp = openStmp();
   seekChunk(*stmp, "bbbb");

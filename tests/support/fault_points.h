@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // An I/O fault at every system call in turn, for the tests that drive an
-// operation through the fault injector (platform/fault_injection.h). The
-// GoogleTest part of the test support: it reports through EXPECT and
+// operation through the fault injector (platform/testing/fault_injection.h).
+// The GoogleTest part of the test support: it reports through EXPECT and
 // SCOPED_TRACE, so it is for test executables, not for the fuzzers.
 #pragma once
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault_injection.h"
+#include "platform/testing/fault_injection.h"
 #include "support/temp_dir.h"
 
 namespace kiv::test {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "file_checker.h"
-#include "json_format.h"
-#include "signal_cleanup.h"
+#include "base/tool_error.h"
+#include "base/utf_text.h"
+#include "check/file_checker.h"
+#include "formats/json_format.h"
+#include "output/signal_cleanup.h"
 #include "support/fixture_builder.h"
 #include "support/temp_dir.h"
-#include "tool_error.h"
-#include "utf_text.h"
 
 namespace kiv::tool {
 namespace {

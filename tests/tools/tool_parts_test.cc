@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "build_summary.h"
-#include "charset.h"
-#include "file_checker.h"
-#include "lang_merge.h"
-#include "locale_name.h"
-#include "po_reader.h"
-#include "text_table.h"
-#include "utf_text.h"
+#include "base/locale_name.h"
+#include "base/utf_text.h"
+#include "check/file_checker.h"
+#include "check/placeholders.h"
+#include "commands/build_summary.h"
+#include "commands/lang_merge.h"
+#include "formats/charset.h"
+#include "formats/po_reader.h"
+#include "output/text_table.h"
 
 namespace kiv::tool {
 namespace {

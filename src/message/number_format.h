@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+// Numbers as printf writes them, spelled the way the GNU C library does on
+// every platform: integers in the bases of d, i, u, o, x and X; floating
+// point through std::to_chars (correctly rounded) in the forms of f, F, e,
+// E, g, G, a and A, with the sign, the '#' forms, "inf" and "nan", and the
+// hexadecimal form's leading digit and exponent as glibc writes them. The
+// digits are made in a buffer on the stack; a precision beyond what a
+// double's exact value holds is written as a count of zeros, so that no
+// precision needs more room.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "message/output.h"
+
+namespace kiv::message {
+
+enum FormatFlag : unsigned {
+  kFlagMinus = 1,  // '-': left-justified
+  kFlagPlus = 2,   // '+': a sign always
+  kFlagSpace = 4,  // ' ': a space where the sign would be
+  kFlagHash = 8,   // '#': the alternative form
+  kFlagZero = 16,  // '0': padded with zeros after the sign
+};
+
+// One conversion's flags, width and precision (-1: none given).
+struct NumberSpec {
+  unsigned flags = 0;
+  std::int64_t width = 0;
+  std::int64_t precision = -1;
+  char conversion = 'd';
+  bool longDouble = false;  // 'L': a's digits in the long double layout
+};
+
+// Room every piece builder needs: a double's integer digits (309), the
+// exact fraction (1074) and the exponent, sign and point.
+constexpr std::size_t kNumberScratch = 1500;
+
+// A formatted number before padding: `head` (sign and base prefix),
+// `leadZeros` zeros, then `body` with `bodyZeros` zeros inserted at
+// `zerosAt` (the part of a long precision beyond the exact digits).
+struct NumberPieces {
+  char head[4] = {};
+  std::size_t headLength = 0;
+  std::size_t leadZeros = 0;
+  const char* body = nullptr;
+  std::size_t bodyLength = 0;
+  std::size_t zerosAt = 0;
+  std::size_t bodyZeros = 0;
+  bool zeroPadAllowed = true;  // false for inf, nan and an integer with a
+                               // precision: '0' pads with spaces there
+
+  std::size_t length() const {
+    return headLength + leadZeros + bodyLength + bodyZeros;
+  }
+};
+
+// d, i, u, o, x, X: `magnitude` with `negative` giving the sign (only for
+// d and i). `scratch` holds kNumberScratch chars.
+NumberPieces integerPieces(const NumberSpec& spec, std::uint64_t magnitude,
+                           bool negative, char* scratch);
+
+// f, F, e, E, g, G, a, A.
+NumberPieces floatPieces(const NumberSpec& spec, double value, char* scratch);
+
+// Writes `pieces` padded to the spec's width: spaces before (or after,
+// with '-'), or zeros after the head with '0' where allowed.
+template <typename Unit>
+void emitPieces(Output<Unit>& out, const NumberSpec& spec,
+                const NumberPieces& pieces) {
+  const std::size_t length = pieces.length();
+  const std::size_t width = static_cast<std::size_t>(spec.width);
+  const std::size_t pad = width > length ? width - length : 0;
+  const bool left = (spec.flags & kFlagMinus) != 0;
+  const bool zeros =
+      !left && (spec.flags & kFlagZero) != 0 && pieces.zeroPadAllowed;
+  if (!left && !zeros) out.fill(' ', pad);
+  out.ascii(pieces.head, pieces.headLength);
+  out.fill('0', pieces.leadZeros + (zeros ? pad : 0));
+  out.ascii(pieces.body, pieces.zerosAt);
+  out.fill('0', pieces.bodyZeros);
+  out.ascii(pieces.body + pieces.zerosAt, pieces.bodyLength - pieces.zerosAt);
+  if (left) out.fill(' ', pad);
+}
+
+// The shortest spelling that reads back as `value` (std::to_chars without
+// a precision), as a brace placeholder writes a number. Returns the
+// length; `scratch` holds kNumberScratch chars.
+std::size_t shortestDouble(double value, char* scratch);
+
+}  // namespace kiv::message

@@ -1,0 +1,458 @@
+// SPDX-License-Identifier: MIT
+#include "check/file_checker.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+#include "base/utf_text.h"
+#include "check/placeholders.h"
+#include "check/plural_checker.h"
+#include "resfile/chunk_ids.h"
+#include "resfile/header_chunks.h"
+#include "stream/coding.h"
+
+namespace kiv::tool {
+namespace {
+
+constexpr std::int64_t kFileHeaderSize = 16;
+constexpr std::int64_t kChunkHeaderSize = 12;
+// A record holds a value and four counted strings of at least a count each.
+constexpr std::int64_t kMinRecordSize = 4 + 4 * 4;
+
+// Raised inside the walk at the first structural fault.
+struct Fault {
+  std::int64_t offset;
+  std::string message;
+};
+
+std::string hex(std::int64_t value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%llx",
+                static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::string fourCCName(FourCC id) {
+  std::string name = "\"";
+  for (int i = 0; i < 4; ++i) {
+    unsigned char c = static_cast<unsigned char>(id >> (8 * i));
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+      name += static_cast<char>(c);
+    } else {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\x%02x", c);
+      name += esc;
+    }
+  }
+  return name + "\"";
+}
+
+std::string quoted(const WString& text) {
+  return "\"" + displayText(text) + "\"";
+}
+
+// One chunk header as found in a window.
+struct ChunkAt {
+  FourCC id;
+  std::int64_t headerOffset;
+  std::int64_t payloadStart;
+  std::int64_t payloadLength;
+};
+
+// The bytes of the file, read through one window that moves to where the
+// walk reads, so that memory stays the window's whatever the file's size.
+class WindowedBytes {
+ public:
+  explicit WindowedBytes(ByteSource& source)
+      : source_(source), size_(source.size()), window_(kWindowSize) {}
+
+  std::int64_t size() const { return size_; }
+
+  // The `count` bytes at `offset`.
+  // REQUIRES: count <= 16 and offset + count <= size().
+  const std::uint8_t* at(std::int64_t offset, std::size_t count) {
+    if (offset < start_ ||
+        offset + static_cast<std::int64_t>(count) > start_ + length_) {
+      length_ = static_cast<std::int64_t>(std::min<std::int64_t>(
+          static_cast<std::int64_t>(kWindowSize), size_ - offset));
+      start_ = offset;
+      source_.read(offset, window_.data(), static_cast<std::size_t>(length_));
+    }
+    return &window_[static_cast<std::size_t>(offset - start_)];
+  }
+
+ private:
+  static constexpr std::size_t kWindowSize = 64 * 1024;
+
+  ByteSource& source_;
+  const std::int64_t size_;
+  std::vector<std::uint8_t> window_;
+  std::int64_t start_ = 0;
+  std::int64_t length_ = 0;
+};
+
+class Walker {
+ public:
+  Walker(ByteSource& source, CheckResult& result)
+      : bytes_(source), result_(result) {}
+
+  void run() {
+    const std::int64_t size = bytes_.size();
+    if (size < kFileHeaderSize) {
+      throw Fault{0, "the file has " + std::to_string(size) +
+                         " bytes, fewer than the 16-byte file header"};
+    }
+    const std::uint8_t* header = bytes_.at(0, kFileHeaderSize);
+    if (std::string(header, header + 8) != "URESFILE") {
+      throw Fault{0, "the signature is not \"URESFILE\""};
+    }
+    std::int64_t length = decodeI64(header + 8);
+    if (length < 0 || length > size - kFileHeaderSize) {
+      throw Fault{8, "the content length " + std::to_string(length) +
+                         " does not fit the " +
+                         std::to_string(size - kFileHeaderSize) +
+                         " bytes after the file header"};
+    }
+    walkTopLevel(kFileHeaderSize, kFileHeaderSize + length);
+  }
+
+ private:
+  // Calls visit(chunk) for each chunk of the window [start, end) in order,
+  // one header at a time: however many chunks a window has, none is kept.
+  template <typename Visit>
+  void forEachChunk(std::int64_t start, std::int64_t end, Visit visit) {
+    std::int64_t p = start;
+    while (end - p >= kChunkHeaderSize) {
+      const std::uint8_t* header = bytes_.at(p, kChunkHeaderSize);
+      ChunkAt c{decodeU32(header), p, p + kChunkHeaderSize,
+                decodeI64(header + 4)};
+      if (c.payloadLength < 0 || c.payloadLength > end - c.payloadStart) {
+        throw Fault{p + 4,
+                    "the payload length " + std::to_string(c.payloadLength) +
+                        " of the " + fourCCName(c.id) + " chunk at " + hex(p) +
+                        " does not fit its window, which ends at " + hex(end)};
+      }
+      visit(c);
+      p = c.payloadStart + c.payloadLength;
+    }
+    if (p < end) {
+      warn(p, std::to_string(end - p) +
+                  " bytes at the end of a window hold no chunk and are "
+                  "skipped");
+    }
+  }
+
+  // Reads one counted string at `p` inside [p, end) and moves p past it.
+  // Only a string whose text is asked for is read; the others are skipped.
+  void countedString(std::int64_t& p, std::int64_t end, const char* what,
+                     bool* present = nullptr, WString* text = nullptr,
+                     bool keepZeros = false) {
+    if (end - p < 4) {
+      throw Fault{p, std::string("the ") + what +
+                         " string's count does not fit its payload, which "
+                         "ends at " +
+                         hex(end)};
+    }
+    std::uint32_t count = decodeU32(bytes_.at(p, 4));
+    std::int64_t room = (end - p - 4) / 2;
+    if (static_cast<std::int64_t>(count) > room) {
+      throw Fault{p, std::string("the ") + what + " string's count " +
+                         std::to_string(count) + " needs " +
+                         std::to_string(2 * static_cast<std::int64_t>(count)) +
+                         " bytes, but its payload has " +
+                         std::to_string(end - p - 4) + " left"};
+    }
+    if (present) *present = count != 0;
+    if (text) {
+      text->clear();
+      // The stored terminator is not trusted, and a zero unit inside ends
+      // the text for every user, as in the library's reader.
+      for (std::uint32_t i = 0; i + 1 < count; ++i) {
+        const std::uint8_t* u = bytes_.at(p + 4 + 2 * std::int64_t{i}, 2);
+        WChar unit = static_cast<WChar>(u[0] | u[1] << 8);
+        if (unit == 0 && !keepZeros) break;
+        text->push_back(unit);
+      }
+    }
+    p += 4 + 2 * static_cast<std::int64_t>(count);
+  }
+
+  // Warns when a string a PO dump writes holds a lone surrogate.
+  void poFit(std::int64_t offset, const std::string& what,
+             const WString& text) {
+    if (findLoneSurrogate(text) != WString::npos) {
+      warn(offset, loneSurrogateInPo(what, text));
+    }
+  }
+
+  void langPayload(const ChunkAt& c, bool topLevel) {
+    std::int64_t p = c.payloadStart, end = p + c.payloadLength;
+    bool hasTag = false;
+    WString tag;
+    countedString(p, end, "language tag", &hasTag, topLevel ? &tag : nullptr);
+    countedString(p, end, "native language name");
+    countedString(p, end, "native sub-language name");
+    if (topLevel && !hasTag) {
+      warn(c.payloadStart, "the \"lang\" chunk holds no language tag");
+    } else if (topLevel && tag.empty()) {
+      warn(c.payloadStart, "the \"lang\" chunk's language tag is empty");
+    } else if (topLevel) {
+      poFit(c.payloadStart, "language tag", tag);
+    }
+  }
+
+  void dataPayload(const ChunkAt& c, bool loaded) {
+    std::int64_t p = c.payloadStart, end = p + c.payloadLength;
+    if (end - p < 4) throw Fault{p, "the \"data\" payload has no record count"};
+    std::uint32_t count = decodeU32(bytes_.at(p, 4));
+    if (static_cast<std::int64_t>(count) > (end - p - 4) / kMinRecordSize) {
+      throw Fault{p, "the record count " + std::to_string(count) +
+                         " needs at least " +
+                         std::to_string(count * kMinRecordSize) +
+                         " bytes, but the payload has " +
+                         std::to_string(end - p - 4) + " left"};
+    }
+    p += 4;
+    // The records of a table that is not loaded are walked but not kept.
+    std::vector<CheckedRecord> records;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      CheckedRecord r;
+      r.offset = p;
+      if (end - p < 4)
+        throw Fault{p, "record " + std::to_string(i + 1) + " is cut short"};
+      p += 4;
+      countedString(p, end, "id", &r.hasId, loaded ? &r.id : nullptr);
+      // Every unit: a plural message keeps its parts apart by zero units.
+      countedString(p, end, "local", &r.hasLocal, loaded ? &r.local : nullptr,
+                    true);
+      countedString(p, end, "default", &r.hasDefault,
+                    loaded ? &r.defaultString : nullptr, true);
+      countedString(p, end, "extra");
+      if (loaded) records.push_back(std::move(r));
+    }
+    if (loaded) {
+      result_.loadedRecords = std::move(records);
+      result_.hasStringTable = true;
+    }
+  }
+
+  // Returns whether the STMP chunk has a "data" sub-chunk.
+  bool stmpPayload(const ChunkAt& c) {
+    bool found = false;
+    forEachChunk(c.payloadStart, c.payloadStart + c.payloadLength,
+                 [&](const ChunkAt& sub) {
+                   if (sub.id == kLangId) {
+                     langPayload(sub, false);
+                   } else if (sub.id == kRsidId) {
+                     std::int64_t p = sub.payloadStart;
+                     countedString(p, p + sub.payloadLength, "RSID");
+                   } else if (sub.id == kDataId) {
+                     // Only the first "data" sub-chunk of an "STMP" chunk is
+                     // loaded, and each loaded payload replaces the one before.
+                     dataPayload(sub, !found);
+                     found = true;
+                   }
+                 });
+    return found;
+  }
+
+  void walkTopLevel(std::int64_t start, std::int64_t end) {
+    // The header scan takes the first chunk that is not "RSID": only a
+    // "lang" chunk there gives the file its language.
+    std::optional<ChunkAt> scanStop, firstLang, lastStmpWithData;
+    bool appIdSeen = false;
+    int stmpWithData = 0;
+    forEachChunk(start, end, [&](const ChunkAt& c) {
+      if (!scanStop && c.id != kRsidId) scanStop = c;
+      if (c.id == kLangId) {
+        const bool first = !firstLang;
+        if (first) firstLang = c;
+        langPayload(c, first);
+      } else if (c.id == kApidId) {
+        std::int64_t p = c.payloadStart, e = p + c.payloadLength;
+        WString app;
+        bool present = false;
+        countedString(p, e, "application id", &present,
+                      appIdSeen ? nullptr : &app);
+        countedString(p, e, "second application");
+        // The first "apid" chunk is the one a PO dump names in its header.
+        if (!appIdSeen && present) poFit(c.payloadStart, "application id", app);
+        appIdSeen = true;
+      } else if (c.id == kPlfmId) {
+        std::int64_t p = c.payloadStart;
+        WString rule;
+        bool present = false;
+        // Only the first "plfm" chunk's text is read, as the library takes
+        // it, and only when it can be a rule: a longer one is measured only.
+        const bool first = !result_.hasPluralRule && !result_.pluralRuleTooLong;
+        const bool tooLong = c.payloadLength > PluralFormsChunk::kMaxPayload;
+        countedString(p, p + c.payloadLength, "plural rule", &present,
+                      first && !tooLong ? &rule : nullptr);
+        if (first) {
+          result_.hasPluralRule = present && !tooLong;
+          result_.pluralRuleTooLong = present && tooLong;
+          result_.pluralRule = std::move(rule);
+          result_.pluralRuleOffset = c.headerOffset;
+        }
+      } else if (c.id == kCmntId) {
+        std::int64_t p = c.payloadStart;
+        countedString(p, p + c.payloadLength, "comment");
+      } else if (c.id == kRsidId) {
+        std::int64_t p = c.payloadStart;
+        countedString(p, p + c.payloadLength, "RSID");
+      } else if (c.id == kStmpId) {
+        if (stmpPayload(c)) {
+          lastStmpWithData = c;
+          ++stmpWithData;
+        }
+      } else if (c.id == kDataId) {
+        warn(c.headerOffset,
+             "a \"data\" chunk outside every \"STMP\" chunk is never loaded");
+      }
+    });
+    if (!firstLang) {
+      warn(-1, "there is no \"lang\" chunk: the file has no language");
+    } else if (scanStop->headerOffset != firstLang->headerOffset) {
+      warn(firstLang->headerOffset,
+           "the \"lang\" chunk stands after the " + fourCCName(scanStop->id) +
+               " chunk at " + hex(scanStop->headerOffset) +
+               ", where the header scan stops: the file has no language");
+    }
+    if (!lastStmpWithData) {
+      warn(
+          -1,
+          "there is no string table (no \"STMP\" chunk with a \"data\" chunk)");
+      return;
+    }
+    if (stmpWithData > 1) {
+      warn(lastStmpWithData->headerOffset,
+           std::to_string(stmpWithData) +
+               " string tables: only the last one is loaded");
+    }
+  }
+
+  void warn(std::int64_t offset, std::string message) {
+    result_.findings.push_back(
+        {Finding::Kind::kWarning, offset, std::move(message)});
+  }
+
+  WindowedBytes bytes_;
+  CheckResult& result_;
+};
+
+// A ByteSource over bytes in memory.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(const std::vector<std::uint8_t>& bytes)
+      : bytes_(bytes) {}
+  std::int64_t size() override {
+    return static_cast<std::int64_t>(bytes_.size());
+  }
+  void read(std::int64_t offset, std::uint8_t* out,
+            std::size_t count) override {
+    std::copy_n(bytes_.begin() + offset, count, out);
+  }
+
+ private:
+  const std::vector<std::uint8_t>& bytes_;
+};
+
+void checkRecords(CheckResult& result) {
+  std::map<WString, std::size_t> seen;
+  for (std::size_t i = 0; i < result.loadedRecords.size(); ++i) {
+    const CheckedRecord& r = result.loadedRecords[i];
+    auto warn = [&](const std::string& message) {
+      result.findings.push_back({Finding::Kind::kWarning, r.offset, message});
+    };
+    if (!r.hasId) {
+      warn("record " + std::to_string(i + 1) +
+           " has no id: no lookup finds it");
+      continue;
+    }
+    if (findLoneSurrogate(r.id) != WString::npos) {
+      warn(loneSurrogateInPo(fieldOfId("id", r.id), r.id));
+    }
+    if (r.hasLocal && findLoneSurrogate(r.local) != WString::npos) {
+      warn(loneSurrogateInPo(fieldOfId("local string", r.id), r.local));
+    }
+    auto [it, fresh] = seen.emplace(r.id, i);
+    if (!fresh) {
+      warn("the id " + quoted(r.id) + " of record " + std::to_string(i + 1) +
+           " was given before by record " + std::to_string(it->second + 1));
+    }
+    // Plural messages have checks of their own (checkPluralRecords).
+    if (r.hasLocal && r.hasDefault && !isPluralDefault(r.defaultString)) {
+      // A file keeps no format flags: printf conversions are compared only
+      // where the default string reads as a printf format throughout (as
+      // xgettext decides which strings are one), so that a strftime format
+      // or a lone "%" raises no alarm; {name} placeholders only where it
+      // does not.
+      const bool printf = isPrintfFormat(r.defaultString);
+      auto relevant = [printf](std::vector<std::string> v) {
+        v.erase(std::remove_if(v.begin(), v.end(),
+                               [printf](const std::string& p) {
+                                 return (p[0] == '%') != printf;
+                               }),
+                v.end());
+        return v;
+      };
+      std::vector<std::string> local = relevant(placeholdersOf(r.local));
+      std::vector<std::string> def = relevant(placeholdersOf(r.defaultString));
+      // Conversions that take the same type of argument may stand for each
+      // other ("%x" for "%X", "%i" for "%d"), as msgfmt -c allows.
+      auto sameTypes = [](const std::vector<std::string>& a,
+                          const std::vector<std::string>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+          const std::string& x = a[i];
+          const std::string& y = b[i];
+          const bool same =
+              x[0] == '%'
+                  ? x.substr(0, x.size() - 1) == y.substr(0, y.size() - 1) &&
+                        argumentTypeOf(x) == argumentTypeOf(y)
+                  : x == y;
+          if (!same) return false;
+        }
+        return true;
+      };
+      if (!sameTypes(local, def)) {
+        auto list = [](const std::vector<std::string>& v) {
+          std::string s;
+          for (const std::string& p : v) s += (s.empty() ? "" : " ") + p;
+          return s.empty() ? std::string("none") : s;
+        };
+        warn("the placeholders of " + quoted(r.id) + " differ: local has " +
+             list(local) + ", default has " + list(def));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+CheckResult checkLangFileBytes(const std::vector<std::uint8_t>& bytes) {
+  MemorySource source(bytes);
+  return checkLangFile(source);
+}
+
+CheckResult checkLangFile(ByteSource& source) {
+  CheckResult result;
+  try {
+    Walker(source, result).run();
+  } catch (const Fault& fault) {
+    result.sound = false;
+    result.loadedRecords.clear();
+    result.hasStringTable = false;
+    result.findings.push_back(
+        {Finding::Kind::kError, fault.offset, fault.message});
+    return result;
+  }
+  checkRecords(result);
+  checkPluralRecords(result);
+  return result;
+}
+
+}  // namespace kiv::tool

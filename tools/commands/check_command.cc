@@ -1,0 +1,233 @@
+// SPDX-License-Identifier: MIT
+// kivlang check: structure and likely mistakes of language files, and the
+// checks msgfmt -c makes of PO sources.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <set>
+#include <stdexcept>
+
+#include "base/tool_error.h"
+#include "base/utf_text.h"
+#include "check/checked_records.h"
+#include "check/file_byte_source.h"
+#include "check/file_checker.h"
+#include "check/po_checker.h"
+#include "commands/commands.h"
+#include "commands/lang_merge.h"
+#include "formats/lang_file_input.h"
+#include "formats/source_input.h"
+#include "output/scratch_dir.h"
+
+namespace kiv::tool {
+namespace {
+
+std::string where(std::int64_t offset) {
+  if (offset < 0) return "";
+  char text[64];
+  std::snprintf(text, sizeof text, " at byte %lld (0x%llx)",
+                static_cast<long long>(offset),
+                static_cast<unsigned long long>(offset));
+  return text;
+}
+
+std::string quotedId(const WString& id) {
+  return "\"" + displayText(id) + "\"";
+}
+
+bool endsWith(const std::string& s, const char* tail) {
+  const std::size_t n = std::strlen(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+bool isPoName(const std::string& path) {
+  return endsWith(path, ".po") || endsWith(path, ".pot");
+}
+
+// The last line for a file without errors: "ok" when nothing was shown;
+// the number of hidden warnings when -q hides what --strict counts.
+void closeWithoutErrors(const std::string& shown, std::size_t warnings,
+                        const CheckOptions& options, const std::string& size) {
+  if (warnings == 0 || (options.quiet && !options.strict)) {
+    std::cout << shown << ": ok, " << size << '\n';
+  } else if (options.quiet) {
+    std::cout << shown << ": " << warnings
+              << (warnings == 1 ? " warning\n" : " warnings\n");
+  }
+}
+
+// What one file gave: its findings decide the exit code, its records the
+// comparison with a reference.
+struct Checked {
+  bool sound = false;
+  std::vector<CheckedRecord> records;
+};
+
+// Checks a language file; prints its findings.
+Checked checkLanguageFile(const std::string& path, const std::string& shown,
+                          const CheckOptions& options, int& status) {
+  CheckResult result;
+  {
+    FileByteSource source(path);
+    result = checkLangFile(source);
+  }
+  if (result.sound) {
+    // The library is the judge of what loads: a file this walk passes but
+    // the library's reader rejects is a fault all the same.
+    try {
+      readLangFileOrFail(path);
+    } catch (const ToolError&) {
+      result.sound = false;
+      result.findings.push_back(
+          {Finding::Kind::kError, -1, "the library's reader rejects the file"});
+    }
+  }
+  bool errors = false;
+  std::size_t warnings = 0;
+  for (const Finding& f : result.findings) {
+    const bool error = f.kind == Finding::Kind::kError;
+    errors = errors || error;
+    warnings += error ? 0 : 1;
+    if (!error && options.quiet) continue;
+    std::cout << shown << ": " << (error ? "error" : "warning")
+              << where(f.offset) << ": " << f.message << '\n';
+  }
+  if (!errors) {
+    closeWithoutErrors(
+        shown, warnings, options,
+        std::to_string(result.loadedRecords.size()) + " strings");
+  }
+  status =
+      errors || (warnings != 0 && options.strict) ? kExitFindings : kExitClean;
+  return {result.sound, std::move(result.loadedRecords)};
+}
+
+// Checks a PO source; prints its findings.
+Checked checkPo(const std::string& path, const std::string& shown,
+                const CheckOptions& options, int& status) {
+  PoCheckResult result = checkPoFile(path, shown);
+  std::size_t warnings = 0;
+  for (const PoProblem& p : result.problems) {
+    warnings += p.error ? 0 : 1;
+    if (!p.error && options.quiet) continue;
+    std::cout << p.where << ": " << (p.error ? "error" : "warning") << ": "
+              << p.message << '\n';
+  }
+  if (result.errorCount > PoProblemLog::kMaxErrors) {
+    std::cout << result.errorLines.back() << '\n';
+  }
+  warnings += result.warningsNotShown;
+  if (result.warningsNotShown != 0 && !options.quiet) {
+    std::cout << shown << ": " << result.warningsNotShown
+              << " more warnings not shown\n";
+  }
+  const bool errors = result.errorCount != 0;
+  if (!errors) {
+    std::size_t messages = 0;
+    for (const CheckedRecord& r : result.records) {
+      if (r.hasId && !r.id.empty()) ++messages;
+    }
+    closeWithoutErrors(
+        shown, warnings, options,
+        std::to_string(messages) + (messages == 1 ? " message" : " messages"));
+  }
+  status =
+      errors || (warnings != 0 && options.strict) ? kExitFindings : kExitClean;
+  return {!errors, std::move(result.records)};
+}
+
+// Standard input is a language file when it starts with the signature,
+// a PO source otherwise; it is checked from a private copy.
+Checked checkAny(const std::string& path, const CheckOptions& options,
+                 int& status) {
+  if (path != "-") {
+    return isPoName(path) ? checkPo(path, path, options, status)
+                          : checkLanguageFile(path, path, options, status);
+  }
+  const std::vector<std::uint8_t> bytes = readStandardInput();
+  static constexpr char kSignature[] = "URESFILE";
+  const bool langFile = bytes.size() >= 8 &&
+                        std::equal(kSignature, kSignature + 8, bytes.begin());
+  ScratchDir scratch;
+  const std::string copy =
+      scratch.pathOf(langFile ? "stdin.kivLang" : "stdin.po");
+  writeNewFile(copy, bytes, kStdinName);
+  return langFile ? checkLanguageFile(copy, kStdinName, options, status)
+                  : checkPo(copy, kStdinName, options, status);
+}
+
+int compareWithReference(const std::string& path, const Checked& file,
+                         const Checked& reference) {
+  // The empty id is a PO header, no message to translate.
+  std::set<WString> own, translated, ref;
+  for (const CheckedRecord& r : file.records) {
+    if (!r.hasId || r.id.empty()) continue;
+    own.insert(r.id);
+    if (r.hasLocal) translated.insert(r.id);
+  }
+  for (const CheckedRecord& r : reference.records) {
+    if (r.hasId && !r.id.empty()) ref.insert(r.id);
+  }
+  int status = kExitClean;
+  std::size_t done = 0;
+  for (const WString& id : ref) {
+    if (own.count(id) == 0) {
+      std::cout << path << ": missing id " << quotedId(id) << '\n';
+      status = kExitFindings;
+    }
+    if (translated.count(id) != 0) ++done;
+  }
+  for (const WString& id : own) {
+    if (ref.count(id) == 0) {
+      std::cout << path << ": extra id " << quotedId(id) << '\n';
+      status = kExitFindings;
+    }
+  }
+  char share[32];
+  std::snprintf(share, sizeof share, "%.1f%%",
+                ref.empty() ? 100.0 : 100.0 * done / ref.size());
+  std::cout << path << ": " << done << " of " << ref.size()
+            << " reference ids translated (" << share << ")\n";
+  return status;
+}
+
+// The reference's records, read as every command reads a reference (a
+// template's placeholder plural rule, for one, does not matter here).
+Checked loadReference(const std::string& path) {
+  const LangFileContent content = readAnySource(path);
+  Checked reference;
+  reference.sound = true;
+  if (const StringTablePart* table = loadedTable(content)) {
+    reference.records = checkedRecordsOf(*table);
+  }
+  return reference;
+}
+
+}  // namespace
+
+int runCheck(const CheckOptions& options) {
+  Checked reference;
+  if (options.against) reference = loadReference(*options.against);
+  int worst = kExitClean;
+  for (const std::string& path : options.files) {
+    int status = kExitClean;
+    try {
+      Checked result = checkAny(path, options, status);
+      if (options.against && result.sound) {
+        status = std::max(status,
+                          compareWithReference(path == "-" ? kStdinName : path,
+                                               result, reference));
+      }
+    } catch (const ToolError& e) {
+      // An unreadable file ends its own check only; the others go on.
+      std::cout.flush();
+      std::cerr << e.line() << '\n';
+      status = e.exitCode();
+    }
+    worst = std::max(worst, status);
+  }
+  return worst;
+}
+
+}  // namespace kiv::tool

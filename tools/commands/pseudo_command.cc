@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: MIT
+// kivlang pseudo: a pseudo-language file made from a source's texts.
+#include <stdexcept>
+
+#include "base/tool_error.h"
+#include "base/utf_text.h"
+#include "check/plural_checker.h"
+#include "commands/commands.h"
+#include "commands/lang_merge.h"
+#include "commands/pseudo_text.h"
+#include "formats/source_input.h"
+#include "resfile/lang_file_writer.h"
+#include "resfile/plural_rule.h"
+
+namespace kiv::tool {
+namespace {
+
+// The texts of a stored string, split at its zero units.
+std::vector<WString> partsOf(const WBuffer& buffer) {
+  return splitAtZeros(WString(buffer.text(), buffer.length()));
+}
+
+// The text a pseudo string is made from: the default string, which holds
+// the source language's text; the local one when there is no default; the
+// id (its context stripped by pseudoLocalize) when the record has neither.
+const WBuffer* sourceTextOf(const StringRecord& record) {
+  if (!record.defaultString.isAbsent()) return &record.defaultString;
+  if (!record.localString.isAbsent()) return &record.localString;
+  if (!record.id.isAbsent()) return &record.id;
+  return nullptr;
+}
+
+// The plural rule of each pseudo-language: English's for the accented
+// one, Arabic's six forms for the right-to-left one, so that plural
+// handling is exercised as hard as a real right-to-left language would.
+const char* pluralRuleOf(PseudoStyle style) {
+  return style == PseudoStyle::kAccented
+             ? "nplurals=2; plural=(n != 1);"
+             : "nplurals=6; plural=(n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : "
+               "n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5);";
+}
+
+// An ordinary text becomes its pseudo form. A plural message's default
+// string (msgid, a zero unit, msgid_plural) becomes every form of the
+// pseudo-language's rule: the one the rule gives for 1 made from msgid,
+// the others from msgid_plural.
+WBuffer pseudoString(const WBuffer& source, PseudoStyle style,
+                     const PluralRule& rule) {
+  const std::vector<WString> parts = partsOf(source);
+  WString out;
+  if (parts.size() == 2) {
+    const std::uint64_t singular = rule.evaluate(1);
+    for (std::uint32_t k = 0; k < rule.formCount(); ++k) {
+      if (k > 0) out += WChar(0);
+      out += pseudoLocalize(parts[k == singular ? 0 : 1], style);
+    }
+  } else {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0) out += WChar(0);
+      out += pseudoLocalize(parts[i], style);
+    }
+  }
+  WBuffer buffer;
+  buffer.assignUnits(out.data(), static_cast<std::uint32_t>(out.size()));
+  return buffer;
+}
+
+WBuffer optionText(const std::string& value, const char* option) {
+  try {
+    return utf8ToBuffer(value);
+  } catch (const std::invalid_argument& e) {
+    throw ToolError(option, e.what());
+  }
+}
+
+}  // namespace
+
+int runPseudo(const PseudoOptions& options) {
+  const PseudoStyle style =
+      options.rtl ? PseudoStyle::kRightToLeft : PseudoStyle::kAccented;
+  const LangFileContent source = readAnySource(options.source);
+
+  LangFileContent out;
+  out.hasLang = true;
+  out.lang.tagText = optionText(
+      options.tag ? *options.tag : (options.rtl ? "ar-xb" : "en-xa"), "--tag");
+  out.lang.nativeLangName = optionText(
+      options.nativeName
+          ? *options.nativeName
+          : (options.rtl ? "Pseudo right-to-left" : "Pseudo accented"),
+      "--native");
+  out.hasAppId = source.hasAppId || options.appId.has_value();
+  if (options.appId) {
+    out.appId.appId = optionText(*options.appId, "--app");
+  } else if (source.hasAppId) {
+    out.appId = source.appId;
+  }
+  out.hasComment = source.hasComment || options.comment.has_value();
+  if (options.comment) {
+    out.comment = optionText(*options.comment, "--comment");
+  } else if (source.hasComment) {
+    out.comment = source.comment;
+  }
+
+  const char* ruleText = pluralRuleOf(style);
+  PluralRule rule;
+  rule.parse(ruleText, std::char_traits<char>::length(ruleText));
+  out.hasPluralForms = true;
+  out.pluralForms = utf8ToBuffer(ruleText);
+
+  StringTablePart table;
+  if (const StringTablePart* loaded = loadedTable(source)) {
+    table.records.reserve(loaded->records.size());
+    for (const StringRecord& record : loaded->records) {
+      StringRecord r = record;
+      const WBuffer* text = sourceTextOf(record);
+      // The empty id holds a catalog's header, which is no UI text.
+      const bool isHeader = !record.id.isAbsent() && record.id.length() == 0;
+      if (text != nullptr && !isHeader)
+        r.localString = pseudoString(*text, style, rule);
+      table.records.push_back(std::move(r));
+    }
+  }
+  out.tables.push_back(std::move(table));
+
+  WString target = optionText(options.output, "-o").text();
+  try {
+    writeLangFile(target.c_str(), out);
+  } catch (const std::exception&) {
+    throw ToolError(options.output, "cannot write the language file");
+  }
+  return kExitClean;
+}
+
+}  // namespace kiv::tool
