@@ -49,7 +49,8 @@ bool AboutDialog::open(HINSTANCE instance, HWND owner, kivLangManHandle man,
     SetActiveWindow(hwnd_);
     return true;
   }
-  const std::vector<unsigned char> dialog = aboutTemplate(instance, rightToLeft);
+  const std::vector<unsigned char> dialog =
+      aboutTemplate(instance, rightToLeft);
   if (dialog.empty()) return false;
   instance_ = instance;
   owner_ = owner;
@@ -67,8 +68,8 @@ bool AboutDialog::open(HINSTANCE instance, HWND owner, kivLangManHandle man,
   if (GetWindowRect(owner, &ownerRect) && GetWindowRect(hwnd_, &own)) {
     const int width = own.right - own.left;
     const int height = own.bottom - own.top;
-    const int x = rightToLeft ? ownerRect.left + 24
-                              : ownerRect.right - width - 24;
+    const int x =
+        rightToLeft ? ownerRect.left + 24 : ownerRect.right - width - 24;
     SetWindowPos(hwnd_, nullptr, x, ownerRect.bottom - height - 48, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER);
   }
@@ -104,17 +105,20 @@ void AboutDialog::showTexts(kivLangManHandle man, HFONT font) {
   SetDlgItemTextW(
       hwnd_, IDC_ABOUT_TEXT,
       tr(man, L"Kiv Notes shows kiv_lang switching languages while it runs."));
-  SetDlgItemTextW(hwnd_, IDOK, tr(man, L"button\x0004" L"Close"));
+  SetDlgItemTextW(hwnd_, IDOK,
+                  tr(man,
+                     L"button\x0004"
+                     L"Close"));
   if (font != nullptr) {
     for (int id : {IDC_ABOUT_TEXT, IDOK}) {
-      SendDlgItemMessageW(hwnd_, id, WM_SETFONT,
-                          reinterpret_cast<WPARAM>(font), TRUE);
+      SendDlgItemMessageW(hwnd_, id, WM_SETFONT, reinterpret_cast<WPARAM>(font),
+                          TRUE);
     }
   }
 }
 
-INT_PTR CALLBACK AboutDialog::dialogProc(HWND hwnd, UINT message,
-                                         WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK AboutDialog::dialogProc(HWND hwnd, UINT message, WPARAM wParam,
+                                         LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
     return TRUE;

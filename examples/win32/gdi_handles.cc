@@ -26,16 +26,15 @@ bool covers(HDC screen, const LOGFONTW& font, const wchar_t* sample) {
   const HGDIOBJ old = SelectObject(screen, made);
   const int length = static_cast<int>(std::wcslen(sample));
   std::vector<WORD> glyphs(static_cast<size_t>(length));
-  const bool all =
-      GetGlyphIndicesW(screen, sample, length, glyphs.data(),
-                       GGI_MARK_NONEXISTING_GLYPHS) ==
-          static_cast<DWORD>(length) &&
-      [&] {
-        for (WORD g : glyphs) {
-          if (g == 0xFFFF) return false;
-        }
-        return true;
-      }();
+  const bool all = GetGlyphIndicesW(screen, sample, length, glyphs.data(),
+                                    GGI_MARK_NONEXISTING_GLYPHS) ==
+                       static_cast<DWORD>(length) &&
+                   [&] {
+                     for (WORD g : glyphs) {
+                       if (g == 0xFFFF) return false;
+                     }
+                     return true;
+                   }();
   SelectObject(screen, old);
   DeleteObject(made);
   return all;

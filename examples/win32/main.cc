@@ -12,6 +12,7 @@
 // --self-test starts in en-us, switches to TAG through the Language menu
 // and prints what the window shows (self_test.h).
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <shellapi.h>
 
 #include <memory>
@@ -47,7 +48,8 @@ std::wstring programDir() {
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring dir(path, length < MAX_PATH ? length : 0);
   const size_t slash = dir.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : dir.substr(0, slash + 1);
+  return slash == std::wstring::npos ? std::wstring()
+                                     : dir.substr(0, slash + 1);
 }
 
 // Reads the command line; false (with the reason in `error`) when it does
@@ -120,12 +122,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     return failWith(options, L"no language files in " + options.langDir);
   }
 
-  const wchar_t* first = options.selfTestGiven ? L"en-us"
+  const wchar_t* first = options.selfTestGiven  ? L"en-us"
                          : options.lang.empty() ? nullptr
                                                 : options.lang.c_str();
-  const int32_t language =
-      first != nullptr ? kivnotes::findLanguage(man.get(), first)
-                       : kivnotes::userLanguage(man.get());
+  const int32_t language = first != nullptr
+                               ? kivnotes::findLanguage(man.get(), first)
+                               : kivnotes::userLanguage(man.get());
   if (language < 0) return failWith(options, L"no language matches");
 
   kivnotes::NotesWindow window(instance, man.get(), options.manualsDir);

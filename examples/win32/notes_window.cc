@@ -55,8 +55,10 @@ Menu makeMenuBar(kivLangManHandle man, bool rtl) {
     const MenuItemText* items;
     size_t count;
   };
-  const Popup popups[] = {{L"File", file, 2}, {L"Edit", edit, 4},
-                          {L"Language", nullptr, 0}, {L"Help", help, 2}};
+  const Popup popups[] = {{L"File", file, 2},
+                          {L"Edit", edit, 4},
+                          {L"Language", nullptr, 0},
+                          {L"Help", help, 2}};
   const int32_t current = kivLangMan_getCurrentLang(man);
   for (const Popup& p : popups) {
     Menu popup(CreatePopupMenu());
@@ -69,12 +71,11 @@ Menu makeMenuBar(kivLangManHandle man, bool rtl) {
     }
     if (p.items == nullptr) {
       const int32_t count = kivLangMan_getLangCount(man);
-      for (int32_t i = 0; i < count && i <= IDM_LANGUAGE_LAST -
-                                                IDM_LANGUAGE_FIRST;
-           ++i) {
+      for (int32_t i = 0;
+           i < count && i <= IDM_LANGUAGE_LAST - IDM_LANGUAGE_FIRST; ++i) {
         const std::wstring label = languageLabel(man, i);
-        if (!appendItem(popup.get(), IDM_LANGUAGE_FIRST + i, label.c_str(),
-                        rtl, nullptr, i == current)) {
+        if (!appendItem(popup.get(), IDM_LANGUAGE_FIRST + i, label.c_str(), rtl,
+                        nullptr, i == current)) {
           return Menu();
         }
       }
@@ -104,8 +105,7 @@ unsigned countNotes(const std::wstring& text) {
 }
 
 std::wstring windowText(HWND hwnd) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1,
-                    L'\0');
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
   text.resize(static_cast<size_t>(
       GetWindowTextW(hwnd, &text[0], static_cast<int>(text.size()))));
   return text;
@@ -164,8 +164,8 @@ void NotesWindow::command(UINT id) {
 }
 
 std::wstring NotesWindow::manualPath() const {
-  const kivChar* path = kivLangMan_findLocalFile(
-      man_, manualsDir_.c_str(), L"manual_", L".txt", L"en-us");
+  const kivChar* path = kivLangMan_findLocalFile(man_, manualsDir_.c_str(),
+                                                 L"manual_", L".txt", L"en-us");
   return path != nullptr ? std::wstring(path) : std::wstring();
 }
 
@@ -173,8 +173,8 @@ bool NotesWindow::isMirrored() const {
   return (GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
 }
 
-LRESULT CALLBACK NotesWindow::windowProc(HWND hwnd, UINT message,
-                                         WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK NotesWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam,
+                                         LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA,
@@ -303,20 +303,19 @@ bool NotesWindow::makeControls() {
   // Mirroring places the controls; right-to-left reading orders their
   // text (a Latin name inside an Arabic sentence stays where it belongs).
   const DWORD reading = rightToLeft_ ? WS_EX_RTLREADING : 0;
-  edit_ = CreateWindowExW(
-      WS_EX_CLIENTEDGE | reading, L"EDIT", L"",
-      WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
-          ES_WANTRETURN,
-      0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(kEditId), instance_, nullptr);
-  status_ = CreateWindowExW(reading, STATUSCLASSNAMEW, L"",
-                            WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
-                            hwnd_, reinterpret_cast<HMENU>(kStatusId),
-                            instance_, nullptr);
+  edit_ = CreateWindowExW(WS_EX_CLIENTEDGE | reading, L"EDIT", L"",
+                          WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE |
+                              ES_AUTOVSCROLL | ES_WANTRETURN,
+                          0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(kEditId),
+                          instance_, nullptr);
+  status_ = CreateWindowExW(
+      reading, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0,
+      0, 0, 0, hwnd_, reinterpret_cast<HMENU>(kStatusId), instance_, nullptr);
   if (edit_ == nullptr || status_ == nullptr) return false;
   if (font_) {
     for (HWND control : {edit_, status_}) {
-      SendMessageW(control, WM_SETFONT,
-                   reinterpret_cast<WPARAM>(font_.get()), FALSE);
+      SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()),
+                   FALSE);
     }
   }
   layout();
@@ -326,6 +325,10 @@ bool NotesWindow::makeControls() {
 void NotesWindow::layout() {
   if (edit_ == nullptr || status_ == nullptr) return;
   SendMessageW(status_, WM_SIZE, 0, 0);
+  RECT area = {};
+  GetClientRect(hwnd_, &area);
+  int parts[2] = {area.right / 2, -1};
+  SendMessageW(status_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
   RECT client = {};
   RECT bar = {};
   GetClientRect(hwnd_, &client);
@@ -336,17 +339,30 @@ void NotesWindow::layout() {
 
 void NotesWindow::updateStatus() {
   if (status_ == nullptr || edit_ == nullptr) return;
-  const std::wstring text = plural(man_, L"%d note", L"%d notes",
-                                   countNotes(windowText(edit_)));
-  SendMessageW(status_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  // Two parts: the count of notes, and a greeting with the user's name.
+  RECT client = {};
+  GetClientRect(hwnd_, &client);
+  int parts[2] = {client.right / 2, -1};
+  SendMessageW(status_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+  const std::wstring count =
+      plural(man_, L"%d note", L"%d notes", countNotes(windowText(edit_)));
+  SendMessageW(status_, SB_SETTEXTW, 0,
+               reinterpret_cast<LPARAM>(count.c_str()));
+  wchar_t user[257] = {};
+  DWORD size = 257;
+  const std::wstring greeting =
+      GetUserNameW(user, &size)
+          ? formatWithName(man_, L"Hello, {name}!", "name", user)
+          : std::wstring();
+  SendMessageW(status_, SB_SETTEXTW, 1,
+               reinterpret_cast<LPARAM>(greeting.c_str()));
 }
 
 void NotesWindow::openManual() {
   const std::wstring path = manualPath();
-  if (path.empty() ||
-      reinterpret_cast<INT_PTR>(ShellExecuteW(hwnd_, L"open", path.c_str(),
-                                              nullptr, nullptr,
-                                              SW_SHOWNORMAL)) <= 32) {
+  if (path.empty() || reinterpret_cast<INT_PTR>(
+                          ShellExecuteW(hwnd_, L"open", path.c_str(), nullptr,
+                                        nullptr, SW_SHOWNORMAL)) <= 32) {
     MessageBoxW(hwnd_, tr(man_, L"No manual was found."),
                 tr(man_, L"Untitled - Kiv Notes"),
                 MB_OK | MB_ICONINFORMATION |

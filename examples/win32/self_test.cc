@@ -2,6 +2,7 @@
 #include "self_test.h"
 
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <commctrl.h>
 
 #include <string>
@@ -36,15 +37,14 @@ class Report {
 
  private:
   static std::string utf8(const std::wstring& text) {
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(),
-                            static_cast<int>(text.size()), nullptr, 0,
-                            nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(),
+                                         static_cast<int>(text.size()), nullptr,
+                                         0, nullptr, nullptr);
     std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
     if (size > 0) {
       WideCharToMultiByte(CP_UTF8, 0, text.data(),
-                          static_cast<int>(text.size()), &out[0], size,
-                          nullptr, nullptr);
+                          static_cast<int>(text.size()), &out[0], size, nullptr,
+                          nullptr);
     }
     return out;
   }
@@ -81,8 +81,7 @@ std::wstring fileName(const std::wstring& path) {
 
 }  // namespace
 
-int runSelfTest(NotesWindow& window, kivLangManHandle man,
-                const wchar_t* tag) {
+int runSelfTest(NotesWindow& window, kivLangManHandle man, const wchar_t* tag) {
   Report report;
   const int32_t target = findLanguage(man, tag);
   if (target < 0) {
@@ -118,16 +117,19 @@ int runSelfTest(NotesWindow& window, kivLangManHandle man,
     }
   }
 
+  // The status bar's two parts: the plural count and the greeting.
   const HWND status = window.statusBar();
-  std::wstring statusText;
-  if (status != nullptr) {
-    const LRESULT length = SendMessageW(status, SB_GETTEXTLENGTHW, 0, 0);
-    statusText.assign(static_cast<size_t>(LOWORD(length)) + 1, L'\0');
-    SendMessageW(status, SB_GETTEXTW, 0,
-                 reinterpret_cast<LPARAM>(&statusText[0]));
-    statusText.resize(LOWORD(length));
+  for (WPARAM part : {0, 1}) {
+    std::wstring text;
+    if (status != nullptr) {
+      const LRESULT length = SendMessageW(status, SB_GETTEXTLENGTHW, part, 0);
+      text.assign(static_cast<size_t>(LOWORD(length)) + 1, L'\0');
+      SendMessageW(status, SB_GETTEXTW, part,
+                   reinterpret_cast<LPARAM>(&text[0]));
+      text.resize(LOWORD(length));
+    }
+    report.line(part == 0 ? "status" : "greeting", text);
   }
-  report.line("status", statusText);
 
   const HWND about = window.aboutDialog();
   if (about == nullptr) report.fail("the About dialog did not open");
@@ -140,10 +142,9 @@ int runSelfTest(NotesWindow& window, kivLangManHandle man,
   // GetVersion has no manifest-dependent answer and exists on every
   // Windows: the high bit says 95/98/Me.
   const DWORD version = GetVersion();
-  report.line("windows",
-              std::to_wstring(LOBYTE(LOWORD(version))) + L"." +
-                  std::to_wstring(HIBYTE(LOWORD(version))) +
-                  ((version & 0x80000000u) != 0 ? L" 9x" : L" NT"));
+  report.line("windows", std::to_wstring(LOBYTE(LOWORD(version))) + L"." +
+                             std::to_wstring(HIBYTE(LOWORD(version))) +
+                             ((version & 0x80000000u) != 0 ? L" 9x" : L" NT"));
   return report.finish();
 }
 

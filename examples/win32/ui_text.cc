@@ -29,18 +29,44 @@ const wchar_t* tr(kivLangManHandle man, const wchar_t* id) {
 
 std::wstring plural(kivLangManHandle man, const wchar_t* id,
                     const wchar_t* englishPlural, unsigned count) {
-  const wchar_t* form =
-      kivLangMan_getPluralString(man, id, count, id, englishPlural);
-  const std::wstring number = std::to_wstring(count);
-  std::wstring out;
-  for (const wchar_t* p = form; *p != 0; ++p) {
-    if (p[0] == L'%' && p[1] == L'd') {
-      out += number;
-      ++p;
-    } else {
-      out += *p;
+  kivFormatArg arg = {};
+  arg.type = KIV_ARG_INT;
+  arg.value.i = count;
+  const wchar_t* english = count == 1 ? id : englishPlural;
+  for (const wchar_t* pattern :
+       {kivLangMan_getPluralString(man, id, count, id, englishPlural),
+        english}) {
+    // Measured first, then written: the length says how much room it needs.
+    const int64_t length = kivLangMan_formatMessage(
+        KIV_FORMAT_PRINTF, pattern, &arg, 1, nullptr, 0, nullptr);
+    if (length < 0) continue;
+    std::wstring out(static_cast<size_t>(length) + 1, L'\0');
+    if (kivLangMan_formatMessage(KIV_FORMAT_PRINTF, pattern, &arg, 1, &out[0],
+                                 length + 1, nullptr) == length) {
+      out.resize(static_cast<size_t>(length));
+      return out;
     }
   }
+  return english;
+}
+
+std::wstring formatWithName(kivLangManHandle man, const wchar_t* id,
+                            const char* name, const std::wstring& value) {
+  kivFormatArg arg = {};
+  arg.name = name;
+  arg.type = KIV_ARG_UTF16;
+  arg.value.text.units = value.c_str();
+  arg.value.text.length = static_cast<int64_t>(value.size());
+  const int64_t length = kivLangMan_getFormattedString(
+      man, id, id, nullptr, KIV_FORMAT_BRACES, &arg, 1, nullptr, 0, nullptr);
+  if (length < 0) return id;
+  std::wstring out(static_cast<size_t>(length) + 1, L'\0');
+  if (kivLangMan_getFormattedString(man, id, id, nullptr, KIV_FORMAT_BRACES,
+                                    &arg, 1, &out[0], length + 1,
+                                    nullptr) != length) {
+    return id;
+  }
+  out.resize(static_cast<size_t>(length));
   return out;
 }
 
@@ -60,7 +86,7 @@ bool isRightToLeft(const wchar_t* tag) {
   // The languages of the right-to-left scripts (Arabic, Hebrew, Thaana,
   // Syriac, N'Ko) that language tags name with two or three letters.
   static const wchar_t* const kRightToLeft[] = {
-      L"ar", L"arc", L"ckb", L"dv", L"fa", L"he", L"ks", L"ku",
+      L"ar",  L"arc", L"ckb", L"dv",  L"fa", L"he", L"ks", L"ku",
       L"nqo", L"ps",  L"sd",  L"syr", L"ug", L"ur", L"yi"};
   const std::wstring primary = primarySubtag(tag);
   for (const wchar_t* rtl : kRightToLeft) {

@@ -19,11 +19,19 @@ namespace kivnotes {
 // until the next language switch.
 const wchar_t* tr(kivLangManHandle man, const wchar_t* id);
 
-// The form of the plural message `id` for `count`, with "%d" replaced by
-// the count. The text comes from a language file, so it is never used as a
-// printf format: only the two characters "%d" are replaced.
+// The plural message `id` for `count`: the form kivLangMan_getPluralString
+// picks, formatted with the count by the library's formatter (printf
+// syntax, which checks the pattern against the argument, so a language
+// file's text is never handed to the C library's printf). A form that does
+// not format falls back to the English one.
 std::wstring plural(kivLangManHandle man, const wchar_t* id,
                     const wchar_t* englishPlural, unsigned count);
+
+// The message `id` in brace syntax with one text argument called `name`
+// ("Hello, {name}!"), through kivLangMan_getFormattedString: the English
+// `id` when the language lacks it or its text does not format.
+std::wstring formatWithName(kivLangManHandle man, const wchar_t* id,
+                            const char* name, const std::wstring& value);
 
 // "Native name, native country (English name, English country)" of catalog
 // entry `index`, the label of its Language menu item.

@@ -14,6 +14,7 @@ a difference, 2 on bad arguments or a missing program.
 """
 import json
 import os
+import pwd
 import shutil
 import subprocess
 import sys
@@ -30,6 +31,7 @@ DIALOG = ["About Kiv Notes",
           "Kiv Notes shows kiv_lang switching languages while it runs.",
           "button\x04Close"]
 NOTES = 3  # the sample notes: three lines
+GREETING = "Hello, {name}!"  # {name}: the user's name, Wine's Unix login
 RIGHT_TO_LEFT = {"ar", "ar-xb"}
 # Wine's Windows version setting and what GetVersion answers under it.
 VERSIONS = {None: None, "winxp": "5.1 NT", "win98": "4.10 9x"}
@@ -99,7 +101,7 @@ def expected_lines(kivlang, langs, manuals, catalog, tag, version):
         os.makedirs(alone)
         shutil.copy(os.path.join(langs, "kivnotes_%s.kivLang" % tag), alone)
     ids = [TITLE] + [m for menu in MENUS for m in [menu[0]] + (menu[1] or [])]
-    ids += DIALOG
+    ids += DIALOG + [GREETING]
     texts = native_strings(kivlang, alone, tag, ids)
     status = native_strings(kivlang, alone, tag, ["%d note"], NOTES)["%d note"]
     if status == "%d note":  # missing: the English plural
@@ -116,6 +118,8 @@ def expected_lines(kivlang, langs, manuals, catalog, tag, version):
         else:
             lines += ["menu: " + texts[i] for i in items]
     lines.append("status: " + status.replace("%d", str(NOTES)))
+    user = pwd.getpwuid(os.getuid()).pw_name
+    lines.append("greeting: " + texts[GREETING].replace("{name}", user))
     lines += ["dialog: " + texts[d] for d in DIALOG]
     lines.append("manual: " + os.path.basename(manual))
     lines.append("rtl: " + ("yes" if tag in RIGHT_TO_LEFT else "no"))

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
+#include "base/tool_error.h"
 #include "commands/commands.h"
+#include "commands/status_report.h"
 #include "formats/json_format.h"
 #include "output/output_target.h"
-#include "commands/status_report.h"
 #include "support/temp_dir.h"
-#include "base/tool_error.h"
 
 namespace kiv::tool {
 namespace {
