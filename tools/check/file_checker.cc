@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "base/utf_text.h"
+#include "check/message_checker.h"
 #include "check/placeholders.h"
 #include "check/plural_checker.h"
 #include "resfile/chunk_ids.h"
@@ -385,47 +386,15 @@ void checkRecords(CheckResult& result) {
     }
     // Plural messages have checks of their own (checkPluralRecords).
     if (r.hasLocal && r.hasDefault && !isPluralDefault(r.defaultString)) {
-      // A file keeps no format flags: printf conversions are compared only
-      // where the default string reads as a printf format throughout (as
-      // xgettext decides which strings are one), so that a strftime format
-      // or a lone "%" raises no alarm; {name} placeholders only where it
-      // does not.
-      const bool printf = isPrintfFormat(r.defaultString);
-      auto relevant = [printf](std::vector<std::string> v) {
-        v.erase(std::remove_if(v.begin(), v.end(),
-                               [printf](const std::string& p) {
-                                 return (p[0] == '%') != printf;
-                               }),
-                v.end());
-        return v;
-      };
-      std::vector<std::string> local = relevant(placeholdersOf(r.local));
-      std::vector<std::string> def = relevant(placeholdersOf(r.defaultString));
-      // Conversions that take the same type of argument may stand for each
-      // other ("%x" for "%X", "%i" for "%d"), as msgfmt -c allows.
-      auto sameTypes = [](const std::vector<std::string>& a,
-                          const std::vector<std::string>& b) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-          const std::string& x = a[i];
-          const std::string& y = b[i];
-          const bool same =
-              x[0] == '%'
-                  ? x.substr(0, x.size() - 1) == y.substr(0, y.size() - 1) &&
-                        argumentTypeOf(x) == argumentTypeOf(y)
-                  : x == y;
-          if (!same) return false;
-        }
-        return true;
-      };
-      if (!sameTypes(local, def)) {
-        auto list = [](const std::vector<std::string>& v) {
-          std::string s;
-          for (const std::string& p : v) s += (s.empty() ? "" : " ") + p;
-          return s.empty() ? std::string("none") : s;
-        };
-        warn("the placeholders of " + quoted(r.id) + " differ: local has " +
-             list(local) + ", default has " + list(def));
+      // A file keeps no format flags: the default string's syntax is what
+      // it parses as with the formatting engine (printf with a conversion,
+      // else braces with a placeholder; a strftime format or a lone "%"
+      // is neither and raises no alarm). The local string must parse the
+      // same way and use the same arguments with compatible types, in any
+      // order; every branch of a select is checked.
+      if (auto finding =
+              messageFinding(quoted(r.id), r.defaultString, r.local)) {
+        warn(*finding);
       }
     }
   }

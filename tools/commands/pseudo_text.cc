@@ -2,6 +2,10 @@
 #include "commands/pseudo_text.h"
 
 #include <cstddef>
+#include <vector>
+
+#include "message/brace_format.h"
+#include "message/message_shape.h"
 
 namespace kiv::tool {
 namespace {
@@ -100,10 +104,42 @@ std::size_t protectedLength(const WString& text, std::size_t i) {
   return 0;
 }
 
+// Marks the units of a brace message's texts (outside placeholders, and
+// in every select branch) as the library's engine reads them.
+class TextMask : public message::BraceObserver {
+ public:
+  explicit TextMask(std::size_t n) : mask(n, false) {}
+  void placeholder(std::size_t, std::size_t, bool) override {}
+  void branch(std::size_t, std::size_t) override {}
+  void text(std::size_t offset, std::size_t length) override {
+    for (std::size_t k = offset; k < offset + length; ++k) mask[k] = true;
+  }
+  std::vector<bool> mask;
+};
+
+// Which units of `core` may change: for a message with a select, only its
+// texts (the select's keywords and structure stay as the engine reads
+// them); otherwise every unit, the protected parts being found as they go.
+std::vector<bool> translatableUnits(const WString& core) {
+  const message::MessageShape shape =
+      message::shapeOf(message::Syntax::kBraces, core.data(), core.size());
+  if (shape.status.ok() && shape.selects > 0) {
+    TextMask texts(core.size());
+    message::scanBraces(core.data(), core.size(), nullptr, 0, texts);
+    return texts.mask;
+  }
+  return std::vector<bool>(core.size(), true);
+}
+
 WString accented(const WString& core) {
   WString out = u"[!! ";
   std::size_t letters = 0;
+  const std::vector<bool> translatable = translatableUnits(core);
   for (std::size_t i = 0; i < core.size();) {
+    if (!translatable[i]) {
+      out += core[i++];
+      continue;
+    }
     const std::size_t keep = protectedLength(core, i);
     if (keep > 0) {
       out.append(core, i, keep);

@@ -156,6 +156,39 @@ TEST(KivlangCheckTest, FindsEachKindOfFault) {
         "the placeholders of \"h\" differ: local has {nom}, default has "
         "{name}"},
        {"placeholders of \"p\"", "placeholders of \"q\""}},
+      // The formatting engine parses the default and the local string:
+      // arguments may move (positions, names), a select's every branch is
+      // checked and needs its other, and a local string that does not
+      // parse as its default does is reported with the offset.
+      {"messages",
+       containerFile(
+           {langChunk(u"de"),
+            table({{0, u"m", u"%2$s: %1$d Dateien", u"%d files in %s",
+                    std::nullopt},
+                   {0, u"b", u"{dir} hat {n}", u"{n} in {dir}", std::nullopt},
+                   {0, u"s",
+                    u"{g, select, female {sie hat {n}} other {es hat {n}}}",
+                    u"{g, select, other {they have {n}}}", std::nullopt},
+                   {0, u"o", u"{g, select, female {sie}}",
+                    u"{g, select, other {they}}", std::nullopt},
+                   {0, u"t", u"{g, select, female {{x}} other {{n}}}",
+                    u"{g, select, other {{n}}}", std::nullopt},
+                   {0, u"u", u"%1$d %d", u"%d of %d", std::nullopt},
+                   {0, u"l", u"nur %2$s", u"%d in %s", std::nullopt},
+                   {0, u"f", u"%2$s %1$.1f", u"%d in %s", std::nullopt},
+                   {0, u"w", u"%m %H:%M", u"%H:%M", std::nullopt}})}),
+       1,
+       {"the local string of \"o\" does not parse as a brace message like "
+        "its default: a select without its other branch at offset 0",
+        "the placeholders of \"t\" differ",
+        "the translation uses argument \"x\", which the source does not",
+        "the local string of \"u\" does not parse as a printf message like "
+        "its default: numbered and unnumbered conversions together at "
+        "offset 5",
+        "the translation leaves out argument 1",
+        "the translation formats argument 1 as floating point, the source as "
+        "an integer"},
+       {"\"m\"", "\"b\"", "\"s\"", "\"w\""}},
       {"trailing",
        containerFileFromContent(
            concat({encode(langChunk(u"de")), encode(table({})), filler(5)})),

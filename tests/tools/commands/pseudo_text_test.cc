@@ -10,6 +10,7 @@
 
 #include "base/utf_text.h"
 #include "check/placeholders.h"
+#include "message/message_shape.h"
 
 namespace kiv::tool {
 namespace {
@@ -56,6 +57,36 @@ TEST(PseudoTextTest, AccentsLettersAndKeepsWhatApplicationsRead) {
     EXPECT_EQ(wideToUtf8(got), wideToUtf8(c.expected));
     // Whatever the text holds, the placeholders a check compares stay.
     EXPECT_EQ(placeholdersOf(got), placeholdersOf(c.text));
+  }
+}
+
+// A select keeps its argument, keywords and structure; only the texts of
+// its branches change, placeholders inside them stay, and the result reads
+// as the same message to the library's engine.
+TEST(PseudoTextTest, SelectsKeepTheirStructure) {
+  struct Case {
+    std::u16string text;
+    std::u16string expected;
+  };
+  const std::vector<Case> cases = {
+      {u"{g, select, female {she has {n}} other {they}}",
+       u"[!! {g, select, female {šĥé ĥáš {n}} other {ţĥéý}} ~~~~~ !!]"},
+      {u"{0} {g,select,a{x}other{y}}!",
+       u"[!! {0} {g,select,a{ẋ}other{ý}}! ~~ !!]"},
+      {u"{g, select, x {{{ literal} other {%d <b>b</b>}}",
+       u"[!! {g, select, x {{{ ĺíţéŕáĺ} other {%d <b>ƀ</b>}} ~~~~ !!]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(wideToUtf8(c.text));
+    const std::u16string got = pseudoLocalize(c.text, PseudoStyle::kAccented);
+    EXPECT_EQ(wideToUtf8(got), wideToUtf8(c.expected));
+    const auto before = message::shapeOf(message::Syntax::kBraces,
+                                         c.text.data(), c.text.size());
+    const auto after =
+        message::shapeOf(message::Syntax::kBraces, got.data(), got.size());
+    ASSERT_TRUE(after.status.ok());
+    EXPECT_EQ(message::compareShapes(before, after), "");
+    EXPECT_EQ(after.selects, before.selects);
   }
 }
 
