@@ -10,9 +10,11 @@
 #include <random>
 
 #include "gettext_catalog.h"
+#include "icu_bundle.h"
+#include "qt_catalog.h"
 #include "resfile/lang_file_reader.h"
 #include "resfile/lang_file_writer.h"
-#include "utf8.h"
+#include "support/utf_text.h"
 
 namespace kiv::bench {
 namespace {
@@ -30,7 +32,7 @@ IdOrder shuffled(std::vector<std::u16string> ids, unsigned seed) {
   out.wide.reserve(ids.size());
   out.narrow.reserve(ids.size());
   for (std::size_t i : order) {
-    out.narrow.push_back(toUtf8(ids[i]));
+    out.narrow.push_back(test::toUtf8(ids[i]));
     out.wide.push_back(std::move(ids[i]));
   }
   return out;
@@ -71,7 +73,7 @@ void prepareShort(CompareInputs& in) {
     hits.push_back(t.id);
     misses.push_back(benchMissingId(i));
     in.shortMap.emplace(t.id, t.local);
-    messages.push_back({toUtf8(t.id), toUtf8(t.local)});
+    messages.push_back({test::toUtf8(t.id), test::toUtf8(t.local)});
   }
   in.shortHits = shuffled(std::move(hits), 7);
   in.shortMisses = shuffled(std::move(misses), 8);
@@ -82,6 +84,34 @@ void prepareShort(CompareInputs& in) {
     in.gettextProblem = buildMoCatalog(in.temp.path() / "locale",
                                        CompareInputs::kShortDomain, messages);
   }
+  std::fprintf(stderr, "the same strings for Qt (lconvert, lrelease)\n");
+  const std::filesystem::path po = in.temp.path() / "short.po";
+  in.qtProblem = writePoFile(po, messages);
+  in.shortQm = in.temp.path() / "short.qm";
+  if (in.qtProblem.empty()) in.qtProblem = buildQmCatalog(po, in.shortQm);
+  std::fprintf(stderr, "the same strings for ICU (genrb)\n");
+  in.icuDir = in.temp.path() / "icu";
+  in.icuProblem = buildIcuBundle(in.icuDir, messages);
+}
+
+// The fallback chain's inputs: a file of the short misses' ids (fr-fr)
+// alone, and beside a copy of the short file.
+void prepareChain(CompareInputs& in) {
+  std::fprintf(stderr, "writing the languages of the fallback chain\n");
+  in.otherDir = in.temp.path() / "other";
+  in.chainDir = in.temp.path() / "chain";
+  std::filesystem::create_directory(in.otherDir);
+  std::filesystem::create_directory(in.chainDir);
+  LangFileContent other = makeBenchContent(CompareInputs::kRecords);
+  int i = 0;
+  for (StringRecord& r : other.tables.back().records) {
+    r.id.assign(benchMissingId(i++).c_str());
+  }
+  writeLanguage(in.otherDir, u"fr-fr", other);
+  std::filesystem::copy_file(in.otherDir / "kivbench_fr-fr.kivLang",
+                             in.chainDir / "kivbench_fr-fr.kivLang");
+  std::filesystem::copy_file(in.shortFile,
+                             in.chainDir / "kivbench_de-de.kivLang");
 }
 
 void prepareLong(CompareInputs& in, const std::string& kivlangPath) {
@@ -123,6 +153,9 @@ void prepareLong(CompareInputs& in, const std::string& kivlangPath) {
     ids.push_back(std::move(id));
   }
   in.longHits = shuffled(std::move(ids), 9);
+  std::fprintf(stderr, "coreutils' German catalog for Qt\n");
+  in.longQm = in.temp.path() / "coreutils.qm";
+  in.longQtProblem = buildQmCatalog(po, in.longQm);
   // Same binding as the default; said outright so that nothing else decides.
   bindtextdomain(CompareInputs::kLongDomain, "/usr/share/locale");
 }
@@ -149,8 +182,8 @@ void prepareCatalog(CompareInputs& in) {
   in.companionDir = in.temp.path() / "companions";
   std::filesystem::create_directory(in.companionDir);
   for (int i = 0; i < CompareInputs::kCompanionFiles; ++i) {
-    const std::string name = "manual_" + toUtf8(twoLetters(i % 100)) + "-" +
-                             kRegions[i / 100] + ".chm";
+    const std::string name = "manual_" + test::toUtf8(twoLetters(i % 100)) +
+                             "-" + kRegions[i / 100] + ".chm";
     std::ofstream(in.companionDir / name) << "manual\n";
   }
 }
@@ -159,6 +192,7 @@ void prepareCatalog(CompareInputs& in) {
 
 void prepareInputs(CompareInputs& in, const std::string& kivlangPath) {
   prepareShort(in);
+  prepareChain(in);
   prepareLong(in, kivlangPath);
   prepareCatalog(in);
   if (!in.gettextProblem.empty()) {
@@ -168,6 +202,12 @@ void prepareInputs(CompareInputs& in, const std::string& kivlangPath) {
   if (!in.longProblem.empty()) {
     std::fprintf(stderr, "long-id contenders skipped: %s\n",
                  in.longProblem.c_str());
+  }
+  if (!in.qtProblem.empty()) {
+    std::fprintf(stderr, "Qt contenders skipped: %s\n", in.qtProblem.c_str());
+  }
+  if (!in.icuProblem.empty()) {
+    std::fprintf(stderr, "ICU contenders skipped: %s\n", in.icuProblem.c_str());
   }
 }
 

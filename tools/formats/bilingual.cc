@@ -10,6 +10,7 @@
 #include "formats/po_plural.h"
 #include "formats/po_problems.h"
 #include "formats/po_writer.h"
+#include "resfile/lang_file_format.h"
 
 namespace kiv::tool {
 namespace {
