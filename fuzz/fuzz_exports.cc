@@ -7,7 +7,10 @@
 // is selected, the string ids found in the input (by a walk that does not
 // use the library) and a few taken from its raw bytes are looked up, the
 // file's tag and one from the input are matched, a companion file is
-// searched, and the manager is destroyed. The exports must answer within
+// searched, and the manager is destroyed; then the same file through a
+// manager of the UTF-8 call, current and its own fallback, whose UTF-8
+// answers must equal the UTF-16 ones where those convert. The exports must
+// answer within
 // their contract: non-null getters, 0 or 1 from setCurrentLang, an index
 // or -1 from the match, and nothing may crash, leak or hang.
 #include <cstddef>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "kiv_lang.h"
+#include "kiv_lang.hpp"
 #include "lang_file_layout.h"
 #include "support/temp_dir.h"
 
@@ -121,6 +125,51 @@ void exercise(kivLangManHandle h, const std::vector<std::u16string>& ids,
     finding("a string after selecting no language");
 }
 
+// The UTF-8 calls over the same file, with the entry as its own fallback.
+void exerciseUtf8(kivLangManHandle h, const std::vector<std::u16string>& ids) {
+  const int32_t count = kivLangMan_getLangCount(h);
+  for (int32_t i = 0; i < count; ++i) {
+    for (auto getter :
+         {kivLangMan_getEnglishLangNameUtf8,
+          kivLangMan_getEnglishSubLangNameUtf8,
+          kivLangMan_getNativeLangNameUtf8, kivLangMan_getNativeSubLangNameUtf8,
+          kivLangMan_getLangCommentUtf8, kivLangMan_getLangIDUtf8}) {
+      if (getter(h, i) == nullptr) finding("a UTF-8 getter answered null");
+    }
+    const int32_t r = kivLangMan_setCurrentLang(h, i);
+    const int32_t f = kivLangMan_setFallbackLangs(h, &i, 1);
+    if ((r != 0 && r != 1) || (f != 0 && f != 1))
+      finding("a selection answered neither 0 nor 1");
+    const char* fallback = "fallback";
+    for (const std::u16string& id : ids) {
+      std::string id8;
+      try {
+        id8 = kiv::toUtf8(id);
+      } catch (const kiv::EncodingError&) {
+        continue;  // not an id a UTF-8 host can name
+      }
+      const char* s8 = kivLangMan_getLocalStringUtf8(h, id8.c_str(), fallback);
+      if (s8 == nullptr) finding("a UTF-8 lookup answered null");
+      const kivChar* s16 = kivLangMan_getLocalString(h, id.c_str(), nullptr);
+      if ((s16 == nullptr) != (s8 == fallback))
+        finding("the UTF-8 and UTF-16 lookups disagree on a miss");
+      if (s16 != nullptr) {
+        try {
+          if (kiv::toUtf8(s16) != s8)
+            finding("the UTF-8 answer differs from the UTF-16 one");
+        } catch (const kiv::EncodingError&) {
+          // An unpaired surrogate in the file: U+FFFD in the UTF-8 answer.
+        }
+      }
+      for (std::uint64_t n : {0, 1, 2, 5, 11, 100}) {
+        if (kivLangMan_getPluralStringUtf8(h, id8.c_str(), n, "1", "n") ==
+            nullptr)
+          finding("a UTF-8 plural lookup answered null");
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -155,5 +204,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     exercise(h, ids, tags);
     kivLangMan_destroy(h);
   }
+  const std::string dir8 = langDir().path().u8string();
+  kivLangManHandle h = kivLangMan_createUtf8(dir8.c_str(), "", nullptr);
+  if (!h) finding("createUtf8 answered null");
+  exerciseUtf8(h, ids);
+  kivLangMan_destroy(h);
   return 0;
 }

@@ -21,15 +21,16 @@
  * Threads: separate managers share nothing: each may be used from its own
  * thread while others are created, used and destroyed on other threads,
  * over the same directory too. One manager may be shared for reading: while
- * no thread calls kivLangMan_setCurrentLang, kivLangMan_findLocalFile or
- * kivLangMan_destroy on it, any number of threads may call the other
- * functions on it at once (kivLangMan_getLocalString,
- * kivLangMan_getDefaultString, kivLangMan_findLangWithMatchingID,
- * kivLangMan_getCurrentLang, kivLangMan_getLangCount and the entry getters),
- * and the results stay valid as each function says. Those three change the
- * manager (findLocalFile writes its result buffer), so each of them needs
- * the manager to itself: the host orders them against every other call on
- * that manager.
+ * no thread calls kivLangMan_setCurrentLang, kivLangMan_setFallbackLangs,
+ * kivLangMan_findLocalFile or kivLangMan_destroy on it, any number of
+ * threads may call the other functions on it at once (the lookups in both
+ * text forms, kivLangMan_getDefaultString,
+ * kivLangMan_findLangWithMatchingID, kivLangMan_getCurrentLang,
+ * kivLangMan_getLangCount and the entry getters), and the results stay
+ * valid as each function says. Those four change the manager
+ * (findLocalFile writes its result buffer), so each of them needs the
+ * manager to itself: the host orders them against every other call on that
+ * manager.
  *
  * Misuse: a null handle, an index outside the catalog or a null string where
  * one is required is answered with the function's failure result (null, -1,

@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 # demo.sh: builds kiv_lang and the kivlang tool (release preset) on a
 # Debian machine, as root, and shows the example languages of "Kiv Notes":
-# the catalog as the library lists it, a few strings in two languages, the
-# best language for the user's locale (LC_ALL, LC_MESSAGES, LANG) and the
-# manual the library picks for it.
+# the catalog as the library lists it, a few strings in two languages, a C
+# program with fallback languages, the best language for the user's locale
+# (LC_ALL, LC_MESSAGES, LANG) and the manual the library picks for it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,6 +49,16 @@ done
 pseudo=build/release/examples/pseudo
 show get "$pseudo" en-xa "File" "Welcome to Kiv Notes" "Hello, {name}!" || true
 show get "$pseudo" ar-xb "File" "Hello, {name}!" || true
+
+# A C program over the UTF-8 calls (examples/c_host/kivnotes_c.c), with
+# French current and German after it: "Print..." is not in the French file,
+# so German answers it, as gettext does with LANGUAGE=fr:de.
+for args in "fr:de 1" "fr 1" "ja:de 3"; do
+  echo
+  echo "\$ build/release/examples/kivnotes_c $langs $args"
+  # shellcheck disable=SC2086
+  build/release/examples/kivnotes_c "$langs" $args
+done
 
 # The user's locale as a language tag, the way gettext reads it: de_CH.UTF-8
 # gives de-ch; C, POSIX or nothing gives en-us.

@@ -10,6 +10,22 @@
 
 namespace kiv {
 
+namespace {
+
+bool hasUnpairedSurrogate(const WChar* text) {
+  for (; *text != 0; ++text) {
+    if (*text >= 0xD800 && *text <= 0xDBFF) {
+      if (text[1] < 0xDC00 || text[1] > 0xDFFF) return true;
+      ++text;
+    } else if (*text >= 0xDC00 && *text <= 0xDFFF) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::uint32_t Utf8Table::hashOf(std::string_view id) {
   // FNV-1a: short ids, one pass, no table.
   std::uint32_t h = 2166136261u;
@@ -38,7 +54,6 @@ void Utf8Table::build(const ResourceFile& file) {
     std::size_t units = 0;
     std::size_t visible = 0;
     table.forEachEntry([&](const StringEntry* entry) {
-      if (entry->localString() == nullptr) return;
       units += std::char_traits<WChar>::length(entry->id()) + 1 +
                entry->localLength() + 1;
       ++visible;
@@ -49,7 +64,11 @@ void Utf8Table::build(const ResourceFile& file) {
     entries.reserve(visible);
     table.forEachEntry([&](const StringEntry* entry) {
       const WChar* local = entry->localString();
-      if (local == nullptr) return;
+      // An id with an unpaired surrogate has no UTF-8 form a host could
+      // name: left out, so that every UTF-8 id answers what its UTF-16 form
+      // answers. An id is its text up to its first zero unit, as for
+      // find().
+      if (hasUnpairedSurrogate(entry->id())) return;
       Item item;
       item.idStart = texts_.size();
       sys::appendAsUtf8(texts_, entry->id());
@@ -77,11 +96,9 @@ void Utf8Table::build(const ResourceFile& file) {
       Item& item = items_[i];
       item.hash = hashOf(idOf(item));
       const std::size_t slot = slotOf(idOf(item), item.hash);
-      if (slots_[slot] == 0) {
-        slots_[slot] = static_cast<std::uint32_t>(i + 1);
-      } else if (table.find(entries[i]->id()) == entries[i]) {
-        // Of records sharing an id, the one the UTF-16 lookup answers; of
-        // ids that differ only in unpaired surrogates, the first.
+      // Ids meet here only as records sharing an id: the one the UTF-16
+      // lookup answers wins.
+      if (slots_[slot] == 0 || table.find(entries[i]->id()) == entries[i]) {
         slots_[slot] = static_cast<std::uint32_t>(i + 1);
       }
     }

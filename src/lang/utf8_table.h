@@ -3,15 +3,17 @@
 // lookups of a manager created for UTF-8 hosts.
 //
 // Built once, right after the language file's load, from its string table
-// as find() sees it: every id that find() answers with an entry holding a
-// local string, keyed by the id's UTF-8 form, with each form of the local
-// string in UTF-8 (one form for a record of one text: see
-// ResourceFile::pluralForms). Every text lies in
-// one block, each form ended by a zero byte; an unpaired surrogate of the
-// file becomes U+FFFD. The index is open addressing over an array of item
-// numbers, at most half full, so that a lookup hashes the caller's bytes
-// once, usually reads one slot and one item, and allocates nothing.
-// Managers of UTF-16 hosts never build one.
+// as find() sees it: every id find() can answer, keyed by the id's UTF-8
+// form (an id with an unpaired surrogate, which no UTF-8 text names, is
+// left out), with each form of its local string in UTF-8 (one form for a
+// record of one text: see ResourceFile::pluralForms; none for an absent
+// local string, so that such a record hides an earlier one with its id as
+// it does from find()). Every text lies in one block, each form ended
+// by a zero byte; an unpaired surrogate of a local string becomes U+FFFD.
+// The index is open addressing over an array of item numbers, at most half
+// full, so that a lookup hashes the caller's bytes once, usually reads one
+// slot and one item, and allocates nothing. Managers of UTF-16 hosts never
+// build one.
 #pragma once
 
 #include <cstddef>
@@ -48,7 +50,7 @@ class Utf8Table {
   void clear() noexcept;
 
   // The item of `id` (UTF-8 bytes, compared byte for byte), or null when
-  // the id is unknown or has no local string. Valid until the next build,
+  // the id is unknown. Valid until the next build,
   // clear or destruction, as are the texts.
   const Item* find(std::string_view id) const;
   // Form `form` of an item of this table; null when it has no such form.

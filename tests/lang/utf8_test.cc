@@ -45,12 +45,22 @@ LangFileContent germanContent() {
   addUnits(de, u"lone low", std::u16string(u"\xDC00", 1));
   addUnits(de, u"files", std::u16string(u"eine\0zwei\0viele", 15));
   addUnits(de, u"short plural", std::u16string(u"eins\0\xDFFF", 6));
-  // An id holding an unpaired surrogate is found through U+FFFD.
+  // An id holding an unpaired surrogate has no UTF-8 form: no UTF-8 id
+  // finds it, not even its text with U+FFFD, which is an id of its own.
   addUnits(de, u"x\xDBFF", std::u16string(u"surrogate id", 12));
+  addUnits(de, u"y\xDC00", std::u16string(u"lone", 4));
+  addString(de, u"y\uFFFD", u"replacement", u"Y");
+  addUnits(de, u"y\xDFFF", std::u16string(u"lone too", 8));
+  // An id with a zero unit first: found as the empty id, in either form.
+  addString(de, u"zero", u"zero id", u"Zero");
+  de.tables.back().records.back().id.assignUnits(u"\0zid", 4);
   // Two records with one id: the UTF-8 lookup answers what the UTF-16 one
   // does.
   addString(de, u"twice", u"first", u"Twice");
   addString(de, u"twice", u"second", u"Twice");
+  // The same with the later record's local string absent.
+  addString(de, u"hidden", u"first", u"Hidden");
+  addString(de, u"hidden", nullptr, u"Hidden");
   return de;
 }
 
@@ -96,9 +106,11 @@ TEST_F(Utf8Test, LookupsAnswerInUtf8) {
       {"lone high", "a\xEF\xBF\xBDz"},
       {"lone low", "\xEF\xBF\xBD"},
       {"files", "eine"},  // as the UTF-16 call: the text up to its first zero
-      {"x\xEF\xBF\xBD", "surrogate id"},
+      {"x\xEF\xBF\xBD", "(miss)"},
+      {"y\xEF\xBF\xBD", "replacement"},
       {"absent", "(miss)"},
       {"unknown", "(miss)"},
+      {"", "zero id"},          // the id with a zero unit first
       {"Hello", "(miss)"},      // case counts
       {"\xC3\xA4", "(miss)"},   // a prefix of an id
       {"\xE4-id", "(miss)"},    // the id in Latin-1 bytes
@@ -107,11 +119,15 @@ TEST_F(Utf8Test, LookupsAnswerInUtf8) {
   for (const auto& c : cases) {
     EXPECT_EQ(local(c.id), c.expected) << c.id;
   }
-  // Every found id answers what the UTF-16 lookup answers, in UTF-8.
-  for (const char16_t* id : {u"hello", u"astral", u"twice", u"lone high"}) {
-    EXPECT_EQ(local(sys::utf16ToUtf8(id).c_str()),
+  // Every id answers what the UTF-16 lookup answers, in UTF-8 (records
+  // sharing an id included, whichever the table finds).
+  for (const char16_t* id : {u"hello", u"astral", u"twice", u"hidden",
+                             u"lone high", u"y\uFFFD", u"absent", u""}) {
+    EXPECT_EQ(std::string(kivLangMan_getLocalStringUtf8(
+                  man_.get(), sys::utf16ToUtf8(id).c_str(), "-")),
               sys::utf16ToUtf8(
-                  W(kivLangMan_getLocalString(man_.get(), K(id), K(u"")))));
+                  W(kivLangMan_getLocalString(man_.get(), K(id), K(u"-")))))
+        << show(id);
   }
 }
 

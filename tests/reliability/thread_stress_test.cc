@@ -2,7 +2,8 @@
 // Threads doing at once what kiv_lang.h allows: each thread with managers of
 // its own over one directory (creating, selecting, looking up, searching
 // companion files, destroying), and many threads sharing one manager for
-// lookups and getters alone. Every answer must equal the one a single
+// lookups and getters alone (also a UTF-8 manager with fallback
+// languages). Every answer must equal the one a single
 // thread gets; the ThreadSanitizer build (test-all.sh stage tsan) runs this
 // test to show that nothing races.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include "kiv_lang.h"
 #include "lang_file_layout.h"
+#include "platform/utf_convert.h"
 #include "sample_dir.h"
 
 namespace kiv::reliability {
@@ -147,6 +149,63 @@ TEST_F(ThreadStressTest, ManyThreadsShareOneManagerForLookups) {
         if (kivLangMan_getLocalString(h, id.c_str(), fallback.c_str()) !=
             fallback.c_str())
           ++mismatches;
+      }
+    });
+  }
+  go = true;
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(mismatches.load(), 0);
+  kivLangMan_destroy(h);
+}
+
+// A manager of the UTF-8 call with fallback languages, read by many threads
+// through both text forms.
+TEST_F(ThreadStressTest, ManyThreadsShareAUtf8ManagerWithFallbacks) {
+  const std::string dir = dir_.path().u8string();
+  kivLangManHandle h = kivLangMan_createUtf8(dir.c_str(), "lang_", nullptr);
+  ASSERT_NE(h, nullptr);
+  const int count = kivLangMan_getLangCount(h);
+  ASSERT_GE(count, 2);
+  ASSERT_EQ(kivLangMan_setCurrentLang(h, 1), 1);
+  std::vector<int32_t> rest;
+  for (int32_t i = 0; i < count; ++i) {
+    if (i != 1) rest.push_back(i);
+  }
+  ASSERT_EQ(kivLangMan_setFallbackLangs(h, rest.data(),
+                                        static_cast<int32_t>(rest.size())),
+            1);
+  // Every id of every file, in UTF-8 and UTF-16, answered once here.
+  std::vector<std::string> ids8;
+  std::vector<KivString> ids16;
+  for (const auto& ids : ids_) {
+    for (const std::u16string& id : ids) {
+      ids8.push_back(sys::utf16ToUtf8(id));
+      ids16.push_back(toKiv(id));
+    }
+  }
+  auto answers = [&] {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < ids8.size(); ++i) {
+      const char* a8 = kivLangMan_getLocalStringUtf8(h, ids8[i].c_str(), "-");
+      const char* p8 =
+          kivLangMan_getPluralStringUtf8(h, ids8[i].c_str(), 2, "1", "2");
+      const kivChar* a16 =
+          kivLangMan_getLocalString(h, ids16[i].c_str(), ids16[i].c_str());
+      out.push_back(std::string(a8) + '|' + p8 + '|' +
+                    (a16 == ids16[i].c_str() ? "(id)" : "(found)"));
+    }
+    return out;
+  };
+  const std::vector<std::string> expected = answers();
+
+  std::atomic<int> mismatches{0};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kSharingThreads; ++t) {
+    threads.emplace_back([&] {
+      while (!go.load()) std::this_thread::yield();
+      for (int round = 0; round < kLookupRounds; ++round) {
+        if (answers() != expected) ++mismatches;
       }
     });
   }
