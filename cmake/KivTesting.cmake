@@ -31,7 +31,10 @@ set(KIV_TEST_TIMEOUT 600 CACHE STRING "Default timeout of one test executable")
 # it takes back, with a non-zero byte (glibc's MALLOC_PERTURB_; ASan fills
 # it on its own), so that code reading bytes nobody wrote, or bytes already
 # freed, fails its test instead of passing on the zeros of a fresh page.
-# Cross builds run under Wine, whose C runtime knows no such switch.
+# Cross builds run under Wine, whose C runtime knows no such switch. The
+# test presets and the static stage of scripts/test-all.sh set it for the
+# whole run too, so that a test added without kiv_test_environment is
+# covered there; kiv_test_heap_fill fails when it is missing.
 if(CMAKE_CROSSCOMPILING)
   set(KIV_TEST_ENVIRONMENT "")
 else()

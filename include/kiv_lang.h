@@ -205,8 +205,8 @@ kivLangMan_setCurrentLang(kivLangManHandle handle, int32_t index);
  * plural=EXPR;, evaluated in unsigned 64-bit arithmetic; "n != 1" with two
  * forms when the file has none or it does not parse) maps the count `n` to
  * a form index. When the current language has `stringId` as a plural
- * message (a local string with zero units inside, in a file that has a
- * plural rule or whose record's default string is msgid, 0, msgid_plural),
+ * message (a record whose default string is msgid, 0, msgid_plural, or, in
+ * a file that has a plural rule, whose local string has zero units inside),
  * returns form `index`, and form 0, as gettext does, when the index is not
  * below nplurals or the number of stored forms. A record of one text
  * answers its text for index 0. Otherwise, as gettext does for a message it

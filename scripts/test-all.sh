@@ -54,6 +54,7 @@ packages=(
   wine wine64 wine32:i386
   dpkg-dev llvm lld unzip bsdutils
   man-db groff-base bash-completion file clang-format-14
+  libexpat1-dev translate-toolkit qttools5-dev-tools
 )
 
 # ---------------------------------------------------------------------------
@@ -225,7 +226,8 @@ stage_static() {
     -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
     -DKIV_LANG_STATIC=ON -DKIV_WERROR=ON
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=error 2>&1 |
+  MALLOC_PERTURB_=165 ctest --test-dir "$dir" -j "$jobs" --output-on-failure \
+    --no-tests=error 2>&1 |
     tee "$dir/ctest.log"
   count_tests "$dir/ctest.log"
   # The installed static library, taken by the consumer projects.
@@ -233,13 +235,14 @@ stage_static() {
 }
 stage_asan_host() { host_check asan; }
 
-# A Windows cross build: libgettextpo cross-built for the tool (once per
-# build tree, cached there), the build, its tests under Wine, then the ZIP
-# package compared against the native tool (built here if the release
-# stage has not run).
+# A Windows cross build: libgettextpo and libexpat cross-built for the
+# tool (once per build tree, cached there), the build, its tests under
+# Wine, then the ZIP package compared against the native tool (built here
+# if the release stage has not run).
 mingw_stage() {
   local preset=$1 triplet=$2
   bash scripts/build-gettextpo-mingw.sh "$triplet" "build/$preset/gettextpo" "$jobs"
+  bash scripts/build-expat-mingw.sh "$triplet" "build/$preset/expat" "$jobs"
   configure "$preset"
   build "$preset"
   run_tests "$preset"

@@ -199,9 +199,9 @@ const WChar* LangMan::getPluralString(const WChar* stringId, std::uint64_t n,
       firstAnswer<WChar>([stringId, n](const LoadedLang& t) -> const WChar* {
         const StringEntry* e = t.file.getStringTable().find(stringId);
         if (e == nullptr || e->localString() == nullptr) return nullptr;
-        const std::uint32_t* forms = t.file.pluralForms(e);
+        const std::uint32_t* forms = t.file.getStringTable().localForms(e);
         const std::uint64_t form =
-            formToAnswer(t.file.getPluralRule(), forms != nullptr,
+            formToAnswer(t.file.getPluralRule(), t.file.isPluralMessage(e),
                          forms == nullptr ? 1 : forms[0], n);
         if (form == kNoForm) return nullptr;
         return formAt(e->localString(), forms, form);

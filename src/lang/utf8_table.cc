@@ -75,8 +75,8 @@ void Utf8Table::build(const ResourceFile& file) {
       item.idLength = static_cast<std::uint32_t>(texts_.size() - item.idStart);
       texts_.push_back('\0');
       item.firstForm = static_cast<std::uint32_t>(formStarts_.size());
-      const std::uint32_t* forms = file.pluralForms(entry);
-      item.plural = forms != nullptr;
+      const std::uint32_t* forms = table.localForms(entry);
+      item.plural = file.isPluralMessage(entry);
       std::uint32_t count = 0;
       for (const WChar* form = local; form != nullptr;
            form = formAt(local, forms, ++count)) {

@@ -94,18 +94,15 @@ void ResourceFile::load(const WChar* path) {
   }
 }
 
-const std::uint32_t* ResourceFile::pluralForms(const StringEntry* entry) const {
-  const std::uint32_t* forms = table_.localForms(entry);
-  if (forms == nullptr || hasPluralRuleChunk_) return forms;
-  // A file without a rule chunk may come from a writer that knows nothing
-  // of plurals and keeps zero units inside an ordinary text: only the
-  // default string's msgid, 0, msgid_plural marks a plural message there.
+bool ResourceFile::isPluralMessage(const StringEntry* entry) const {
+  if (hasPluralRuleChunk_ && table_.localForms(entry) != nullptr) return true;
+  // The default string's msgid, 0, msgid_plural marks a plural message in
+  // any file, one of a single form included. Without a rule chunk a zero
+  // unit inside the local string alone says nothing: a writer that knows
+  // nothing of plurals may keep one inside an ordinary text.
   const WChar* defaults = entry->defaultString();
-  const std::uint32_t length = entry->defaultLength();
   return defaults != nullptr &&
-                 std::char_traits<WChar>::length(defaults) < length
-             ? forms
-             : nullptr;
+         std::char_traits<WChar>::length(defaults) < entry->defaultLength();
 }
 
 }  // namespace kiv

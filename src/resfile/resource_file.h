@@ -77,12 +77,11 @@ class ResourceFile {
   // Whether the last load met a top-level "plfm" chunk, whatever it held.
   bool hasPluralRuleChunk() const { return hasPluralRuleChunk_; }
 
-  // The form index (plural_forms.h) of the local string of `entry`, an
-  // entry of this file's table, when the record is a plural message: its
-  // local string has a zero unit inside, and the file has a "plfm" chunk or
-  // the record's default string has a zero unit inside (msgid, 0,
-  // msgid_plural). Null for every other record, which holds one text.
-  const std::uint32_t* pluralForms(const StringEntry* entry) const;
+  // Whether `entry`, an entry of this file's table, is a plural message:
+  // its default string has a zero unit inside (msgid, 0, msgid_plural), or
+  // the file has a "plfm" chunk and its local string has a zero unit
+  // inside (its forms). Every other record holds one text.
+  bool isPluralMessage(const StringEntry* entry) const;
 
   StringTable& getStringTable() { return table_; }
   const StringTable& getStringTable() const { return table_; }

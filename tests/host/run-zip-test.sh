@@ -18,7 +18,8 @@
 #  * in a fresh Wine prefix, that the unpacked kivlang.exe builds, from a
 #    real PO (msgunfmt of the machine's German coreutils catalog), the file
 #    the native kivlang of NATIVE_BUILD_DIR builds from it, byte for byte,
-#    and that its list, get, find-file and dump answer over the unpacked
+#    and that its list, get, find-file and dump (in every format, and the
+#    XLIFF and TS it writes built again) answer over the unpacked
 #    example languages exactly as the native tool does (Unicode names
 #    included), also for names beyond ASCII, and that a console (a
 #    terminal, under script(1)) shows them as well. The example language
@@ -267,6 +268,21 @@ compare separators=any locale=ja_JP.UTF-8 find-locale-ja find-file "$manuals" ma
 compare separators=any locale=de_CH.UTF-8 find-locale-de-ch find-file "$manuals" manual_ .txt --fallback fr
 compare dump-ja dump "$langs/kivnotes_ja.kivLang"
 compare unwrapped-po dump-po dump coreutils-native.kivLang --format po
+# The bilingual formats: written as the native tool writes them, and read
+# back into the same file.
+compare dump-xliff dump coreutils-native.kivLang --format xliff
+compare dump-xliff2 dump "$langs/kivnotes_ja.kivLang" --format xliff2
+compare dump-ts dump coreutils-native.kivLang --format ts
+cp "$work/dump-xliff.native" "$work/coreutils.xlf"
+cp "$work/dump-ts.native" "$work/coreutils.ts"
+for source in coreutils.xlf coreutils.ts; do
+  wine_kivlang "$work/build-$source.win" build "$source" -o "from-$source.kivLang" \
+      --app coreutils ||
+    { cat "$work/build-$source.win.err" >&2; fail "kivlang.exe build $source failed"; }
+  cmp "$work/from-$source.kivLang" "$work/coreutils-native.kivLang" ||
+    fail "kivlang.exe built another file from $source than from the PO"
+  echo "run-zip-test.sh: $source: kivlang.exe builds the PO's file again"
+done
 compare check check "$langs/kivnotes_fr.kivLang" --against "$langs/kivnotes_en-us.kivLang"
 
 # The Unicode names really are in the listing (not only equally wrong).

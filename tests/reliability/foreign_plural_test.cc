@@ -63,6 +63,8 @@ TEST(ForeignPluralTest, TheRuleChunkOrAPluralDefaultMakesAPluralRecord) {
       // Exactly one zero unit: two empty forms.
       record(u"two empty", u"\0"s, u"a\0b"s),
       record(u"plain", u"text", u"text default"),
+      // A plural message of a single form (a language of one form).
+      record(u"one form", u"only", u"%d file\0%d files"s),
   };
   struct Case {
     const char* name;
@@ -82,12 +84,15 @@ TEST(ForeignPluralTest, TheRuleChunkOrAPluralDefaultMakesAPluralRecord) {
       {"no rule, one zero unit", std::nullopt, u"two empty", 2, u""},
       {"no rule, plain", std::nullopt, u"plain", 1, u"text"},
       {"no rule, plain", std::nullopt, u"plain", 2, u"HOST"},
+      {"no rule, a single form", std::nullopt, u"one form", 2, u"only"},
+      {"no rule, a single form", std::nullopt, u"one form", 1, u"only"},
       {"rule, inner zeros are forms", threeForms, u"inner zero", 0, u"abc"},
       {"rule, inner zeros are forms", threeForms, u"inner zero", 1, u""},
       {"rule, inner zeros are forms", threeForms, u"inner zero", 2, u"junk"},
       {"rule, one zero unit", threeForms, u"two empty", 1, u""},
       {"rule, one zero unit, past the forms", threeForms, u"two empty", 2, u""},
       {"rule, plain", threeForms, u"plain", 1, u"HOST"},
+      {"rule, a single form past it", threeForms, u"one form", 2, u"only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << " n=" << c.n);

@@ -184,15 +184,19 @@ class HugeSource : public ByteSource {
         encode(
             chunk("lang", concat({countedString(u"de"),
                                   countedString(u"Deutsch"), absentString()}))),
-        encode(nested("STMP", {chunk("data", stringTable({{0, u"File", u"Datei",
-                                                           std::nullopt,
-                                                           std::nullopt}}))})),
+        encode(nested("STMP", {chunk("data", table())})),
         ascii("pad "),
     });
     const std::int64_t padLength =
         kSize - 16 - static_cast<std::int64_t>(head.size()) - 8;
     head = concat({head, i64le(padLength)});
     prefix_ = concat({ascii("URESFILE"), i64le(kSize - 16), head});
+  }
+
+  // The loaded table's payload, which the check keeps as the library does.
+  static kiv::test::Bytes table() {
+    return kiv::test::stringTable(
+        {{0, u"File", u"Datei", std::nullopt, std::nullopt}});
   }
 
   std::int64_t size() override { return kSize; }
@@ -222,8 +226,8 @@ TEST(StreamingCheckTest, AFileFarLargerThanMemoryIsCheckedByItsHeaders) {
   ASSERT_EQ(result.loadedRecords.size(), 1u);
   EXPECT_EQ(result.loadedRecords[0].local, u"Datei");
   // The payload of the unknown chunk is stepped over, not read: the check
-  // reads no more than a window.
-  EXPECT_LE(source.bytesRead, 64u * 1024u);
+  // reads no more than a window and the loaded table's payload.
+  EXPECT_LE(source.bytesRead, 64u * 1024u + HugeSource::table().size());
 }
 
 TEST(StreamingCheckTest, TextAcrossWindowMovesIsReadWhole) {

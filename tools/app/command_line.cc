@@ -56,14 +56,15 @@ CLI::Validator countValidator() {
 
 void setUpBuild(CLI::App& command, BuildOptions& build) {
   addRequired(command, "SOURCE", build.sources,
-              "PO (.po, .pot) or JSON (.json) sources, merged by id; - reads "
-              "one from standard input");
+              "PO (.po, .pot), JSON (.json), XLIFF (.xlf, .xliff) or TS (.ts) "
+              "sources, merged by id; - reads one from standard input");
   addRequired(command, "-o,--output", build.output,
               "The language file to write; - for standard output");
   command.add_option(
       "--tag", build.tag,
-      "Language tag (default: the PO header's Language:, else the PO "
-      "file's name when it is a locale name)");
+      "Language tag (default: an XLIFF or TS file's target language, the "
+      "PO header's Language:, else the file's name when it is a locale "
+      "name)");
   command.add_option("--app", build.appId, "Application id");
   command.add_option("--comment", build.comment, "Comment");
   command.add_option("--native", build.nativeName, "Native language name");
@@ -81,8 +82,14 @@ void setUpBuild(CLI::App& command, BuildOptions& build) {
 void setUpDump(CLI::App& command, DumpOptions& dump) {
   addRequired(command, "FILE", dump.file,
               "The language file; - reads it from standard input");
-  command.add_option("--format", dump.format, "json (default) or po")
-      ->check(CLI::IsMember({"json", "po"}));
+  command
+      .add_option("--format", dump.format,
+                  "json (default), po, xliff (1.2), xliff2 (2.0) or ts")
+      ->check(CLI::IsMember({"json", "po", "xliff", "xliff2", "ts"}));
+  command.add_option("--against", dump.against,
+                     "Reference source (PO, JSON, XLIFF, TS or language "
+                     "file) whose texts are the source side of xliff, "
+                     "xliff2 and ts");
 }
 
 void setUpList(CLI::App& command, ListOptions& list) {
@@ -119,8 +126,8 @@ void setUpFindFile(CLI::App& command, FindFileOptions& find) {
 
 void setUpCheck(CLI::App& command, CheckOptions& check) {
   addRequired(command, "FILE", check.files,
-              "Language files and PO sources (.po, .pot); - reads one from "
-              "standard input");
+              "Language files, PO sources (.po, .pot) and XLIFF or TS files; "
+              "- reads one from standard input");
   command.add_flag("-q,--quiet", check.quiet, "Do not print warnings");
   command.add_flag("--strict", check.strict,
                    "Warnings make the exit code 1, as errors do");
@@ -131,7 +138,7 @@ void setUpCheck(CLI::App& command, CheckOptions& check) {
 
 void setUpPseudo(CLI::App& command, PseudoOptions& pseudo) {
   addRequired(command, "SOURCE", pseudo.source,
-              "PO, JSON or language file whose texts are used");
+              "PO, JSON, XLIFF, TS or language file whose texts are used");
   addRequired(command, "-o,--output", pseudo.output,
               "The language file to write");
   command.add_option("--tag", pseudo.tag,
@@ -148,7 +155,7 @@ void setUpPseudo(CLI::App& command, PseudoOptions& pseudo) {
 void setUpStatus(CLI::App& command, StatusOptions& status) {
   addCatalogOptions(command, status.catalog);
   addRequired(command, "--against", status.against,
-              "Reference source (PO, JSON or language file)");
+              "Reference source (PO, JSON, XLIFF, TS or language file)");
   command.add_option("--format", status.format, "text (default), json or html")
       ->check(CLI::IsMember({"text", "json", "html"}));
 }
@@ -159,13 +166,14 @@ std::vector<Command> addCommands(CLI::App& app) {
   // A braced list runs its elements in order: the order --help lists.
   return {
       addCommand(app, "build",
-                 "Write one language file from PO and JSON sources.",
+                 "Write one language file from PO, JSON, XLIFF and TS sources.",
                  "Example:\n"
                  "  kivlang build de_CH.po -o app_de-ch.kivLang --app demo \\\n"
                  "      --native Deutsch --native-sub Schweiz --base de.po\n",
                  setUpBuild, runBuild),
       addCommand(
-          app, "dump", "Print a whole language file as JSON (lossless) or PO.",
+          app, "dump",
+          "Print a whole language file as JSON (lossless), PO, XLIFF or TS.",
           "Example:\n"
           "  kivlang dump app_de.kivLang > de.json && kivlang build de.json -o "
           "copy.kivLang\n",

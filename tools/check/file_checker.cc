@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -83,6 +83,14 @@ class WindowedBytes {
       source_.read(offset, window_.data(), static_cast<std::size_t>(length_));
     }
     return &window_[static_cast<std::size_t>(offset - start_)];
+  }
+
+  // The `count` bytes at `offset`, straight from the source.
+  // REQUIRES: offset + count <= size().
+  std::vector<std::uint8_t> copy(std::int64_t offset, std::size_t count) {
+    std::vector<std::uint8_t> out(count);
+    if (count != 0) source_.read(offset, out.data(), count);
+    return out;
   }
 
  private:
@@ -216,28 +224,29 @@ class Walker {
                          " bytes, but the payload has " +
                          std::to_string(end - p - 4) + " left"};
     }
+    // The loaded table's payload is kept as its bytes, as the library keeps
+    // it; the records of a table that is not loaded are walked only. A
+    // later table replaces an earlier one, which goes first.
+    if (loaded) {
+      result_.loadedRecords.clear();
+      result_.loadedRecords.assign(
+          bytes_.copy(c.payloadStart,
+                      static_cast<std::size_t>(c.payloadLength)),
+          c.payloadStart, count);
+    }
     p += 4;
-    // The records of a table that is not loaded are walked but not kept.
-    std::vector<CheckedRecord> records;
     for (std::uint32_t i = 0; i < count; ++i) {
-      CheckedRecord r;
-      r.offset = p;
+      const std::int64_t start = p;
       if (end - p < 4)
         throw Fault{p, "record " + std::to_string(i + 1) + " is cut short"};
       p += 4;
-      countedString(p, end, "id", &r.hasId, loaded ? &r.id : nullptr);
-      // Every unit: a plural message keeps its parts apart by zero units.
-      countedString(p, end, "local", &r.hasLocal, loaded ? &r.local : nullptr,
-                    true);
-      countedString(p, end, "default", &r.hasDefault,
-                    loaded ? &r.defaultString : nullptr, true);
+      countedString(p, end, "id");
+      countedString(p, end, "local");
+      countedString(p, end, "default");
       countedString(p, end, "extra");
-      if (loaded) records.push_back(std::move(r));
+      if (loaded) result_.loadedRecords.addRecordAt(start);
     }
-    if (loaded) {
-      result_.loadedRecords = std::move(records);
-      result_.hasStringTable = true;
-    }
+    if (loaded) result_.hasStringTable = true;
   }
 
   // Returns whether the STMP chunk has a "data" sub-chunk.
@@ -336,8 +345,7 @@ class Walker {
   }
 
   void warn(std::int64_t offset, std::string message) {
-    result_.findings.push_back(
-        {Finding::Kind::kWarning, offset, std::move(message)});
+    result_.add(Finding::Kind::kWarning, offset, std::move(message));
   }
 
   WindowedBytes bytes_;
@@ -361,28 +369,81 @@ class MemorySource : public ByteSource {
   const std::vector<std::uint8_t>& bytes_;
 };
 
+// For each record whose id an earlier record holds, that record's index
+// and the first earlier one's, in record order. Sorting indices by their
+// ids' bytes needs 4 bytes a record with an id, beside the payload.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> repeatedIds(
+    const LoadedRecords& records) {
+  struct Id {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t length = 0;
+  };
+  auto idOf = [&records](std::uint32_t i) {
+    Id id;
+    records.idBytes(i, &id.bytes, &id.length);
+    return id;
+  };
+  std::vector<std::uint32_t> order;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    Id id;
+    if (records.idBytes(i, &id.bytes, &id.length)) {
+      order.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  // Equal ids end up next to each other, each run in record order.
+  std::sort(order.begin(), order.end(),
+            [&idOf](std::uint32_t a, std::uint32_t b) {
+              const Id x = idOf(a), y = idOf(b);
+              if (x.length != y.length) return x.length < y.length;
+              const int c =
+                  x.length == 0 ? 0 : std::memcmp(x.bytes, y.bytes, x.length);
+              return c != 0 ? c < 0 : a < b;
+            });
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> repeated;
+  for (std::size_t k = 1, first = 0; k < order.size(); ++k) {
+    const Id x = idOf(order[first]), y = idOf(order[k]);
+    if (x.length == y.length &&
+        (x.length == 0 || std::memcmp(x.bytes, y.bytes, x.length) == 0)) {
+      repeated.emplace_back(order[k], order[first]);
+    } else {
+      first = k;
+    }
+  }
+  std::vector<std::uint32_t>().swap(order);
+  std::sort(repeated.begin(), repeated.end());
+  return repeated;
+}
+
 void checkRecords(CheckResult& result) {
-  std::map<WString, std::size_t> seen;
+  const auto repeated = repeatedIds(result.loadedRecords);
+  auto nextRepeat = repeated.begin();
   for (std::size_t i = 0; i < result.loadedRecords.size(); ++i) {
-    const CheckedRecord& r = result.loadedRecords[i];
-    auto warn = [&](const std::string& message) {
-      result.findings.push_back({Finding::Kind::kWarning, r.offset, message});
-    };
-    if (!r.hasId) {
-      warn("record " + std::to_string(i + 1) +
-           " has no id: no lookup finds it");
+    if (!result.loadedRecords.idBytes(i, nullptr, nullptr)) {
+      // A file of millions of such records builds no text for each.
+      if (!result.keeps(Finding::Kind::kWarning)) {
+        result.countOnly(Finding::Kind::kWarning);
+        continue;
+      }
+      result.add(
+          Finding::Kind::kWarning, result.loadedRecords[i].offset,
+          "record " + std::to_string(i + 1) + " has no id: no lookup finds it");
       continue;
     }
+    const CheckedRecord r = result.loadedRecords[i];
+    auto warn = [&](const std::string& message) {
+      result.add(Finding::Kind::kWarning, r.offset, message);
+    };
     if (findLoneSurrogate(r.id) != WString::npos) {
       warn(loneSurrogateInPo(fieldOfId("id", r.id), r.id));
     }
     if (r.hasLocal && findLoneSurrogate(r.local) != WString::npos) {
       warn(loneSurrogateInPo(fieldOfId("local string", r.id), r.local));
     }
-    auto [it, fresh] = seen.emplace(r.id, i);
-    if (!fresh) {
+    if (nextRepeat != repeated.end() && nextRepeat->first == i) {
       warn("the id " + quoted(r.id) + " of record " + std::to_string(i + 1) +
-           " was given before by record " + std::to_string(it->second + 1));
+           " was given before by record " +
+           std::to_string(nextRepeat->second + 1));
+      ++nextRepeat;
     }
     // Plural messages have checks of their own (checkPluralRecords).
     if (r.hasLocal && r.hasDefault && !isPluralDefault(r.defaultString)) {
@@ -415,8 +476,7 @@ CheckResult checkLangFile(ByteSource& source) {
     result.sound = false;
     result.loadedRecords.clear();
     result.hasStringTable = false;
-    result.findings.push_back(
-        {Finding::Kind::kError, fault.offset, fault.message});
+    result.add(Finding::Kind::kError, fault.offset, fault.message);
     return result;
   }
   checkRecords(result);

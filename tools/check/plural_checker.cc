@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/utf_text.h"
 #include "check/placeholders.h"
+#include "formats/po_plural.h"
 #include "resfile/plural_rule.h"
 
 namespace kiv::tool {
@@ -76,21 +78,26 @@ void checkPluralRecords(CheckResult& result) {
     } catch (const std::invalid_argument&) {
       text = "(not valid UTF-16)";
     }
-    result.findings.push_back(
-        {Finding::Kind::kError, result.pluralRuleOffset,
-         "the plural rule \"" + text +
-             "\" does not parse; the library uses n != 1 with two forms"});
+    result.add(Finding::Kind::kError, result.pluralRuleOffset,
+               "the plural rule \"" + text +
+                   "\" does not parse; the library uses n != 1 with two forms");
   }
   if (result.pluralRuleTooLong) {
-    result.findings.push_back(
-        {Finding::Kind::kError, result.pluralRuleOffset,
-         "the plural rule is longer than " +
-             std::to_string(PluralRule::kMaxTextLength) +
-             " units; the library uses n != 1 with two forms"});
+    result.add(Finding::Kind::kError, result.pluralRuleOffset,
+               "the plural rule is longer than " +
+                   std::to_string(PluralRule::kMaxTextLength) +
+                   " units; the library uses n != 1 with two forms");
+  }
+  if (result.hasPluralRule) {
+    std::string past = pluralRulePastFormsWarning(rule);
+    if (!past.empty()) {
+      result.add(Finding::Kind::kWarning, result.pluralRuleOffset,
+                 std::move(past));
+    }
   }
   const PluralPlaceholders placeholders(rule);
   for (std::size_t i = 0; i < result.loadedRecords.size(); ++i) {
-    const CheckedRecord& r = result.loadedRecords[i];
+    const CheckedRecord r = result.loadedRecords[i];
     if (!r.hasId || !r.hasLocal || !r.hasDefault ||
         !isPluralDefault(r.defaultString)) {
       continue;
@@ -98,12 +105,11 @@ void checkPluralRecords(CheckResult& result) {
     const std::vector<WString> ids = splitAtZeros(r.defaultString);
     const std::vector<WString> forms = splitAtZeros(r.local);
     if (forms.size() != rule.formCount()) {
-      result.findings.push_back(
-          {Finding::Kind::kError, r.offset,
-           "the plural message " + quoted(r.id) + " has " +
-               std::to_string(forms.size()) +
-               " forms, but the plural rule has nplurals = " +
-               std::to_string(rule.formCount())});
+      result.add(Finding::Kind::kError, r.offset,
+                 "the plural message " + quoted(r.id) + " has " +
+                     std::to_string(forms.size()) +
+                     " forms, but the plural rule has nplurals = " +
+                     std::to_string(rule.formCount()));
     }
     const std::vector<std::string> singular = placeholdersOf(ids.front());
     const std::vector<std::string> plural = placeholdersOf(ids.back());
@@ -112,12 +118,11 @@ void checkPluralRecords(CheckResult& result) {
       const std::vector<std::string>& expected = isSingular ? singular : plural;
       const std::vector<std::string> own = placeholdersOf(forms[k]);
       if (!placeholders.fits(k, own, singular, plural)) {
-        result.findings.push_back(
-            {Finding::Kind::kWarning, r.offset,
-             "the placeholders of form " + std::to_string(k) + " of " +
-                 quoted(r.id) + " differ: the form has " + list(own) + ", " +
-                 (isSingular ? "msgid" : "msgid_plural") + " has " +
-                 list(expected)});
+        result.add(Finding::Kind::kWarning, r.offset,
+                   "the placeholders of form " + std::to_string(k) + " of " +
+                       quoted(r.id) + " differ: the form has " + list(own) +
+                       ", " + (isSingular ? "msgid" : "msgid_plural") +
+                       " has " + list(expected));
       }
     }
   }

@@ -13,6 +13,7 @@
 #include "commands/lang_merge.h"
 #include "formats/json_format.h"
 #include "formats/po_reader.h"
+#include "formats/source_input.h"
 #include "output/output_target.h"
 #include "output/scratch_dir.h"
 #include "platform/text.h"
@@ -60,7 +61,7 @@ void takeJson(LoadedSource& source, LangFileContent content) {
 }
 
 // Standard input as a source: JSON when its first byte that is not white
-// space is "{", PO otherwise.
+// space is "{", XLIFF or TS when it is "<", PO otherwise.
 LoadedSource loadStandardInput() {
   LoadedSource source;
   source.name = kStdinName;
@@ -77,9 +78,11 @@ LoadedSource loadStandardInput() {
     return source;
   }
   ScratchDir scratch;
-  const std::string copy = scratch.pathOf("stdin.po");
+  const bool xml = first < bytes.size() && bytes[first] == '<';
+  const std::string copy = scratch.pathOf(xml ? "stdin.xml" : "stdin.po");
   writeNewFile(copy, bytes, kStdinName);
-  takePo(source, readPoFile(copy, kStdinName));
+  takePo(source, xml ? readBilingualFile(copy, kStdinName)
+                     : readPoFile(copy, kStdinName));
   return source;
 }
 
@@ -91,8 +94,12 @@ LoadedSource readSource(const std::string& path) {
     takePo(source, readPoFile(path));
   } else if (endsWith(path, ".json")) {
     takeJson(source, readJsonFile(path));
+  } else if (isBilingualName(path)) {
+    takePo(source, readBilingualFile(path, path));
   } else {
-    throw ToolError(path, "unknown kind of source (expected .po or .json)");
+    throw ToolError(path,
+                    "unknown kind of source (expected .po, .json, .xlf, "
+                    ".xliff or .ts)");
   }
   return source;
 }

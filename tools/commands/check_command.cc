@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <set>
 #include <stdexcept>
 
+#include "base/file_access.h"
 #include "base/tool_error.h"
 #include "base/utf_text.h"
 #include "check/checked_records.h"
@@ -19,6 +22,7 @@
 #include "formats/lang_file_input.h"
 #include "formats/source_input.h"
 #include "output/scratch_dir.h"
+#include "resfile/resource_file.h"
 
 namespace kiv::tool {
 namespace {
@@ -58,41 +62,72 @@ void closeWithoutErrors(const std::string& shown, std::size_t warnings,
 }
 
 // What one file gave: its findings decide the exit code, its records the
-// comparison with a reference.
+// comparison with a reference (a PO source's, or a language file's table).
 struct Checked {
   bool sound = false;
   std::vector<CheckedRecord> records;
+  LoadedRecords fileRecords;
+
+  template <typename Visit>
+  void forEachRecord(Visit visit) const {
+    for (const CheckedRecord& r : records) visit(r);
+    for (std::size_t i = 0; i < fileRecords.size(); ++i) visit(fileRecords[i]);
+  }
 };
+
+// Whether the library loads the file as a manager does; out of memory and
+// a file that cannot be opened end the check of the file.
+bool libraryLoads(const std::string& path) {
+  // Through the library's file layer, which refuses what is not a regular
+  // file (a FIFO, a directory) at once instead of waiting on it.
+  if (!opensForReading(path)) throw ToolError(path, "cannot open the file");
+  const WString wide = argumentToWide(path);
+  try {
+    ResourceFile file;
+    file.load(wide.c_str());
+    return true;
+  } catch (const std::bad_alloc&) {
+    throw ToolError(path, "out of memory reading the file");
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 // Checks a language file; prints its findings.
 Checked checkLanguageFile(const std::string& path, const std::string& shown,
                           const CheckOptions& options, int& status) {
+  // The library is the judge of what loads: a file the walk passes but the
+  // library's reader rejects is a fault all the same. It loads the file
+  // first, on its own, so that its memory and the walk's are never needed
+  // at once.
+  const bool loads = libraryLoads(path);
   CheckResult result;
   {
     FileByteSource source(path);
     result = checkLangFile(source);
   }
-  if (result.sound) {
-    // The library is the judge of what loads: a file this walk passes but
-    // the library's reader rejects is a fault all the same.
-    try {
-      readLangFileOrFail(path);
-    } catch (const ToolError&) {
-      result.sound = false;
-      result.findings.push_back(
-          {Finding::Kind::kError, -1, "the library's reader rejects the file"});
-    }
+  if (result.sound && !loads) {
+    result.sound = false;
+    result.add(Finding::Kind::kError, -1,
+               "the library's reader rejects the file");
   }
-  bool errors = false;
-  std::size_t warnings = 0;
   for (const Finding& f : result.findings) {
     const bool error = f.kind == Finding::Kind::kError;
-    errors = errors || error;
-    warnings += error ? 0 : 1;
     if (!error && options.quiet) continue;
     std::cout << shown << ": " << (error ? "error" : "warning")
               << where(f.offset) << ": " << f.message << '\n';
   }
+  // As for a PO source: 50 of each kind, then how many more there are.
+  if (result.errorsNotKept() != 0) {
+    std::cout << shown << ": " << result.errorsNotKept()
+              << " more errors not shown\n";
+  }
+  if (result.warningsNotKept() != 0 && !options.quiet) {
+    std::cout << shown << ": " << result.warningsNotKept()
+              << " more warnings not shown\n";
+  }
+  const bool errors = result.errorCount != 0;
+  const std::size_t warnings = result.warningCount;
   if (!errors) {
     closeWithoutErrors(
         shown, warnings, options,
@@ -100,7 +135,10 @@ Checked checkLanguageFile(const std::string& path, const std::string& shown,
   }
   status =
       errors || (warnings != 0 && options.strict) ? kExitFindings : kExitClean;
-  return {result.sound, std::move(result.loadedRecords)};
+  Checked checked;
+  checked.sound = result.sound;
+  checked.fileRecords = std::move(result.loadedRecords);
+  return checked;
 }
 
 // Checks a PO source; prints its findings.
@@ -134,13 +172,52 @@ Checked checkPo(const std::string& path, const std::string& shown,
   }
   status =
       errors || (warnings != 0 && options.strict) ? kExitFindings : kExitClean;
-  return {!errors, std::move(result.records)};
+  Checked checked;
+  checked.sound = !errors;
+  checked.records = std::move(result.records);
+  return checked;
+}
+
+// Checks an XLIFF or TS source: what its reader refuses is an error, what
+// it warns of a warning; its records are compared with a reference.
+Checked checkBilingual(const std::string& path, const CheckOptions& options,
+                       int& status) {
+  PoCatalog catalog;
+  try {
+    catalog = readBilingualFile(path, path);
+  } catch (const ToolError& e) {
+    std::cout.flush();
+    std::cerr << e.line() << '\n';
+    status = kExitFindings;
+    return {};
+  }
+  for (const PoProblem& p : catalog.warnings) {
+    if (!options.quiet) {
+      std::cout << p.where << ": warning: " << p.message << '\n';
+    }
+  }
+  Checked checked;
+  checked.sound = true;
+  checked.records = checkedRecordsOf(catalog.content.tables.front());
+  std::size_t messages = 0;
+  for (const CheckedRecord& r : checked.records) {
+    if (!r.id.empty()) ++messages;
+  }
+  closeWithoutErrors(
+      path, catalog.warnings.size(), options,
+      std::to_string(messages) + (messages == 1 ? " message" : " messages"));
+  status =
+      !catalog.warnings.empty() && options.strict ? kExitFindings : kExitClean;
+  return checked;
 }
 
 // Standard input is a language file when it starts with the signature,
 // a PO source otherwise; it is checked from a private copy.
 Checked checkAny(const std::string& path, const CheckOptions& options,
                  int& status) {
+  if (path != "-" && isBilingualName(path)) {
+    return checkBilingual(path, options, status);
+  }
   if (path != "-") {
     return isPoName(path) ? checkPo(path, path, options, status)
                           : checkLanguageFile(path, path, options, status);
@@ -161,14 +238,14 @@ int compareWithReference(const std::string& path, const Checked& file,
                          const Checked& reference) {
   // The empty id is a PO header, no message to translate.
   std::set<WString> own, translated, ref;
-  for (const CheckedRecord& r : file.records) {
-    if (!r.hasId || r.id.empty()) continue;
+  file.forEachRecord([&](const CheckedRecord& r) {
+    if (!r.hasId || r.id.empty()) return;
     own.insert(r.id);
     if (r.hasLocal) translated.insert(r.id);
-  }
-  for (const CheckedRecord& r : reference.records) {
+  });
+  reference.forEachRecord([&](const CheckedRecord& r) {
     if (r.hasId && !r.id.empty()) ref.insert(r.id);
-  }
+  });
   int status = kExitClean;
   std::size_t done = 0;
   for (const WString& id : ref) {

@@ -29,7 +29,10 @@ int runBuild(const BuildOptions& options);
 
 struct DumpOptions {
   std::string file;
+  // json, po, xliff (1.2), xliff2 or ts.
   std::string format = "json";
+  // For the bilingual formats: the source whose texts are the source side.
+  std::optional<std::string> against;
 };
 int runDump(const DumpOptions& options);
 

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
-// kivlang dump: a language file as JSON (lossless) or PO.
+// kivlang dump: a language file as JSON (lossless), PO, XLIFF or TS.
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "base/tool_error.h"
 #include "base/utf_text.h"
 #include "commands/commands.h"
+#include "formats/bilingual_writers.h"
 #include "formats/json_format.h"
 #include "formats/lang_file_input.h"
 #include "formats/po_writer.h"
+#include "formats/source_input.h"
 #include "output/scratch_dir.h"
 
 namespace kiv::tool {
@@ -35,8 +38,24 @@ int runDump(const DumpOptions& options) {
   LangFileContent content = readInput(options.file);
   // Everything is converted before the first byte goes out, so that a
   // failure leaves no partial dump behind.
+  std::optional<LangFileContent> reference;
+  if (options.against) {
+    if (options.format == "json" || options.format == "po") {
+      throw ToolError("--against",
+                      "only the xliff, xliff2 and ts formats take a reference");
+    }
+    reference = readAnySource(*options.against);
+  }
+  const LangFileContent* ref = reference ? &*reference : nullptr;
   try {
-    if (options.format == "po") {
+    if (options.format == "xliff" || options.format == "xliff2" ||
+        options.format == "ts") {
+      const std::string text =
+          options.format == "xliff"    ? formatXliff(content, ref)
+          : options.format == "xliff2" ? formatXliff2(content, ref)
+                                       : formatTs(content, ref);
+      std::fwrite(text.data(), 1, text.size(), stdout);
+    } else if (options.format == "po") {
       checkPoWritable(content);
       writePoToStdout(content);
     } else {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "formats/po_plural.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -70,6 +71,19 @@ PoPluralReader::PoPluralReader(const std::string& path,
     return;
   }
   formCount_ = rule.formCount();
+  const std::string past = pluralRulePastFormsWarning(rule);
+  if (!past.empty()) {
+    warnings_.push_back({false, atLine(shownName_, ruleLine()), past});
+  }
+}
+
+std::string pluralRulePastFormsWarning(const PluralRule& rule) {
+  std::uint64_t n = 0;
+  if (!rule.findCountPastForms(&n)) return {};
+  return "the plural rule gives the form index " +
+         std::to_string(rule.evaluate(n)) + " for n = " + std::to_string(n) +
+         ", not below its nplurals = " + std::to_string(rule.formCount()) +
+         ": such counts get form 0";
 }
 
 void PoPluralReader::addRuleTo(LangFileContent& content) const {

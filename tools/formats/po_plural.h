@@ -13,6 +13,7 @@
 
 #include "formats/po_problems.h"
 #include "resfile/lang_file_content.h"
+#include "resfile/plural_rule.h"
 
 namespace kiv::tool {
 
@@ -79,6 +80,12 @@ class PoPluralReader {
 // Raises std::invalid_argument for text that is not valid UTF-16.
 bool pluralPartsOf(const StringRecord& record, std::size_t emptyForms,
                    std::string& msgidPlural, std::vector<std::string>& forms);
+
+// The warning for a rule that gives some count an index at or past its own
+// nplurals (a lookup answers form 0 there, as gettext does), naming the
+// first such count found (PluralRule::findCountPastForms); empty for a rule
+// that never does. `build` and `check` both give it.
+std::string pluralRulePastFormsWarning(const PluralRule& rule);
 
 // The number of forms of content's plural rule (2 without one, or when it
 // does not parse).

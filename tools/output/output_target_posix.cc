@@ -98,9 +98,12 @@ void writeLangFileTo(const std::string& target,
   }
   writeLangFileAt(path, target, content);
   // The new file was made with the default mode and the user's owner; the
-  // old file's are put back, the owner first (a change of owner clears the
-  // set-id bits). Owner and group are best effort: only a privileged user
-  // may give a file away, though a user may keep a group of their own.
+  // old file's owner and permission bits are put back. The set-user-id,
+  // set-group-id and sticky bits are not: a language file is data, never
+  // run, and new content must not inherit privileges granted to the old
+  // (as cp and install drop them). Owner and group are best effort: only a
+  // privileged user may give a file away, though a user may keep a group
+  // of their own.
   struct stat after;
   if (stat(path.c_str(), &after) == 0 &&
       (after.st_uid != before.st_uid || after.st_gid != before.st_gid) &&
@@ -108,7 +111,7 @@ void writeLangFileTo(const std::string& target,
       chown(path.c_str(), static_cast<uid_t>(-1), before.st_gid) != 0) {
     // Neither could be kept; the new file stays the user's own.
   }
-  if (chmod(path.c_str(), before.st_mode & 07777) != 0) {
+  if (chmod(path.c_str(), before.st_mode & 0777) != 0) {
     throw ToolError(target,
                     "written, but its permissions could not be restored");
   }

@@ -218,6 +218,18 @@ TEST_F(KivlangConventionsTest, SymbolicLinkTargetIsWrittenThrough) {
   EXPECT_EQ(readFileBytes(dir() / "real" / "app_de.kivLang"), reference_);
   EXPECT_EQ(readFileBytes(dir() / "real" / "new.kivLang"), reference_);
 
+  // A relative link inside a subdirectory points from that directory.
+  fs::create_directories(dir() / "sub");
+  writeFileText(dir() / "sub" / "target.kivLang", "old");
+  fs::create_symlink("target.kivLang", dir() / "sub" / "inner.kivLang");
+  {
+    RunResult r = run({"build", "-q", "de.po", "-o", "sub/inner.kivLang"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir() / "sub" / "inner.kivLang"));
+    EXPECT_EQ(readFileBytes(dir() / "sub" / "target.kivLang"), reference_);
+    EXPECT_FALSE(fs::exists(dir() / "target.kivLang"));
+  }
+
   fs::create_symlink("loop2.kivLang", dir() / "loop1.kivLang");
   fs::create_symlink("loop1.kivLang", dir() / "loop2.kivLang");
   RunResult r = run({"build", "-q", "de.po", "-o", "loop1.kivLang"});
@@ -227,7 +239,7 @@ TEST_F(KivlangConventionsTest, SymbolicLinkTargetIsWrittenThrough) {
   EXPECT_TRUE(fs::is_symlink(dir() / "loop1.kivLang"));
 }
 
-TEST_F(KivlangConventionsTest, ExistingTargetKeepsItsModeAndOwner) {
+TEST_F(KivlangConventionsTest, ExistingTargetKeepsItsPermissionsAndOwner) {
   for (const fs::perms mode :
        {fs::perms(0640), fs::perms(0600), fs::perms(0664)}) {
     writeFileText(dir() / "t.kivLang", "old");
@@ -235,6 +247,26 @@ TEST_F(KivlangConventionsTest, ExistingTargetKeepsItsModeAndOwner) {
     RunResult r = run({"build", "-q", "de.po", "-o", "t.kivLang"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(fs::status(dir() / "t.kivLang").permissions(), mode);
+    EXPECT_EQ(readFileBytes(dir() / "t.kivLang"), reference_);
+  }
+  // The set-user-id, set-group-id and sticky bits are dropped: a language
+  // file is data, and new content must not inherit privileges granted to
+  // the old.
+  const struct {
+    fs::perms before;
+    fs::perms after;
+  } special[] = {{fs::perms(04755), fs::perms(0755)},
+                 {fs::perms(02640), fs::perms(0640)},
+                 {fs::perms(01644), fs::perms(0644)},
+                 {fs::perms(07777), fs::perms(0777)}};
+  for (const auto& m : special) {
+    SCOPED_TRACE(static_cast<int>(m.before));
+    writeFileText(dir() / "t.kivLang", "old");
+    fs::permissions(dir() / "t.kivLang", m.before);
+    ASSERT_EQ(fs::status(dir() / "t.kivLang").permissions(), m.before);
+    RunResult r = run({"build", "-q", "de.po", "-o", "t.kivLang"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(fs::status(dir() / "t.kivLang").permissions(), m.after);
     EXPECT_EQ(readFileBytes(dir() / "t.kivLang"), reference_);
   }
   if (geteuid() != 0) return;  // only a privileged user can give a file away

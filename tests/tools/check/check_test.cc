@@ -194,6 +194,27 @@ TEST(KivlangCheckTest, FindsEachKindOfFault) {
            concat({encode(langChunk(u"de")), encode(table({})), filler(5)})),
        1,
        {"5 bytes at the end of a window hold no chunk and are skipped"}},
+      // A window that ends in a bare header of length 0 ends in a chunk.
+      {"empty-last-chunk",
+       containerFile({langChunk(u"de"), table({}), chunk("zzzz")}),
+       0,
+       {"empty-last-chunk.kivLang: ok, 0 strings"},
+       {"hold no chunk"}},
+      {"empty-last-rsid",
+       containerFile(
+           {langChunk(u"de"),
+            nested("STMP", {chunk("data", stringTable({})), chunk("RSID")})}),
+       1,
+       {"error at byte 102 (0x66): the RSID string's count does not fit its "
+        "payload"},
+       {"hold no chunk"}},
+      {"rule-past-forms",
+       containerFile({langChunk(u"de"),
+                      chunk("plfm", countedString(u"nplurals=2; plural=n;")),
+                      table({})}),
+       1,
+       {"the plural rule gives the form index 2 for n = 2, not below its "
+        "nplurals = 2: such counts get form 0"}},
       {"two-tables",
        containerFile({langChunk(u"de"),
                       table({{0, u"a", u"1", u"a", std::nullopt}}),
@@ -260,6 +281,59 @@ TEST(KivlangCheckTest, FindsEachKindOfFault) {
       EXPECT_EQ(dump.exitCode, 0) << dump.err;
     }
   }
+}
+
+// As for a PO source, 50 errors and 50 warnings are printed, then how many
+// more there are; -q prints the count of all warnings.
+TEST(KivlangCheckTest, FindingsBeyondFiftyOfAKindAreCounted) {
+  std::vector<StringRecord> records;
+  const std::u16string twoIds(u"one\0many", 8);
+  for (int i = 0; i < 60; ++i) {
+    // A record without an id (a warning each), and a plural message of one
+    // form under a rule of two (an error each).
+    records.push_back({0, std::nullopt, u"x", u"x", std::nullopt});
+    records.push_back(
+        {0,
+         u"p" + std::u16string(1, u'A' + i % 26) +
+             std::u16string(static_cast<std::size_t>(i / 26), u'z'),
+         u"one form", twoIds, std::nullopt});
+  }
+  TempDir temp;
+  temp.writeFile("capped.kivLang",
+                 containerFile({langChunk(u"de"), table(records)}));
+  auto count = [](const std::string& out, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = out.find(what); at != std::string::npos;
+         at = out.find(what, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  RunResult r = runKivlang({"check", "capped.kivLang"}, temp.path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(count(r.out, ": warning"), 50u) << r.out;
+  EXPECT_EQ(count(r.out, ": error"), 50u) << r.out;
+  EXPECT_NE(r.out.find("capped.kivLang: 10 more warnings not shown\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("capped.kivLang: 10 more errors not shown\n"),
+            std::string::npos)
+      << r.out;
+  // The first ones found are the ones printed.
+  EXPECT_NE(r.out.find("record 1 has no id"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("record 101 has no id"), std::string::npos) << r.out;
+
+  temp.writeFile(
+      "warned.kivLang",
+      containerFile({langChunk(u"de"),
+                     table(std::vector<StringRecord>(
+                         60, {0, std::nullopt, u"x", u"x", std::nullopt}))}));
+  r = runKivlang({"check", "-q", "--strict", "warned.kivLang"}, temp.path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "warned.kivLang: 60 warnings\n");
+  r = runKivlang({"check", "-q", "warned.kivLang"}, temp.path());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "warned.kivLang: ok, 60 strings\n");
 }
 
 TEST(KivlangCheckTest, WhatAPoDumpRefusesCheckReportsInTheSameWords) {

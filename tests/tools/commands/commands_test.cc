@@ -244,7 +244,8 @@ TEST_F(KivlangCommandTest, CommandTable) {
        2,
        "",
        false,
-       "kivlang: notes.txt: unknown kind of source (expected .po or .json)\n"},
+       "kivlang: notes.txt: unknown kind of source (expected .po, .json, .xlf, "
+       ".xliff or .ts)\n"},
       {{"build", "nope.po", "-o", "x.kivLang"},
        2,
        "",

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fixture_builder.h"
 #include "support/temp_dir.h"
 #include "tools/kivlang_runner.h"
 #include "tools/po_fixtures.h"
@@ -147,8 +148,8 @@ TEST_F(PseudoStatusTest, PseudoTakesEveryKindOfSourceAndNamesItsErrors) {
       {{"pseudo", "ref.kivLang", "-o", "2.kivLang"}, 0, ""},
       {{"pseudo", "notes.txt", "-o", "3.kivLang"},
        2,
-       "kivlang: notes.txt: unknown kind of source (expected .po, .json or "
-       ".kivLang)\n"},
+       "kivlang: notes.txt: unknown kind of source (expected .po, .json, "
+       ".xlf, .xliff, .ts or .kivLang)\n"},
       {{"pseudo", "absent.po", "-o", "4.kivLang"}, 2, ""},
       {{"pseudo", "ref.json"},
        2,
@@ -171,6 +172,47 @@ TEST_F(PseudoStatusTest, PseudoTakesEveryKindOfSourceAndNamesItsErrors) {
   EXPECT_EQ(j["app"], "demo");
   // Default and id alike: the dump's short form, the local string alone.
   EXPECT_EQ(j["strings"]["C %d"], "[!! Ç %d ~ !!]");
+}
+
+// An id held twice, in the file or in the reference, counts once, with the
+// record the library answers for it: the later one.
+TEST_F(PseudoStatusTest,
+       StatusCountsTheRecordTheLibraryAnswersForAnIdHeldTwice) {
+  auto file = [](const std::u16string& tag,
+                 const std::vector<StringRecord>& records) {
+    return containerFile(
+        {chunk("lang", concat({countedString(tag), countedString(u"N"),
+                               absentString()})),
+         nested("STMP", {chunk("data", stringTable(records))})});
+  };
+  // The reference's later "a" has no placeholder; the earlier one has.
+  temp_.writeFile(
+      "ref.kivLang",
+      file(u"en", {{0, u"a", u"%d apples", u"%d apples", std::nullopt},
+                   {0, u"a", u"apples", u"apples", std::nullopt},
+                   {0, u"b", u"pears", u"pears", std::nullopt}}));
+  // The file's earlier "a" is untranslated, its later one translated.
+  fs::create_directories(dir() / "lang");
+  temp_.writeFile(
+      "lang/demo_de.kivLang",
+      file(u"de", {{0, u"a", std::nullopt, u"apples", std::nullopt},
+                   {0, u"a", u"\u00c4pfel", u"apples", std::nullopt},
+                   {0, u"b", u"Birnen", u"pears", std::nullopt}}));
+  RunResult get = run({"get", "lang", "de", "a"});
+  EXPECT_EQ(get.out, "language 0: de\na\t\u00c4pfel\n") << get.err;
+  RunResult r =
+      run({"status", "lang", "--against", "ref.kivLang", "--format", "json"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json rows = nlohmann::json::parse(r.out);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["messages"], 2);
+  EXPECT_EQ(rows[0]["translated"], 2);
+  EXPECT_EQ(rows[0]["untranslated"], 0);
+  EXPECT_EQ(rows[0]["referenceTotal"], 2);
+  EXPECT_EQ(rows[0]["referenceTranslated"], 2);
+  EXPECT_EQ(rows[0]["missing"], 0);
+  EXPECT_EQ(rows[0]["extra"], 0);
+  EXPECT_EQ(rows[0]["placeholderFindings"], 0);
 }
 
 TEST_F(PseudoStatusTest, StatusCountsEachLanguageAgainstTheReference) {

@@ -35,6 +35,9 @@ TEST(PseudoTextTest, AccentsLettersAndKeepsWhatApplicationsRead) {
       // {name} placeholders, and doubled braces that stand for one.
       {u"Hello, {name}!", u"[!! Ĥéĺĺö, {name}! ~~~~ !!]"},
       {u"{{x}} {0}", u"[!! {{ẋ}} {0} ~ !!]"},
+      // An empty brace pair names nothing: its braces are text.
+      {u"{}", u"[!! {} ~ !!]"},
+      {u"a{}b {x}", u"[!! á{}ƀ {x} ~~ !!]"},
       // Backslash escapes that a program expands later.
       {u"a\\nb\\t", u"[!! á\\nƀ\\t ~ !!]"},
       {u"bad \\%c and \\%pB", u"[!! ƀáð \\%c áñð \\%pƁ ~~~~ !!]"},

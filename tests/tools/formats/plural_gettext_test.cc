@@ -272,5 +272,61 @@ TEST(PluralGettext, EveryInstalledRuleChoosesAsGettext) {
   }
 }
 
+// Rules whose index reaches past their nplurals, and messages with more or
+// fewer forms than nplurals: built from PO by the tool, every count answers
+// as gettext answers from a catalog with the same forms.
+TEST(PluralGettext, IndicesPastTheRuleOrTheFormsAnswerAsGettext) {
+  const struct {
+    const char* rule;
+    std::uint32_t forms;  // msgstr[0] to msgstr[forms - 1]: "0", "1", ...
+  } cases[] = {
+      {"nplurals=2; plural=n;", 2},    {"nplurals=2; plural=n-1;", 2},
+      {"nplurals=2; plural=n%3;", 3},  {"nplurals=3; plural=n%3;", 2},
+      {"nplurals=3; plural=n%3;", 1},  {"nplurals=1; plural=n;", 1},
+      {"nplurals=2; plural=n!=1;", 1},
+  };
+  TempDir temp;
+  const fs::path messagesDir = temp.path() / "xx" / "LC_MESSAGES";
+  fs::create_directories(messagesDir);
+  useGettextLanguage("xx");
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.rule) + " forms=" + std::to_string(c.forms));
+    const std::string domain = "past" + std::to_string(number++);
+    writeRuleCatalog(messagesDir / (domain + ".mo"), c.rule, c.forms);
+    bindtextdomain(domain.c_str(), temp.path().c_str());
+    std::string po =
+        "msgid \"\"\nmsgstr \"\"\n"
+        "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+        "\"Plural-Forms: " +
+        std::string(c.rule) + "\\n\"\n\nmsgid \"x\"\nmsgid_plural \"xs\"\n";
+    for (std::uint32_t k = 0; k < c.forms; ++k) {
+      po += "msgstr[" + std::to_string(k) + "] \"" + std::to_string(k) + "\"\n";
+    }
+    const fs::path dir = temp.path() / domain;
+    fs::create_directories(dir);
+    std::ofstream(dir / "src.po", std::ios::binary) << po;
+    const RunResult r = runKivlang(
+        {"build", "-q", "src.po", "-o", "cat_xx.kivLang", "--tag", "xx"}, dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::u16string wide = widePath(dir);
+    kivLangManHandle h = kivLangMan_create(wide.c_str(), u"cat_", nullptr);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(kivLangMan_setCurrentLang(h, 0), 1);
+    std::vector<std::uint64_t> counts = countsToCompare();
+    counts.resize(40);
+    counts.push_back(UINT64_MAX);
+    for (const std::uint64_t n : counts) {
+      const char* expected = dngettext(domain.c_str(), "x", "xs", n);
+      ASSERT_TRUE(std::string(expected) != "x" && std::string(expected) != "xs")
+          << "gettext did not load " << domain;
+      EXPECT_EQ(toUtf8(kivLangMan_getPluralString(h, u"x", n, u"x", u"xs")),
+                expected)
+          << "n=" << n;
+    }
+    kivLangMan_destroy(h);
+  }
+}
+
 }  // namespace
 }  // namespace kiv::test

@@ -58,6 +58,9 @@ TEST(KivlangPlural, PoFaultsAreReportedWithTheirLine) {
        "parse"},
       {"nplurals beyond six", poHeader("nplurals=7; plural=n;") + kTwoForms,
        "p.po:5: the plural rule \"nplurals=7; plural=n;\" does not parse"},
+      {"an index past nplurals", poHeader("nplurals=2; plural=n;") + kTwoForms,
+       "p.po:5: the plural rule gives the form index 2 for n = 2, not below "
+       "its nplurals = 2: such counts get form 0"},
   };
   for (const BuildError& c : cases) {
     SCOPED_TRACE(c.name);

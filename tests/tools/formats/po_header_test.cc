@@ -76,6 +76,33 @@ TEST(KivlangPoHeaderTest, HeaderIsTheEmptyIdAndComesBackFieldForField) {
   EXPECT_EQ(dump.out, po(kFullHeader, "msgid \"File\"\nmsgstr \"Arquivo\"\n"));
 }
 
+// A fuzzy header (as msginit and many templates leave it) is still the
+// header: msgfmt keeps it, gettext("") answers it, and so does its record,
+// while a fuzzy message answers its msgid.
+TEST(KivlangPoHeaderTest, AFuzzyHeaderIsKeptAsTheEmptyIdsText) {
+  TempDir temp;
+  writeFileText(temp.path() / "pt_BR.po",
+                "#, fuzzy\n" + po(kFullHeader,
+                                  "msgid \"File\"\nmsgstr \"Arquivo\"\n\n"
+                                  "#, fuzzy\nmsgid \"Edit\"\nmsgstr "
+                                  "\"Editar\"\n"));
+  ASSERT_EQ(
+      runKivlang({"build", "-q", "pt_BR.po", "-o", "pt.kivLang"}, temp.path())
+          .exitCode,
+      0);
+  RunResult json = runKivlang({"dump", "pt.kivLang"}, temp.path());
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  const auto doc = nlohmann::json::parse(json.out);
+  ASSERT_TRUE(doc["strings"].contains(""));
+  const std::string header = doc["strings"][""]["local"].get<std::string>();
+  EXPECT_EQ(header.rfind("Project-Id-Version: notes 1.0.3\n", 0), 0u) << header;
+  EXPECT_NE(header.find("Plural-Forms: nplurals=2; plural=(n > 1);\n"),
+            std::string::npos)
+      << header;
+  EXPECT_TRUE(doc["strings"]["Edit"]["local"].is_null()) << json.out;
+  EXPECT_EQ(doc["strings"]["File"]["local"], "Arquivo");
+}
+
 TEST(KivlangPoHeaderTest, TagsAndTheirGettextForms) {
   struct Case {
     std::string file;
