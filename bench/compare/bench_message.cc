@@ -67,14 +67,15 @@ void kivPrintf(benchmark::State& state, const char* pattern) {
   std::vector<kivFormatArg> floats(4, args[2]);
   const bool isInts = std::strncmp(pattern, "%5d", 3) == 0;
   const bool isFloats = std::strncmp(pattern, "%.3e", 4) == 0;
-  const std::vector<kivFormatArg>& use =
-      isInts ? ints : isFloats ? floats : args;
+  const std::vector<kivFormatArg>& use = isInts     ? ints
+                                         : isFloats ? floats
+                                                    : args;
   char buffer[256];
   AllocationCounter allocs;
   for (auto _ : state) {
     const int64_t n = kivLangMan_formatMessageUtf8(
-        KIV_FORMAT_PRINTF, pattern, use.data(), static_cast<int32_t>(use.size()),
-        buffer, sizeof buffer, nullptr);
+        KIV_FORMAT_PRINTF, pattern, use.data(),
+        static_cast<int32_t>(use.size()), buffer, sizeof buffer, nullptr);
     benchmark::DoNotOptimize(n);
     benchmark::DoNotOptimize(buffer);
   }
@@ -161,14 +162,13 @@ int main(int argc, char** argv) {
     const std::string kiv = std::string("Printf/") + c.name + "/kiv_lang";
     const std::string ref = std::string("Printf/") + c.name + "/snprintf";
     const char* pattern = c.pattern;
-    benchmark::RegisterBenchmark(kiv.c_str(), [pattern](benchmark::State& s) {
-      kivPrintf(s, pattern);
-    });
+    benchmark::RegisterBenchmark(
+        kiv.c_str(), [pattern](benchmark::State& s) { kivPrintf(s, pattern); });
     benchmark::RegisterBenchmark(ref.c_str(), [pattern](benchmark::State& s) {
       snprintfBench(s, pattern);
     });
-    comparisons.push_back({std::string("printf form, ") + c.name, kiv, ref,
-                           1.0, "at most 1.0x snprintf"});
+    comparisons.push_back({std::string("printf form, ") + c.name, kiv, ref, 1.0,
+                           "at most 1.0x snprintf"});
   }
   benchmark::RegisterBenchmark("Braces/Named/kiv_lang", kivBraces);
   benchmark::RegisterBenchmark("Braces/Named/fmt", fmtBraces);
