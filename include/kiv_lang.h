@@ -325,6 +325,16 @@ KIV_LANG_API int64_t KIV_LANG_CALL kivLangMan_formatMessageUtf8(
     int32_t syntax, const char* pattern, const kivFormatArg* args,
     int32_t argCount, char* buffer, int64_t bufferSize, kivFormatError* error);
 
+/* kivLangMan_getFormattedString for UTF-8 hosts: the id, the fallbacks and
+ * the buffer in UTF-8 (lengths in bytes), the text looked up as
+ * kivLangMan_getLocalStringUtf8 and kivLangMan_getPluralStringUtf8 do
+ * (the current language, then the fallback languages; on a manager of
+ * kivLangMan_create, always the fallback). Ordinal 30. */
+KIV_LANG_API int64_t KIV_LANG_CALL kivLangMan_getFormattedStringUtf8(
+    kivLangManHandle handle, const char* stringId, const char* fallbackSingular,
+    const char* fallbackPlural, int32_t syntax, const kivFormatArg* args,
+    int32_t argCount, char* buffer, int64_t bufferSize, kivFormatError* error);
+
 /* Fallback languages. Sets, after the current language, an ordered list of
  * catalog entries whose strings answer what the current language lacks,
  * message by message: kivLangMan_getLocalString, kivLangMan_getPluralString

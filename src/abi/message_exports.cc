@@ -128,6 +128,55 @@ const char16_t* in(const kivChar* text) {
   return reinterpret_cast<const char16_t*>(text);
 }
 
+// getFormattedString in either text form: `local` and `plural` are the
+// manager's lookups of that form.
+template <typename Unit, typename Local, typename Plural>
+int64_t formattedString(kivLangManHandle handle, const Unit* stringId,
+                        const Unit* fallbackSingular,
+                        const Unit* fallbackPlural, int32_t syntax,
+                        const kivFormatArg* args, int32_t argCount, Unit* out,
+                        int64_t bufferSize, kivFormatError* error, Local local,
+                        Plural plural) {
+  if (bufferSize > 0 && out != nullptr) out[0] = 0;
+  ArgSlot converted[kMaxArgs];
+  if (handle == nullptr || stringId == nullptr ||
+      (syntax != KIV_FORMAT_PRINTF && syntax != KIV_FORMAT_BRACES) ||
+      !validCall(args, argCount, out, bufferSize) ||
+      !convertArgs(args, argCount, converted)) {
+    return failWith(error, FormatErrorCode::kBadArgument, 0);
+  }
+  if (fallbackPlural == nullptr) fallbackPlural = fallbackSingular;
+  try {
+    const auto& man = *reinterpret_cast<const kiv::LangMan*>(handle);
+    const kivFormatArg* count = nullptr;
+    for (int32_t k = 0; k < argCount && count == nullptr; ++k) {
+      if ((args[k].flags & KIV_ARG_COUNT) != 0) count = &args[k];
+    }
+    const Unit* fallback = fallbackSingular;
+    const Unit* text;
+    if (count != nullptr) {
+      if (count->type != KIV_ARG_INT && count->type != KIV_ARG_UINT) {
+        return failWith(error, FormatErrorCode::kBadArgument, 0);
+      }
+      const std::uint64_t n = count->value.u;
+      fallback = n == 1 ? fallbackSingular : fallbackPlural;
+      text = plural(man, stringId, n, fallbackSingular, fallbackPlural);
+    } else {
+      text = local(man, stringId, fallback);
+    }
+    if (text == nullptr) {
+      return failWith(error, FormatErrorCode::kNoText, 0);
+    }
+    const int64_t length = format(syntax, text, &converted[0].arg, argCount,
+                                  out, bufferSize, error);
+    if (length >= 0 || text == fallback || fallback == nullptr) return length;
+    return format(syntax, fallback, &converted[0].arg, argCount, out,
+                  bufferSize, error);
+  } catch (...) {
+    return failWith(error, FormatErrorCode::kBadArgument, 0);
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -152,47 +201,31 @@ KIV_LANG_API int64_t KIV_LANG_CALL kivLangMan_getFormattedString(
     const kivChar* fallbackSingular, const kivChar* fallbackPlural,
     int32_t syntax, const kivFormatArg* args, int32_t argCount, kivChar* buffer,
     int64_t bufferSize, kivFormatError* error) {
-  auto* out = reinterpret_cast<char16_t*>(buffer);
-  if (bufferSize > 0 && buffer != nullptr) out[0] = 0;
-  ArgSlot converted[kMaxArgs];
-  if (handle == nullptr || stringId == nullptr ||
-      (syntax != KIV_FORMAT_PRINTF && syntax != KIV_FORMAT_BRACES) ||
-      !validCall(args, argCount, buffer, bufferSize) ||
-      !convertArgs(args, argCount, converted)) {
-    return failWith(error, FormatErrorCode::kBadArgument, 0);
-  }
-  if (fallbackPlural == nullptr) fallbackPlural = fallbackSingular;
-  try {
-    const auto& man = *reinterpret_cast<const kiv::LangMan*>(handle);
-    const kivFormatArg* count = nullptr;
-    for (int32_t k = 0; k < argCount && count == nullptr; ++k) {
-      if ((args[k].flags & KIV_ARG_COUNT) != 0) count = &args[k];
-    }
-    const char16_t* fallback = in(fallbackSingular);
-    const char16_t* text;
-    if (count != nullptr) {
-      if (count->type != KIV_ARG_INT && count->type != KIV_ARG_UINT) {
-        return failWith(error, FormatErrorCode::kBadArgument, 0);
-      }
-      const std::uint64_t n = count->value.u;
-      fallback = in(n == 1 ? fallbackSingular : fallbackPlural);
-      text = man.getPluralString(in(stringId), n, in(fallbackSingular),
-                                 in(fallbackPlural));
-    } else {
-      fallback = in(fallbackSingular);
-      text = man.getLocalString(in(stringId), fallback);
-    }
-    if (text == nullptr) {
-      return failWith(error, FormatErrorCode::kNoText, 0);
-    }
-    const int64_t length = format(syntax, text, &converted[0].arg, argCount,
-                                  out, bufferSize, error);
-    if (length >= 0 || text == fallback || fallback == nullptr) return length;
-    return format(syntax, fallback, &converted[0].arg, argCount, out,
-                  bufferSize, error);
-  } catch (...) {
-    return failWith(error, FormatErrorCode::kBadArgument, 0);
-  }
+  return formattedString(
+      handle, in(stringId), in(fallbackSingular), in(fallbackPlural), syntax,
+      args, argCount, reinterpret_cast<char16_t*>(buffer), bufferSize, error,
+      [](const kiv::LangMan& man, const char16_t* id,
+         const char16_t* fallback) { return man.getLocalString(id, fallback); },
+      [](const kiv::LangMan& man, const char16_t* id, std::uint64_t n,
+         const char16_t* one, const char16_t* many) {
+        return man.getPluralString(id, n, one, many);
+      });
+}
+
+KIV_LANG_API int64_t KIV_LANG_CALL kivLangMan_getFormattedStringUtf8(
+    kivLangManHandle handle, const char* stringId, const char* fallbackSingular,
+    const char* fallbackPlural, int32_t syntax, const kivFormatArg* args,
+    int32_t argCount, char* buffer, int64_t bufferSize, kivFormatError* error) {
+  return formattedString(
+      handle, stringId, fallbackSingular, fallbackPlural, syntax, args,
+      argCount, buffer, bufferSize, error,
+      [](const kiv::LangMan& man, const char* id, const char* fallback) {
+        return man.getLocalStringUtf8(id, fallback);
+      },
+      [](const kiv::LangMan& man, const char* id, std::uint64_t n,
+         const char* one, const char* many) {
+        return man.getPluralStringUtf8(id, n, one, many);
+      });
 }
 
 }  // extern "C"

@@ -56,6 +56,7 @@ expected="1 kivLangMan_create
 8 kivLangMan_getEnglishSubLangName
 25 kivLangMan_getEnglishSubLangNameUtf8
 18 kivLangMan_getFormattedString
+30 kivLangMan_getFormattedStringUtf8
 9 kivLangMan_getLangComment
 26 kivLangMan_getLangCommentUtf8
 10 kivLangMan_getLangCount

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host_api.h"
 #include "lang_test_files.h"
@@ -307,6 +308,112 @@ TEST(MessageExports, TheLookupReportsWhatItCannotFormat) {
     EXPECT_EQ(error.offset, c.offset);
     EXPECT_EQ(buffer[0], 0);
   }
+}
+
+// The UTF-8 lookup-and-format on a UTF-8 manager with French current and
+// German after it: the texts of both, in UTF-8, as the UTF-16 call gives
+// them.
+TEST(MessageExports, TheUtf8LookupFormatsFromTheFallbacksToo) {
+  TestDir dir;
+  dir.writeLang("a_de.kivLang", germanContent());
+  LangFileContent fr = langContent(u"fr");
+  addString(fr, u"greeting", u"Bonjour {name} \u00e0 {place}", nullptr);
+  dir.writeLang("b_fr.kivLang", fr);
+  const std::string dir8 = dir.path().u8string();
+  Manager man(kivLangMan_createUtf8(dir8.c_str(), "", nullptr));
+  ASSERT_NE(man, nullptr);
+  const int32_t de = kivLangMan_findLangWithMatchingID(man.get(), K(u"de"));
+  const int32_t frIndex =
+      kivLangMan_findLangWithMatchingID(man.get(), K(u"fr"));
+  ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), frIndex), 1);
+  ASSERT_EQ(kivLangMan_setFallbackLangs(man.get(), &de, 1), 1);
+  struct Case {
+    const char* id;
+    const char* singular;
+    const char* plural;
+    int32_t syntax;
+    std::vector<kivFormatArg> args;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"greeting",
+       "Hello {name}",
+       nullptr,
+       KIV_FORMAT_BRACES,
+       {utf8Arg("Ada", "name"), utf8Arg("Paris", "place")},
+       "Bonjour Ada \xC3\xA0 Paris"},
+      {"copied",
+       "Copied %d files to %s",
+       nullptr,
+       KIV_FORMAT_PRINTF,
+       {intArg(4), utf8Arg("/tmp")},
+       "/tmp: 4 Dateien kopiert"},
+      {"files",
+       "%d file",
+       "%d files",
+       KIV_FORMAT_PRINTF,
+       {intArg(7, nullptr, KIV_ARG_COUNT)},
+       "7 Dateien"},
+      {"unknown",
+       "%d file",
+       "%d files",
+       KIV_FORMAT_PRINTF,
+       {intArg(2, nullptr, KIV_ARG_COUNT)},
+       "2 files"},
+      {"broken",
+       "%d items",
+       nullptr,
+       KIV_FORMAT_PRINTF,
+       {intArg(5)},
+       "5 items"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    char buffer[64];
+    kivFormatError error{};
+    const auto count = static_cast<int32_t>(c.args.size());
+    const int64_t n = kivLangMan_getFormattedStringUtf8(
+        man.get(), c.id, c.singular, c.plural, c.syntax, c.args.data(), count,
+        buffer, 64, &error);
+    EXPECT_STREQ(buffer, c.expected);
+    EXPECT_EQ(n, static_cast<int64_t>(std::string(c.expected).size()));
+    // Measured without a buffer, the same length.
+    EXPECT_EQ(kivLangMan_getFormattedStringUtf8(
+                  man.get(), c.id, c.singular, c.plural, c.syntax,
+                  c.args.data(), count, nullptr, 0, &error),
+              n);
+  }
+  // Misuse: the failure result, an empty buffer.
+  char buffer[8] = "x";
+  kivFormatError error{};
+  const kivFormatArg five = intArg(5);
+  EXPECT_EQ(kivLangMan_getFormattedStringUtf8(nullptr, "copied", "x", nullptr,
+                                              KIV_FORMAT_PRINTF, &five, 1,
+                                              buffer, 8, &error),
+            -1);
+  EXPECT_EQ(error.code, KIV_FORMAT_ERROR_BAD_CALL);
+  EXPECT_EQ(buffer[0], 0);
+  EXPECT_EQ(kivLangMan_getFormattedStringUtf8(man.get(), "unknown", nullptr,
+                                              nullptr, KIV_FORMAT_PRINTF, &five,
+                                              1, buffer, 8, &error),
+            -1);
+  EXPECT_EQ(error.code, KIV_FORMAT_ERROR_NO_TEXT);
+}
+
+// On a manager of the UTF-16 call the UTF-8 lookup formats the fallback.
+TEST(MessageExports, TheUtf8LookupOnAUtf16ManagerFormatsTheFallback) {
+  TestDir dir;
+  dir.writeLang("de.kivLang", germanContent());
+  Manager man = createManager(dir.wide());
+  ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), 0), 1);
+  const kivFormatArg args[] = {intArg(4), utf8Arg("/tmp")};
+  char buffer[64];
+  kivFormatError error{};
+  EXPECT_EQ(kivLangMan_getFormattedStringUtf8(
+                man.get(), "copied", "Copied %d files to %s", nullptr,
+                KIV_FORMAT_PRINTF, args, 2, buffer, 64, &error),
+            22);
+  EXPECT_STREQ(buffer, "Copied 4 files to /tmp");
 }
 
 }  // namespace

@@ -180,11 +180,11 @@ Checked checkPo(const std::string& path, const std::string& shown,
 
 // Checks an XLIFF or TS source: what its reader refuses is an error, what
 // it warns of a warning; its records are compared with a reference.
-Checked checkBilingual(const std::string& path, const CheckOptions& options,
-                       int& status) {
+Checked checkBilingual(const std::string& path, const std::string& shown,
+                       const CheckOptions& options, int& status) {
   PoCatalog catalog;
   try {
-    catalog = readBilingualFile(path, path);
+    catalog = readBilingualFile(path, shown);
   } catch (const ToolError& e) {
     std::cout.flush();
     std::cerr << e.line() << '\n';
@@ -204,7 +204,7 @@ Checked checkBilingual(const std::string& path, const CheckOptions& options,
     if (!r.id.empty()) ++messages;
   }
   closeWithoutErrors(
-      path, catalog.warnings.size(), options,
+      shown, catalog.warnings.size(), options,
       std::to_string(messages) + (messages == 1 ? " message" : " messages"));
   status =
       !catalog.warnings.empty() && options.strict ? kExitFindings : kExitClean;
@@ -212,11 +212,12 @@ Checked checkBilingual(const std::string& path, const CheckOptions& options,
 }
 
 // Standard input is a language file when it starts with the signature,
-// a PO source otherwise; it is checked from a private copy.
+// XLIFF or TS when its first byte that is not white space is "<", a PO
+// source otherwise; it is checked from a private copy.
 Checked checkAny(const std::string& path, const CheckOptions& options,
                  int& status) {
   if (path != "-" && isBilingualName(path)) {
-    return checkBilingual(path, options, status);
+    return checkBilingual(path, path, options, status);
   }
   if (path != "-") {
     return isPoName(path) ? checkPo(path, path, options, status)
@@ -226,10 +227,18 @@ Checked checkAny(const std::string& path, const CheckOptions& options,
   static constexpr char kSignature[] = "URESFILE";
   const bool langFile = bytes.size() >= 8 &&
                         std::equal(kSignature, kSignature + 8, bytes.begin());
+  std::size_t first = 0;
+  while (first < bytes.size() &&
+         (bytes[first] == ' ' || bytes[first] == '\t' || bytes[first] == '\n' ||
+          bytes[first] == '\r')) {
+    ++first;
+  }
+  const bool xml = !langFile && first < bytes.size() && bytes[first] == '<';
   ScratchDir scratch;
-  const std::string copy =
-      scratch.pathOf(langFile ? "stdin.kivLang" : "stdin.po");
+  const std::string copy = scratch.pathOf(
+      langFile ? "stdin.kivLang" : (xml ? "stdin.xml" : "stdin.po"));
   writeNewFile(copy, bytes, kStdinName);
+  if (xml) return checkBilingual(copy, kStdinName, options, status);
   return langFile ? checkLanguageFile(copy, kStdinName, options, status)
                   : checkPo(copy, kStdinName, options, status);
 }

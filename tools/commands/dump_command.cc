@@ -63,7 +63,14 @@ int runDump(const DumpOptions& options) {
       std::fwrite(text.data(), 1, text.size(), stdout);
     }
   } catch (const std::invalid_argument& e) {
-    throw ToolError(options.file, e.what());
+    std::string why = e.what();
+    if (options.format == "xliff" &&
+        why.find("control character") != std::string::npos) {
+      why +=
+          " (XLIFF 1.2 has no element for it; --format xliff2 and ts carry "
+          "it)";
+    }
+    throw ToolError(options.file, why);
   }
   if (std::fflush(stdout) != 0) {
     throw ToolError(options.file, "cannot write the dump");

@@ -132,6 +132,10 @@ TEST(KivlangBilingualRoundTrip, CommandsTakeTheFormatsAsSources) {
         {"build", "-q", "-", "-o", "stdin.kivLang"}, temp.path(), name);
     EXPECT_EQ(piped.exitCode, 0) << piped.err;
     EXPECT_EQ(temp.readFile("stdin.kivLang"), temp.readFile("x.kivLang"));
+    RunResult checked = runKivlangWithInput({"check", "-"}, temp.path(), name);
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_NE(checked.out.find("<stdin>: ok, 8 messages"), std::string::npos)
+        << checked.out;
   }
 }
 
@@ -161,6 +165,38 @@ TEST(KivlangBilingualRoundTrip, AgainstTakesTheSourceSideFromAReference) {
       temp.path());
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_NE(missing.err.find("none.po"), std::string::npos);
+}
+
+TEST(KivlangBilingualRoundTrip, AControlCharacterGoesToXliff2AndTsOnly) {
+  TempDir temp("kiv_bilingual_control");
+  temp.writeFile("bell.json",
+                 std::string("{\"tag\": \"de\", \"strings\": {\"Bell\": "
+                             "{\"local\": \"\\u0007Klingel\", \"default\": "
+                             "\"Bell\"}}}"));
+  ASSERT_EQ(runKivlang({"build", "-q", "bell.json", "-o", "bell.kivLang"},
+                       temp.path())
+                .exitCode,
+            0);
+  RunResult refused =
+      runKivlang({"dump", "bell.kivLang", "--format", "xliff"}, temp.path());
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_TRUE(refused.out.empty());
+  EXPECT_NE(refused.err.find("U+0007"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("--format xliff2 and ts carry it"),
+            std::string::npos);
+  for (const std::string format : {"xliff2", "ts"}) {
+    SCOPED_TRACE(format);
+    const std::string name = "bell" + extensionOf(format);
+    RunResult dump =
+        runKivlang({"dump", "bell.kivLang", "--format", format}, temp.path());
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    temp.writeFile(name, dump.out);
+    ASSERT_EQ(
+        runKivlang({"build", "-q", name, "-o", "again.kivLang"}, temp.path())
+            .exitCode,
+        0);
+    EXPECT_EQ(temp.readFile("again.kivLang"), temp.readFile("bell.kivLang"));
+  }
 }
 
 TEST(KivlangBilingualRoundTrip, HostileXmlGetsAnErrorOfItsOwn) {
