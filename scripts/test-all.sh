@@ -55,6 +55,7 @@ packages=(
   dpkg-dev llvm lld unzip bsdutils
   man-db groff-base bash-completion file clang-format-14
   libexpat1-dev translate-toolkit qttools5-dev-tools
+  qtbase5-dev libicu-dev icu-devtools
 )
 
 # ---------------------------------------------------------------------------

@@ -7,6 +7,9 @@
 //   Lookup/long: every msgid of coreutils' German catalog, against dgettext
 //     on the original catalog and against the string-table hash alone;
 //   Lookup/missing: ids that the file lacks, against the same two;
+//   Lookup/fallback: the short ids on a manager whose current language
+//     lacks them and whose fallback has them, against a miss in a manager
+//     of the first file and a hit in one of the second;
 //   Load: kivLangMan_setCurrentLang of the 100,000-record file, against
 //     reading the file whole and making the same std::u16strings;
 //   Load/floor: one read of the file and every id hashed where it lies;
@@ -14,21 +17,30 @@
 //     file and reading its first 4 KiB;
 //   FindLocalFile: kivLangMan_findLocalFile among 2,000 companion files,
 //     against listing the directory once.
-// Every lookup contender walks the same ids in the same shuffled order. At
-// the end a table gives each figure, its reference and their ratio.
+// Qt's QTranslator::translate (source text in, QString out) over a .qm that
+// lconvert and lrelease made, and ICU's ures_getStringByKey over a bundle
+// that genrb made, stand beside the short and the long hits and the misses
+// (ICU for the short ids only: its keys must be invariant ASCII). Before a
+// Qt or ICU contender is timed, its answer to every id is checked against
+// the library's. Every lookup contender walks the same ids in the same
+// shuffled order. At the end a table gives each figure, its reference and
+// their ratio.
 #include <benchmark/benchmark.h>
 #include <libintl.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "baseline_load.h"
 #include "bench_support.h"
 #include "compare_inputs.h"
 #include "comparison_reporter.h"
+#include "icu_bundle.h"
 #include "kiv_lang.h"
+#include "qt_catalog.h"
 #include "resfile/string_hash.h"
 
 #ifndef KIV_BENCH_KIVLANG
@@ -75,6 +87,144 @@ void gettextLookup(benchmark::State& state, const char* domain,
     const char* s = dgettext(domain, id);
     benchmark::DoNotOptimize(s);
     found += s != id;
+    if (++i == keys.size()) i = 0;
+  }
+  finishLookups(state, found);
+}
+
+// The library's answer to every id of `ids` (null for a miss), for the
+// peers' answers to be checked against.
+std::vector<const kivChar*> kivAnswers(const Manager& man, const IdOrder& ids) {
+  std::vector<const kivChar*> out;
+  out.reserve(ids.wide.size());
+  for (const std::u16string& id : ids.wide) {
+    out.push_back(kivLangMan_getLocalString(man.get(), id.c_str(), nullptr));
+  }
+  return out;
+}
+
+// Whether a peer's answer (null for a miss) equals the library's: the same
+// units up to the library's terminator (a plural message answers its first
+// form in both).
+bool sameAnswer(const kivChar* kiv, const char16_t* peer, std::size_t units) {
+  if (kiv == nullptr || peer == nullptr)
+    return kiv == nullptr && peer == nullptr;
+  return std::u16string_view(reinterpret_cast<const char16_t*>(kiv)) ==
+         std::u16string_view(peer, units);
+}
+
+void qtLookup(benchmark::State& state, const std::filesystem::path& dir,
+              const std::filesystem::path& qm, const IdOrder& ids,
+              const std::string& problem) {
+  if (!problem.empty()) return state.SkipWithError(problem.c_str());
+  const QtCatalog qt(qm);
+  if (!qt.ok()) return state.SkipWithError("QTranslator did not load the .qm");
+  const std::vector<QtQuery> queries = qtQueries(ids.narrow);
+  {
+    Manager man(dir);
+    if (!man.ok()) return state.SkipWithError("the language file did not load");
+    const std::vector<const kivChar*> expected = kivAnswers(man, ids);
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+      // The empty id is the catalog's header, which a .qm does not keep.
+      if (ids.narrow[i].empty()) continue;
+      const QString s = qt.translate(queries[i]);
+      if (!sameAnswer(expected[i],
+                      s.isNull() ? nullptr
+                                 : reinterpret_cast<const char16_t*>(s.utf16()),
+                      static_cast<std::size_t>(s.size()))) {
+        const std::string why = "Qt answers otherwise for " + ids.narrow[i];
+        return state.SkipWithError(why.c_str());
+      }
+    }
+  }
+  std::size_t i = 0;
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    const QString s = qt.translate(queries[i]);
+    benchmark::DoNotOptimize(s.constData());
+    found += !s.isNull();
+    if (++i == queries.size()) i = 0;
+  }
+  finishLookups(state, found);
+}
+
+void icuLookup(benchmark::State& state, const CompareInputs& in,
+               const IdOrder& ids) {
+  if (!in.icuProblem.empty()) return state.SkipWithError(in.icuProblem.c_str());
+  const IcuBundle icu(in.icuDir);
+  if (!icu.ok()) return state.SkipWithError("ures_open did not open de.res");
+  const std::vector<std::string>& keys = ids.narrow;
+  {
+    Manager man(in.shortDir);
+    if (!man.ok()) return state.SkipWithError("the language file did not load");
+    const std::vector<const kivChar*> expected = kivAnswers(man, ids);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      std::int32_t length = 0;
+      const UChar* s = icu.find(keys[i].c_str(), &length);
+      if (!sameAnswer(expected[i], reinterpret_cast<const char16_t*>(s),
+                      static_cast<std::size_t>(length))) {
+        const std::string why = "ICU answers otherwise for " + keys[i];
+        return state.SkipWithError(why.c_str());
+      }
+    }
+  }
+  std::size_t i = 0;
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    std::int32_t length;
+    const UChar* s = icu.find(keys[i].c_str(), &length);
+    benchmark::DoNotOptimize(s);
+    found += s != nullptr;
+    if (++i == keys.size()) i = 0;
+  }
+  finishLookups(state, found);
+}
+
+// Hits answered by the second language: the current one (fr-fr) lacks
+// every id, the fallback (de-de) has it.
+void kivFallbackLookup(benchmark::State& state, const CompareInputs& in) {
+  const std::u16string dir = in.chainDir.u16string();
+  kivLangManHandle h = kivLangMan_create(dir.c_str(), kBenchPrefix, nullptr);
+  const std::int32_t fr = kivLangMan_findLangWithMatchingID(h, u"fr-fr");
+  const std::int32_t de = kivLangMan_findLangWithMatchingID(h, u"de-de");
+  if (h == nullptr || fr < 0 || de < 0 ||
+      kivLangMan_setCurrentLang(h, fr) != 1 ||
+      kivLangMan_setFallbackLangs(h, &de, 1) != 1) {
+    kivLangMan_destroy(h);
+    return state.SkipWithError("the fallback chain did not load");
+  }
+  const std::vector<std::u16string>& keys = in.shortHits.wide;
+  std::size_t i = 0;
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    const kivChar* s = kivLangMan_getLocalString(h, keys[i].c_str(), kFallback);
+    benchmark::DoNotOptimize(s);
+    found += s != kFallback;
+    if (++i == keys.size()) i = 0;
+  }
+  kivLangMan_destroy(h);
+  finishLookups(state, found);
+}
+
+// The same ids, each looked up in a manager of the fr-fr file alone (a
+// miss) and then in one of the de-de file alone (the hit): the two probes
+// that the chain's answer cannot do without.
+void missThenHit(benchmark::State& state, const CompareInputs& in) {
+  Manager other(in.otherDir);
+  Manager german(in.shortDir);
+  if (!other.ok() || !german.ok()) {
+    return state.SkipWithError("the language files did not load");
+  }
+  const std::vector<std::u16string>& keys = in.shortHits.wide;
+  std::size_t i = 0;
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    const kivChar* miss =
+        kivLangMan_getLocalString(other.get(), keys[i].c_str(), nullptr);
+    const kivChar* s = kivLangMan_getLocalString(
+        german.get(), keys[i].c_str(), miss == nullptr ? kFallback : miss);
+    benchmark::DoNotOptimize(s);
+    found += s != kFallback;
     if (++i == keys.size()) i = 0;
   }
   finishLookups(state, found);
@@ -208,15 +358,28 @@ std::vector<Comparison> comparisons() {
        1.0 / 3, "at least 3x faster (ratio <= 0.333)"},
       {"short ids, hits", "Lookup/short/kiv_lang", "Lookup/short/unordered_map",
        1.25, "ratio <= 1.25"},
+      {"short ids, hits", "Lookup/short/kiv_lang", "Lookup/short/qt", 0.4,
+       "at least 2.5x faster (ratio <= 0.4)"},
+      {"short ids, hits", "Lookup/short/kiv_lang", "Lookup/short/icu", 0.4,
+       "at least 2.5x faster (ratio <= 0.4)"},
       {"long ids (coreutils), hits", "Lookup/long/kiv_lang",
        "Lookup/long/dgettext", 1.0 / 1.2,
        "at least 1.2x faster (ratio <= 0.833)"},
       {"long ids (coreutils), hits", "Lookup/long/kiv_lang",
        "Lookup/long/hash_only", 1.3, "ratio <= 1.3"},
+      {"long ids (coreutils), hits", "Lookup/long/kiv_lang", "Lookup/long/qt",
+       1.0 / 3, "at least 3x faster (ratio <= 0.333)"},
+      {"short ids, hits in the second language", "Lookup/fallback/kiv_lang",
+       "Lookup/fallback/miss_then_hit", 1.0,
+       "at most one probe more than a hit (ratio <= 1)"},
       {"short ids, misses", "Lookup/missing/kiv_lang",
        "Lookup/missing/dgettext", 0, ""},
       {"short ids, misses", "Lookup/missing/kiv_lang",
        "Lookup/missing/unordered_map", 0, ""},
+      {"short ids, misses", "Lookup/missing/kiv_lang", "Lookup/missing/qt", 0,
+       ""},
+      {"short ids, misses", "Lookup/missing/kiv_lang", "Lookup/missing/icu", 0,
+       ""},
       {"load of 100,000 records", "Load/kiv_lang", "Load/baseline", 2.0,
        "ratio <= 2"},
       {"load of 100,000 records", "Load/kiv_lang", "Load/floor", 1.5,
@@ -250,6 +413,11 @@ int main(int argc, char** argv) {
   });
   reg("Lookup/short/unordered_map",
       [&](benchmark::State& s) { mapLookup(s, c, c.shortHits); });
+  reg("Lookup/short/qt", [&](benchmark::State& s) {
+    qtLookup(s, c.shortDir, c.shortQm, c.shortHits, c.qtProblem);
+  });
+  reg("Lookup/short/icu",
+      [&](benchmark::State& s) { icuLookup(s, c, c.shortHits); });
   reg("Lookup/long/kiv_lang", [&](benchmark::State& s) {
     kivLookup(s, c.longDir, c.longHits, c.longProblem);
   });
@@ -259,6 +427,14 @@ int main(int argc, char** argv) {
   });
   reg("Lookup/long/hash_only",
       [&](benchmark::State& s) { hashOnly(s, c.longHits, c.longProblem); });
+  reg("Lookup/long/qt", [&](benchmark::State& s) {
+    qtLookup(s, c.longDir, c.longQm, c.longHits,
+             c.longProblem.empty() ? c.longQtProblem : c.longProblem);
+  });
+  reg("Lookup/fallback/kiv_lang",
+      [&](benchmark::State& s) { kivFallbackLookup(s, c); });
+  reg("Lookup/fallback/miss_then_hit",
+      [&](benchmark::State& s) { missThenHit(s, c); });
   reg("Lookup/missing/kiv_lang",
       [&](benchmark::State& s) { kivLookup(s, c.shortDir, c.shortMisses); });
   reg("Lookup/missing/dgettext", [&](benchmark::State& s) {
@@ -267,6 +443,11 @@ int main(int argc, char** argv) {
   });
   reg("Lookup/missing/unordered_map",
       [&](benchmark::State& s) { mapLookup(s, c, c.shortMisses); });
+  reg("Lookup/missing/qt", [&](benchmark::State& s) {
+    qtLookup(s, c.shortDir, c.shortQm, c.shortMisses, c.qtProblem);
+  });
+  reg("Lookup/missing/icu",
+      [&](benchmark::State& s) { icuLookup(s, c, c.shortMisses); });
   // The benchmarks over the prepared files, each with the unit its figures
   // read best in.
   using FileBench = void (*)(benchmark::State&, const CompareInputs&);

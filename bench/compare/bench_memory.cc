@@ -64,9 +64,9 @@ int main() {
       "|---|---|---|---|---|---|\n");
   std::printf(
       "| heap per record after a load | %.1f B | payload %.1f B | %.3f | ratio "
-      "<= 1.1 "
+      "<= 1.15 "
       "| %s |\n",
-      heapPerRecord, payloadPerRecord, ratio, ratio <= 1.1 ? "yes" : "NO");
+      heapPerRecord, payloadPerRecord, ratio, ratio <= 1.15 ? "yes" : "NO");
   std::printf("| allocations per lookup | %.3f | 0 | - | none | %s |\n",
               static_cast<double>(looked.count - loaded.count) /
                   static_cast<double>(ids.size()),

@@ -10,6 +10,8 @@
 #include <random>
 
 #include "gettext_catalog.h"
+#include "icu_bundle.h"
+#include "qt_catalog.h"
 #include "resfile/lang_file_reader.h"
 #include "resfile/lang_file_writer.h"
 #include "utf8.h"
@@ -82,6 +84,34 @@ void prepareShort(CompareInputs& in) {
     in.gettextProblem = buildMoCatalog(in.temp.path() / "locale",
                                        CompareInputs::kShortDomain, messages);
   }
+  std::fprintf(stderr, "the same strings for Qt (lconvert, lrelease)\n");
+  const std::filesystem::path po = in.temp.path() / "short.po";
+  in.qtProblem = writePoFile(po, messages);
+  in.shortQm = in.temp.path() / "short.qm";
+  if (in.qtProblem.empty()) in.qtProblem = buildQmCatalog(po, in.shortQm);
+  std::fprintf(stderr, "the same strings for ICU (genrb)\n");
+  in.icuDir = in.temp.path() / "icu";
+  in.icuProblem = buildIcuBundle(in.icuDir, messages);
+}
+
+// The fallback chain's inputs: a file of the short misses' ids (fr-fr)
+// alone, and beside a copy of the short file.
+void prepareChain(CompareInputs& in) {
+  std::fprintf(stderr, "writing the languages of the fallback chain\n");
+  in.otherDir = in.temp.path() / "other";
+  in.chainDir = in.temp.path() / "chain";
+  std::filesystem::create_directory(in.otherDir);
+  std::filesystem::create_directory(in.chainDir);
+  LangFileContent other = makeBenchContent(CompareInputs::kRecords);
+  int i = 0;
+  for (StringRecord& r : other.tables.back().records) {
+    r.id.assign(benchMissingId(i++).c_str());
+  }
+  writeLanguage(in.otherDir, u"fr-fr", other);
+  std::filesystem::copy_file(in.otherDir / "kivbench_fr-fr.kivLang",
+                             in.chainDir / "kivbench_fr-fr.kivLang");
+  std::filesystem::copy_file(in.shortFile,
+                             in.chainDir / "kivbench_de-de.kivLang");
 }
 
 void prepareLong(CompareInputs& in, const std::string& kivlangPath) {
@@ -123,6 +153,9 @@ void prepareLong(CompareInputs& in, const std::string& kivlangPath) {
     ids.push_back(std::move(id));
   }
   in.longHits = shuffled(std::move(ids), 9);
+  std::fprintf(stderr, "coreutils' German catalog for Qt\n");
+  in.longQm = in.temp.path() / "coreutils.qm";
+  in.longQtProblem = buildQmCatalog(po, in.longQm);
   // Same binding as the default; said outright so that nothing else decides.
   bindtextdomain(CompareInputs::kLongDomain, "/usr/share/locale");
 }
@@ -159,6 +192,7 @@ void prepareCatalog(CompareInputs& in) {
 
 void prepareInputs(CompareInputs& in, const std::string& kivlangPath) {
   prepareShort(in);
+  prepareChain(in);
   prepareLong(in, kivlangPath);
   prepareCatalog(in);
   if (!in.gettextProblem.empty()) {
@@ -168,6 +202,12 @@ void prepareInputs(CompareInputs& in, const std::string& kivlangPath) {
   if (!in.longProblem.empty()) {
     std::fprintf(stderr, "long-id contenders skipped: %s\n",
                  in.longProblem.c_str());
+  }
+  if (!in.qtProblem.empty()) {
+    std::fprintf(stderr, "Qt contenders skipped: %s\n", in.qtProblem.c_str());
+  }
+  if (!in.icuProblem.empty()) {
+    std::fprintf(stderr, "ICU contenders skipped: %s\n", in.icuProblem.c_str());
   }
 }
 

@@ -37,7 +37,11 @@ struct CompareInputs {
   std::filesystem::path catalogDir;    // 200 language files
   std::filesystem::path companionDir;  // 2,000 companion files
   std::filesystem::path oneLangDir;    // one small de-de language file
-  std::string shortFile;               // path of the 100,000-record file
+  // fr-fr, whose 100,000 ids are the short misses, and de-de, the short
+  // file: a language that lacks every short id and one that has them.
+  std::filesystem::path chainDir;
+  std::filesystem::path otherDir;  // the fr-fr file alone
+  std::string shortFile;           // path of the 100,000-record file
   std::int64_t shortFileSize = 0;
 
   IdOrder shortHits;    // every id of the 100,000-record file, shuffled
@@ -45,14 +49,21 @@ struct CompareInputs {
   IdOrder
       longHits;  // the msgids of coreutils' catalog, shuffled (see prepareLong)
   std::unordered_map<std::u16string, std::u16string> shortMap;
+  std::filesystem::path shortQm;  // the short strings for Qt
+  std::filesystem::path longQm;   // coreutils' catalog for Qt
+  std::filesystem::path icuDir;   // the short strings as ICU's de.res
 
   std::string gettextProblem;  // empty when the dgettext contenders can run
   std::string longProblem;     // empty when the long-id contenders can run
+  std::string qtProblem;       // empty when the short Qt contenders can run
+  std::string longQtProblem;   // empty when the long Qt contender can run
+  std::string icuProblem;      // empty when the ICU contenders can run
 };
 
 // Makes everything; progress goes to stderr. The long-id inputs need
 // msgunfmt, kivlang (at `kivlangPath`) and coreutils' German catalog; the
-// gettext ones msgfmt and the de_DE.UTF-8 locale. What is missing is noted
+// gettext ones msgfmt and the de_DE.UTF-8 locale, the Qt ones lconvert and
+// lrelease, the ICU ones genrb. What is missing is noted
 // in the *Problem fields and the benchmarks that need it are skipped.
 void prepareInputs(CompareInputs& in, const std::string& kivlangPath);
 

@@ -52,22 +52,28 @@ std::string shellQuote(const std::string& text) {
   return out;
 }
 
+std::string writePoFile(const std::filesystem::path& po,
+                        const std::vector<PoMessage>& messages) {
+  std::ofstream out(po, std::ios::binary);
+  out << "msgid \"\"\nmsgstr \"\"\n"
+         "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+         "\"Language: de\\n\"\n\n";
+  for (const PoMessage& m : messages) {
+    out << "msgid " << poQuote(m.id) << "\nmsgstr " << poQuote(m.text)
+        << "\n\n";
+  }
+  if (!out) return "cannot write " + po.string();
+  return {};
+}
+
 std::string buildMoCatalog(const std::filesystem::path& root,
                            const std::string& domain,
                            const std::vector<PoMessage>& messages) {
   const std::filesystem::path dir = root / "de" / "LC_MESSAGES";
   std::filesystem::create_directories(dir);
   const std::filesystem::path po = root / (domain + ".po");
-  {
-    std::ofstream out(po, std::ios::binary);
-    out << "msgid \"\"\nmsgstr \"\"\n"
-           "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-           "\"Language: de\\n\"\n\n";
-    for (const PoMessage& m : messages) {
-      out << "msgid " << poQuote(m.id) << "\nmsgstr " << poQuote(m.text)
-          << "\n\n";
-    }
-    if (!out) return "cannot write " + po.string();
+  if (std::string problem = writePoFile(po, messages); !problem.empty()) {
+    return problem;
   }
   const std::filesystem::path mo = dir / (domain + ".mo");
   if (!runCommand("msgfmt -o " + shellQuote(mo.string()) + " " +

@@ -15,6 +15,11 @@ struct PoMessage {
   std::string text;  // UTF-8
 };
 
+// Writes `messages` as a PO file (UTF-8, German) at `po`. Answers an empty
+// text on success, else what went wrong.
+std::string writePoFile(const std::filesystem::path& po,
+                        const std::vector<PoMessage>& messages);
+
 // Writes `messages` as a PO file, compiles it with msgfmt into
 // root/de/LC_MESSAGES/<domain>.mo and binds `domain` to root. Answers an
 // empty text on success, else what went wrong.

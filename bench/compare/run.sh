@@ -5,9 +5,10 @@
 # Reproduces docs/performance.md: installs what the comparison needs,
 # generates the de_DE.UTF-8 locale that dgettext is measured under, builds
 # the bench preset, and runs
-#   1. kiv_bench_compare: every timed figure beside its reference, in one
-#      run, ending with a table of ratios and goals (options are passed on,
-#      e.g. --benchmark_repetitions=5);
+#   1. kiv_bench_compare: every timed figure beside its reference (gettext,
+#      Qt, ICU, a hash map, plain-file floors), in one run, ending with a
+#      table of ratios and goals (options are passed on, e.g.
+#      --benchmark_repetitions=5);
 #   2. kiv_bench_memory: heap bytes per record after a load against the
 #      payload's, and the allocations of 100,000 lookups;
 #   3. the read count of one load: kiv_load_once under
@@ -18,8 +19,10 @@
 #   5. kiv_bench_message: the printf form of a message against snprintf,
 #      the brace form against fmt::format, allocations counted;
 #   6. kiv_startup_compare: start-up to the first German string over every
-#      installed coreutils catalog against gettext's, in fresh processes
-#      (41 alternating samples of each side, medians).
+#      installed coreutils catalog against the floor of a start-up that
+#      reads the files, beside gettext's, Qt's and ICU's, in fresh processes
+#      (41 alternating samples of each side, medians), and the resident
+#      memory of each.
 # Exits non-zero when a step fails or the read count is over its limit;
 # timing goals are reported, not enforced (they depend on the machine).
 set -euo pipefail
@@ -28,7 +31,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 
 bash scripts/install-deps.sh cmake ninja-build g++ libbenchmark-dev gettext \
-  libgettextpo-dev locales strace coreutils libfmt-dev
+  libgettextpo-dev locales strace coreutils qtbase5-dev qttools5-dev-tools \
+  libicu-dev icu-devtools libfmt-dev
 
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   echo "run.sh: generating the de_DE.UTF-8 locale"
@@ -37,8 +41,8 @@ fi
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j6 --target kiv_bench_compare kiv_bench_memory \
-  kiv_load_once kiv_bench_plural kiv_startup_probe kiv_startup_compare kivlang \
-  kiv_bench_message
+  kiv_load_once kiv_bench_plural kiv_startup_probe kiv_startup_probe_qt \
+  kiv_startup_probe_icu kiv_startup_compare kivlang kiv_bench_message
 bin="$root/build/bench/bench/compare"
 
 echo
@@ -74,7 +78,8 @@ echo "== messages: printf form against snprintf, brace form against fmt::format"
 
 echo
 echo "== start-up, fresh processes"
-"$bin/kiv_startup_compare" "$bin/kiv_startup_probe" "$root/build/bench/tools/kivlang" 41 \
+"$bin/kiv_startup_compare" "$bin/kiv_startup_probe" "$bin/kiv_startup_probe_qt" \
+  "$bin/kiv_startup_probe_icu" "$root/build/bench/tools/kivlang" 41 \
   2> >(grep -v 'warning: internationalized messages' >&2)
 
 [ "$calls" -le "$limit" ]

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Start-up beside gettext's, in fresh processes: every coreutils catalog
-// installed under /usr/share/locale is turned into a language file
-// (msgunfmt, then kivlang build), and kiv_startup_probe runs alternately as
-// "kiv DIR", as "gettext" and as "floor DIR", `samples` times each (41 by
-// default). Prints the median of each, the ratio to gettext's and the goal,
-// and the floor beside both.
-//   kiv_startup_compare PROBE KIVLANG [samples]
+// Start-up in fresh processes: every coreutils catalog installed under
+// /usr/share/locale is turned into a language file (msgunfmt, then kivlang
+// build), the German one also into a .qm (lconvert, lrelease) and into an
+// ICU bundle of its messages whose ids ICU takes as keys (genrb). The
+// probes then run in turn, `samples` times each (41 by default): the
+// library, the floor of a start-up that reads the files (with and without
+// hashing the German ids), gettext, Qt and ICU. Prints the median time of
+// each, its ratio to the floor and the goal, and the median resident memory
+// of each process once its first string is there.
+//   kiv_startup_compare PROBE QT_PROBE ICU_PROBE KIVLANG [samples]
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,19 +21,30 @@
 #include <vector>
 
 #include "gettext_catalog.h"
+#include "icu_bundle.h"
 #include "lang_file_generator.h"
+#include "qt_catalog.h"
+#include "resfile/lang_file_reader.h"
 #include "support/kiv_text.h"
+#include "support/utf_text.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr double kGoal = 2.5;
+// Start-up at most this many times the floor of a design that reads the
+// files.
+constexpr double kGoal = 1.2;
 
-// Runs `args` and answers the number it prints; -1 on any failure.
-long long runProbe(const std::vector<std::string>& args) {
+struct Sample {
+  long long ns = -1;
+  long long kib = -1;
+};
+
+// Runs `args` and answers the two numbers it prints; ns < 0 on any failure.
+Sample runProbe(const std::vector<std::string>& args) {
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) return -1;
+  if (pipe(pipeFds) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
@@ -50,13 +64,30 @@ long long runProbe(const std::vector<std::string>& args) {
   while (rc == 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
     out.append(buffer, n);
   close(pipeFds[0]);
-  if (rc != 0) return -1;
+  if (rc != 0) return {};
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0) {
-    return -1;
+    return {};
   }
-  return std::atoll(out.c_str());
+  Sample s;
+  if (std::sscanf(out.c_str(), "%lld %lld", &s.ns, &s.kib) != 2) return {};
+  return s;
+}
+
+// The German catalog's messages whose ids ICU takes as keys.
+std::vector<kiv::bench::PoMessage> icuMessages(const std::string& file) {
+  const std::u16string wide = std::filesystem::path(file).u16string();
+  const kiv::LangFileContent content = kiv::readLangFileContent(wide.c_str());
+  std::vector<kiv::bench::PoMessage> out;
+  for (const kiv::StringRecord& r : content.tables.back().records) {
+    if (r.id.isAbsent() || r.localString.isAbsent()) continue;
+    std::string id = kiv::test::toUtf8(std::u16string(r.id.text()));
+    if (!kiv::bench::isIcuKey(id)) continue;
+    out.push_back({std::move(id),
+                   kiv::test::toUtf8(std::u16string(r.localString.text()))});
+  }
+  return out;
 }
 
 double median(std::vector<long long> v) {
@@ -70,16 +101,27 @@ double median(std::vector<long long> v) {
 
 }  // namespace
 
+struct Contender {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<long long> ns;
+  std::vector<long long> kib;
+};
+
 int main(int argc, char** argv) {
   using kiv::bench::runCommand;
   using kiv::bench::shellQuote;
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s PROBE KIVLANG [samples]\n", argv[0]);
+  if (argc < 5) {
+    std::fprintf(stderr,
+                 "usage: %s PROBE QT_PROBE ICU_PROBE KIVLANG [samples]\n",
+                 argv[0]);
     return 2;
   }
   const std::string probe = argv[1];
-  const std::string kivlang = argv[2];
-  const int samples = argc > 3 ? std::atoi(argv[3]) : 41;
+  const std::string qtProbe = argv[2];
+  const std::string icuProbe = argv[3];
+  const std::string kivlang = argv[4];
+  const int samples = argc > 5 ? std::atoi(argv[5]) : 41;
   unsetenv("LANGUAGE");
 
   kiv::bench::BenchTempDir temp;
@@ -106,39 +148,71 @@ int main(int argc, char** argv) {
     }
     ++files;
   }
-  std::fprintf(stderr, "%d catalogs converted; %d samples of each side\n",
-               files, samples);
-
-  std::vector<long long> kiv, gettext, floor;
-  for (int i = 0; i < samples; ++i) {
-    const long long a = runProbe({probe, "kiv", dir.string()});
-    const long long b = runProbe({probe, "gettext"});
-    const long long c = runProbe({probe, "floor", dir.string()});
-    if (a < 0 || b < 0 || c < 0) {
-      std::fprintf(stderr,
-                   "a probe failed (kiv %lld, gettext %lld, floor %lld)\n", a,
-                   b, c);
-      return 1;
-    }
-    kiv.push_back(a);
-    gettext.push_back(b);
-    floor.push_back(c);
+  const std::filesystem::path qm = temp.path() / "coreutils_de.qm";
+  std::string problem = kiv::bench::buildQmCatalog(temp.path() / "de.po", qm);
+  const std::filesystem::path icuDir = temp.path() / "icu";
+  const std::vector<kiv::bench::PoMessage> icu =
+      icuMessages((dir / "coreutils_de.kivLang").string());
+  if (problem.empty()) problem = kiv::bench::buildIcuBundle(icuDir, icu);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 2;
   }
-  const double k = median(kiv) / 1000.0, g = median(gettext) / 1000.0;
-  const double f = median(floor) / 1000.0;
-  const double ratio = k / g;
+  std::fprintf(stderr,
+               "%d catalogs converted (ICU's bundle: %zu messages); %d samples "
+               "of each side\n",
+               files, icu.size(), samples);
+
+  const std::string d = dir.string();
+  Contender contenders[] = {
+      {"kiv_lang", {probe, "kiv", d}, {}, {}},
+      {"floor", {probe, "floor", d}, {}, {}},
+      {"floor, ids hashed", {probe, "floor-hashed", d}, {}, {}},
+      {"gettext", {probe, "gettext"}, {}, {}},
+      {"Qt", {qtProbe, qm.string()}, {}, {}},
+      {"ICU", {icuProbe, icuDir.string()}, {}, {}},
+  };
+  for (int i = 0; i < samples; ++i) {
+    for (Contender& c : contenders) {
+      const Sample s = runProbe(c.args);
+      if (s.ns < 0) {
+        std::fprintf(stderr, "the %s probe failed\n", c.name);
+        return 1;
+      }
+      c.ns.push_back(s.ns);
+      c.kib.push_back(s.kib);
+    }
+  }
+  auto us = [](const Contender& c) { return median(c.ns) / 1000.0; };
+  const Contender& kiv = contenders[0];
+  const Contender& floor = contenders[1];
+  const double ratio = us(kiv) / us(floor);
   std::printf(
       "| start-up to the first German string, %d catalogs (median of %d fresh "
-      "processes) | %.1f us | gettext %.1f us | %.3f | ratio <= %.1f | %s |\n",
-      files, samples, k, g, ratio, kGoal, ratio <= kGoal ? "yes" : "NO");
+      "processes) | %.1f us | floor %.1f us (list; open, read 4 KiB, close "
+      "each; the German file read whole) | %.3f | ratio <= %.1f | %s |\n",
+      files, samples, us(kiv), us(floor), ratio, kGoal,
+      ratio <= kGoal ? "yes" : "NO");
+  static const char* const kWhy[] = {
+      "",
+      "",
+      "the floor that also hashes every German id once",
+      "maps its catalog and reads only what the lookup touches",
+      "maps its .qm",
+      "maps its bundle",
+  };
+  for (std::size_t k = 2; k < 6; ++k) {
+    const Contender& c = contenders[k];
+    std::printf(
+        "| start-up, %s (%s) | %.1f us | kiv_lang %.1f us | kiv_lang / "
+        "%s = %.3f | - | - |\n",
+        c.name, kWhy[k], us(c), us(kiv), c.name, us(kiv) / us(c));
+  }
   std::printf(
-      "| (for comparison) the floor of a start-up that reads the files: list, "
-      "open + 4 KiB + close each, the German file read whole, its ids hashed | "
-      "%.1f us | gettext %.1f us | %.3f | - | - |\n",
-      f, g, f / g);
-  std::printf(
-      "| start-up against that floor | %.1f us | floor %.1f us | %.3f | - | - "
-      "|\n",
-      k, f, k / f);
+      "\n| resident memory once the first German string is there "
+      "(median) | kiv_lang | gettext | Qt | ICU |\n|---|---|---|---|---|"
+      "\n| KiB | %.0f | %.0f | %.0f | %.0f |\n",
+      median(contenders[0].kib), median(contenders[3].kib),
+      median(contenders[4].kib), median(contenders[5].kib));
   return 0;
 }

@@ -7,13 +7,17 @@
 //   kiv_startup_probe floor DIR the floor of any start-up that reads the
 //                               files: the directory listed, each file opened,
 //                               4 KiB read from it and closed, then the German
-//                               file read whole into new memory and every id
-//                               of its payload hashed once, in place
+//                               file read whole into new memory
+//   kiv_startup_probe floor-hashed DIR
+//                               the same, and every id of the German payload
+//                               hashed once, in place (what a table over the
+//                               file cannot do without)
 //   kiv_startup_probe gettext   setlocale(LC_ALL, "de_DE.UTF-8"),
 //                               bindtextdomain("coreutils", /usr/share/locale)
 //                               and one dgettext
-// Prints the nanoseconds taken; exits 1 when the string is not the German
-// one. kiv_startup_compare runs it in a fresh process per sample.
+// Prints the nanoseconds taken and the resident KiB then (probe_report.h);
+// exits 1 when the string is not the German one. kiv_startup_compare runs it
+// in a fresh process per sample.
 #include <dirent.h>
 #include <fcntl.h>
 #include <libintl.h>
@@ -29,16 +33,38 @@
 
 #include "baseline_load.h"
 #include "kiv_lang.h"
+#include "probe_report.h"
 
 namespace {
 
 constexpr char kMsgid[] = "write error";
 constexpr char kGerman[] = "Schreibfehler";
 
-long long nowNs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+using kiv::bench::printProbe;
+using kiv::bench::residentKiB;
+
+long long nowNs() { return kiv::bench::probeNowNs(); }
+
+// The German file read whole into fresh memory, its size in *bytes.
+std::unique_ptr<char[]> readWhole(const std::string& path, long long* bytes) {
+  *bytes = -1;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  std::unique_ptr<char[]> data;
+  if (fstat(fd, &st) == 0) {
+    data.reset(new char[static_cast<std::size_t>(st.st_size) + 1]);
+    long long got = 0;
+    while (got < st.st_size) {
+      const ssize_t n = read(fd, data.get() + got,
+                             static_cast<std::size_t>(st.st_size - got));
+      if (n <= 0) break;
+      got += n;
+    }
+    if (got == st.st_size) *bytes = got;
+  }
+  close(fd);
+  return data;
 }
 
 }  // namespace
@@ -59,9 +85,11 @@ int main(int argc, char** argv) {
             : nullptr;
     const long long end = nowNs();
     ok = s != nullptr && std::u16string(s) == u"Schreibfehler";
+    printProbe(end - start, residentKiB());
     kivLangMan_destroy(h);
-    std::printf("%lld\n", end - start);
-  } else if (argc == 3 && std::strcmp(argv[1], "floor") == 0) {
+  } else if (argc == 3 && (std::strcmp(argv[1], "floor") == 0 ||
+                           std::strcmp(argv[1], "floor-hashed") == 0)) {
+    const bool hashed = std::strcmp(argv[1], "floor-hashed") == 0;
     const std::string dir = argv[2];
     int files = 0;
     if (DIR* d = opendir(dir.c_str())) {
@@ -75,21 +103,32 @@ int main(int argc, char** argv) {
       }
       closedir(d);
     }
+    const std::string german = dir + "/coreutils_de.kivLang";
     std::uint32_t ids = 0, sum = 0;
-    const bool loaded =
-        kiv::bench::floorLoad(dir + "/coreutils_de.kivLang", &ids, &sum);
+    bool loaded;
+    long long bytes = 0;
+    std::unique_ptr<char[]> whole;
+    if (hashed) {
+      loaded = kiv::bench::floorLoad(german, &ids, &sum);
+    } else {
+      whole = readWhole(german, &bytes);
+      loaded = bytes > 0;
+      ids = 1;
+    }
     const long long end = nowNs();
     ok = files > 0 && loaded && ids > 0;
-    std::printf("%lld\n", end - start + (sum & 0));
+    printProbe(end - start + (sum & 0), residentKiB());
   } else if (argc == 2 && std::strcmp(argv[1], "gettext") == 0) {
     std::setlocale(LC_ALL, "de_DE.UTF-8");
     bindtextdomain("coreutils", "/usr/share/locale");
     const char* s = dgettext("coreutils", kMsgid);
     const long long end = nowNs();
     ok = std::strcmp(s, kGerman) == 0;
-    std::printf("%lld\n", end - start);
+    printProbe(end - start, residentKiB());
   } else {
-    std::fprintf(stderr, "usage: %s kiv DIR | floor DIR | gettext\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s kiv DIR | floor DIR | floor-hashed DIR | gettext\n",
+                 argv[0]);
     return 2;
   }
   return ok ? 0 : 1;

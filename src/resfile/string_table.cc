@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <string>
 
 #include "platform/failure.h"
 #include "resfile/counted_string.h"
@@ -29,9 +30,6 @@ constexpr std::int64_t kProbeThreshold = 64 * 1024;
 
 // Records whose ids are hashed together.
 constexpr std::size_t kBatchSize = 32;
-
-// Record offsets are kept in 2-byte units, 32 bits of them per segment.
-constexpr unsigned kSegmentShift = 33;
 
 constexpr std::uint32_t kAbsentId = 0xFFFFFFFFu;
 
@@ -93,10 +91,12 @@ class StringTable::Loader {
     table_.payload_.reset(new std::uint8_t[held_ == 0 ? 1 : held_]);
     table_.payloadSize_ = held_;
     block_ = table_.payload_.get();
+    // About a quarter of the entries follow another in their chain at the
+    // table's load; room for that many saves most of the array's regrowth.
     const std::uint64_t mostWithId =
         held_ / static_cast<std::uint64_t>(kMinRecordWithId);
-    table_.slots_.reserve(static_cast<std::size_t>(
-        std::min<std::uint64_t>(records_, mostWithId)));
+    table_.overflow_.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(records_, mostWithId) / 4));
     try {
       std::uint64_t at = 0;
       for (std::uint32_t i = 0; i < records_; ++i) {
@@ -109,9 +109,9 @@ class StringTable::Loader {
       throw;
     }
     flush();
-    std::vector<Slot>& slots = table_.slots_;
-    if (slots.capacity() - slots.size() > slots.size() / 8) {
-      slots.shrink_to_fit();
+    std::vector<Slot>& overflow = table_.overflow_;
+    if (overflow.capacity() - overflow.size() > overflow.size() / 8) {
+      overflow.shrink_to_fit();
     }
   }
 
@@ -218,9 +218,11 @@ class StringTable::Loader {
     // batch moves heads). Written here, not in a function of its own, which
     // the compiler would find free of effects and drop.
     if (!table_.buckets_.empty()) {
+      const bool counting = !table_.chainLengths_.empty();
       for (std::size_t k = 0; k < present; ++k) {
-        __builtin_prefetch(table_.buckets_.data() +
-                           table_.chainOf_.of(hashes[k]));
+        const std::uint32_t chain = table_.chainOf_.of(hashes[k]);
+        __builtin_prefetch(table_.buckets_.data() + chain);
+        if (counting) __builtin_prefetch(table_.chainLengths_.data() + chain);
       }
     }
 #endif
@@ -255,23 +257,59 @@ void StringTable::loadData(Stream& stream) {
   clear();
   const std::uint32_t records = readRecordCount(stream);
   if (records == 0) return;
-  Loader(*this, stream, records).run();
+  try {
+    Loader(*this, stream, records).run();
+  } catch (...) {
+    // The records kept before the failure are searched as after a load.
+    sortLongChains();
+    throw;
+  }
+  sortLongChains();
+}
+
+void StringTable::sortLongChains() {
+  try {
+    std::vector<SortedChains::Member> members;
+    for (std::uint32_t c = 0; c < chainLengths_.size(); ++c) {
+      if (chainLengths_[c] <= SortedChains::kLongChain) continue;
+      members.clear();
+      forEachInChain(c, [&](const Slot& slot) {
+        const WChar* id =
+            reinterpret_cast<const WChar*>(entryOf(slot.record)->idField() + 4);
+        members.push_back(
+            {id,
+             static_cast<std::uint32_t>(std::char_traits<WChar>::length(id)),
+             slot.record});
+      });
+      sorted_.add(c, members);
+    }
+  } catch (...) {
+    // Chains not sorted are walked: slower, with the same answers.
+    std::vector<std::uint8_t>().swap(chainLengths_);
+    throw;
+  }
+  std::vector<std::uint8_t>().swap(chainLengths_);
 }
 
 void StringTable::insertPresent(std::uint32_t hash, std::size_t recordOffset) {
-  const auto index = static_cast<std::uint32_t>(slots_.size());
-  const std::uint64_t offset = recordOffset;
-  while ((offset >> kSegmentShift) > segmentStarts_.size()) {
-    segmentStarts_.push_back(index);
-  }
   if (buckets_.empty()) {
-    buckets_.assign(static_cast<std::uint32_t>(bucketCount_), 0);
+    buckets_.assign(static_cast<std::uint32_t>(bucketCount_),
+                    Slot{kNoRecord, 0, 0});
   }
-  std::uint32_t& head = buckets_[chainOf_.of(hash)];
-  const auto record = static_cast<std::uint32_t>(
-      (offset & ((std::uint64_t{1} << kSegmentShift) - 1)) >> 1);
-  slots_.push_back(Slot{hash, head, record});
-  head = index + 1;
+  if (chainLengths_.empty()) {
+    chainLengths_.assign(static_cast<std::uint32_t>(bucketCount_), 0);
+  }
+  const std::uint32_t chain = chainOf_.of(hash);
+  std::uint8_t& length = chainLengths_[chain];
+  length = static_cast<std::uint8_t>(length + (length != 0xFF));
+  Slot& head = buckets_[chain];
+  std::uint32_t next = 0;
+  if (head.record != kNoRecord) {
+    // The entry that headed the chain moves behind the new one.
+    overflow_.push_back(head);
+    next = static_cast<std::uint32_t>(overflow_.size());
+  }
+  head = Slot{recordOffset, hash, next};
   countRecord();
 }
 
@@ -288,34 +326,46 @@ void StringTable::grow() {
   const std::uint32_t newCount = 2 * static_cast<std::uint32_t>(bucketCount_);
   const ChainModulus newChainOf(newCount);
   if (!buckets_.empty()) {
-    std::vector<std::uint32_t> grown(newCount, 0);
-    for (std::uint32_t chain : buckets_) {
-      while (chain != 0) {
-        Slot& slot = slots_[chain - 1];
-        const std::uint32_t next = slot.next;
-        std::uint32_t& head = grown[newChainOf.of(slot.hash)];
-        slot.next = head;
-        head = chain;
-        chain = next;
-      }
+    std::vector<Slot> grown(newCount, Slot{kNoRecord, 0, 0});
+    std::vector<Slot> overflow;
+    overflow.reserve(overflow_.size());
+    std::vector<std::uint8_t> lengths(newCount, 0);
+    for (std::uint32_t c = 0; c < buckets_.size(); ++c) {
+      forEachInChain(c, [&](const Slot& slot) {
+        const std::uint32_t to = newChainOf.of(slot.hash);
+        lengths[to] =
+            static_cast<std::uint8_t>(lengths[to] + (lengths[to] != 0xFF));
+        Slot& head = grown[to];
+        std::uint32_t next = 0;
+        if (head.record != kNoRecord) {
+          overflow.push_back(head);
+          next = static_cast<std::uint32_t>(overflow.size());
+        }
+        head = Slot{slot.record, slot.hash, next};
+      });
     }
     buckets_.swap(grown);
+    overflow_.swap(overflow);
+    chainLengths_.swap(lengths);
   }
   bucketCount_ = static_cast<std::int32_t>(newCount);
   chainOf_ = newChainOf;
 }
 
-const StringEntry* StringTable::entryOf(std::uint32_t slotIndex) const {
-  std::uint64_t offset = std::uint64_t{slots_[slotIndex].record} << 1;
-  if (!segmentStarts_.empty()) {
-    const auto segment = static_cast<std::uint64_t>(
-        std::upper_bound(segmentStarts_.begin(), segmentStarts_.end(),
-                         slotIndex) -
-        segmentStarts_.begin());
-    offset += segment << kSegmentShift;
+template <typename F>
+void StringTable::forEachInChain(std::uint32_t c, F f) const {
+  const Slot* slot = &buckets_[c];
+  if (slot->record == kNoRecord) return;
+  for (;;) {
+    f(*slot);
+    if (slot->next == 0) return;
+    slot = &overflow_[slot->next - 1];
   }
+}
+
+const StringEntry* StringTable::entryOf(std::uint64_t record) const {
   return reinterpret_cast<const StringEntry*>(payload_.get() +
-                                              static_cast<std::size_t>(offset));
+                                              static_cast<std::size_t>(record));
 }
 
 const StringEntry* StringTable::walk(const WChar* id,
@@ -326,13 +376,20 @@ const StringEntry* StringTable::walk(const WChar* id,
   const std::uint32_t h = hashStringLength(id, &length);
   // No stored id is that long (counts stay below 2^31).
   if (length >= 0x7FFFFFFFu) return nullptr;
-  for (std::uint32_t i = buckets_[chainOf_.of(h)]; i != 0;) {
-    const Slot& slot = slots_[i - 1];
+  const std::uint32_t chain = chainOf_.of(h);
+  if (!sorted_.empty() && sorted_.holds(chain)) {
+    std::uint64_t record;
+    return sorted_.find(chain, id, length, probes, &record) ? entryOf(record)
+                                                            : nullptr;
+  }
+  const Slot* slot = &buckets_[chain];
+  if (slot->record == kNoRecord) return nullptr;
+  for (;;) {
     ++*probes;
-    if (slot.hash == h) {
+    if (slot->hash == h) {
       // The hash first, then the stored id: at least `length` units before
       // its terminator, equal to id's, and a zero unit right after them.
-      const StringEntry* e = entryOf(i - 1);
+      const StringEntry* e = entryOf(slot->record);
       const std::uint32_t count = StringEntry::countAt(e->idField());
       const WChar* text = reinterpret_cast<const WChar*>(e->idField() + 4);
       if (count - 1 >= length && std::equal(id, id + length, text) &&
@@ -340,9 +397,9 @@ const StringEntry* StringTable::walk(const WChar* id,
         return e;
       }
     }
-    i = slot.next;
+    if (slot->next == 0) return nullptr;
+    slot = &overflow_[slot->next - 1];
   }
-  return nullptr;
 }
 
 const StringEntry* StringTable::find(const WChar* id) const {
@@ -374,9 +431,10 @@ std::size_t StringTable::probeCount(const WChar* id) const {
 }
 
 void StringTable::clear() noexcept {
-  std::fill(buckets_.begin(), buckets_.end(), 0);
-  std::vector<Slot>().swap(slots_);
-  segmentStarts_.clear();
+  std::fill(buckets_.begin(), buckets_.end(), Slot{kNoRecord, 0, 0});
+  std::vector<Slot>().swap(overflow_);
+  std::vector<std::uint8_t>().swap(chainLengths_);
+  sorted_.clear();
   std::vector<FormsOf>().swap(formsOf_);
   std::vector<std::uint32_t>().swap(forms_);
   payload_.reset();
@@ -385,11 +443,11 @@ void StringTable::clear() noexcept {
 }
 
 std::size_t StringTable::memoryUsage() const {
-  return buckets_.capacity() * sizeof(std::uint32_t) +
-         slots_.capacity() * sizeof(Slot) +
-         segmentStarts_.capacity() * sizeof(std::uint32_t) +
+  return buckets_.capacity() * sizeof(Slot) +
+         overflow_.capacity() * sizeof(Slot) +
          formsOf_.capacity() * sizeof(FormsOf) +
-         forms_.capacity() * sizeof(std::uint32_t) + payloadSize_;
+         forms_.capacity() * sizeof(std::uint32_t) + sorted_.memoryUsage() +
+         payloadSize_;
 }
 
 }  // namespace kiv

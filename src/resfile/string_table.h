@@ -14,12 +14,17 @@
 // contents. The payload is read as one block, in a few large reads, and
 // parsed where it lies: each string's last unit is overwritten with a zero
 // in place, and an entry is its record's first byte in the block (see
-// StringEntry). The chains are an array of slots of their own, one per
-// record whose id is present (its hash, its successor and where its record
-// lies), dense so that a chain walk touches little memory. A record whose
-// id is absent can never be found: it stands in no chain, but it counts for
+// StringEntry). Every record whose id is present has a slot (its hash, its
+// successor and where its record lies), apart from the block; the first
+// slot of each chain stands in the chain's head itself and the others in an
+// array of their own, so that a hit on a chain's first entry reads the head
+// and then the record, and a miss on an empty chain the head alone. A
+// record whose id is absent can never be found: it stands in no chain, but
+// it counts for
 // the growth rule like every other. A lookup hashes once, walks one chain
-// and allocates nothing.
+// and allocates nothing. A chain longer than SortedChains::kLongChain at the
+// end of a load (ids made to share a hash) is searched in a sorted index
+// instead of walked, with the same answer.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +34,7 @@
 
 #include "platform/text.h"
 #include "resfile/chain_modulus.h"
+#include "resfile/sorted_chains.h"
 #include "resfile/string_entry.h"
 #include "resfile/string_hash.h"
 #include "stream/stream.h"
@@ -89,38 +95,50 @@ class StringTable {
   // trust, so a reader that builds its own index checks it (see Utf8Table).
   template <typename Visit>
   void forEachEntry(Visit&& visit) const {
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-      visit(entryOf(static_cast<std::uint32_t>(i)));
+    // The records kept lie one after the other from the block's start.
+    const std::uint8_t* at = payload_.get();
+    for (std::int32_t i = 0; i < count_; ++i) {
+      const StringEntry* entry = reinterpret_cast<const StringEntry*>(at);
+      if (entry->id() != nullptr) visit(entry);
+      at = StringEntry::after(entry->extraField());
     }
   }
 
   // The number of slots find(id) looks at before it answers: the chain
-  // walk's length, for tests and benchmarks of the chain layout.
+  // walk's length (in a sorted chain, the ids compared), for tests and
+  // benchmarks of the chain layout.
   std::size_t probeCount(const WChar* id) const;
 
  private:
-  // One entry with a present id. `next` and the chain heads hold a slot's
-  // index plus one, 0 ending a chain. `record` is the record's offset in the
-  // payload block in 2-byte units (records start at even offsets); a payload
-  // above 8 GiB continues counting in segments (segmentStarts_).
+  // One entry with a present id: the head of a chain (in buckets_) or one
+  // after it (in overflow_). `next` holds the index in overflow_ plus one of
+  // the entry after it, 0 ending the chain; `record` the record's offset in
+  // the payload block, kNoRecord in the head of an empty chain.
   struct Slot {
+    std::uint64_t record;
     std::uint32_t hash;
     std::uint32_t next;
-    std::uint32_t record;
   };
+  static constexpr std::uint64_t kNoRecord = ~std::uint64_t{0};
   class Loader;
 
   void insertPresent(std::uint32_t hash, std::size_t recordOffset);
   void countRecord();
   void grow();
-  const StringEntry* entryOf(std::uint32_t slotIndex) const;
+  // Hands the chains that grew long to sorted_, then frees chainLengths_.
+  void sortLongChains();
+  const StringEntry* entryOf(std::uint64_t record) const;
+  // Calls f(slot) for every slot of chain c, head to tail.
+  template <typename F>
+  void forEachInChain(std::uint32_t c, F f) const;
   // find()'s walk; *probes counts the slots looked at.
   const StringEntry* walk(const WChar* id, std::size_t* probes) const;
 
-  std::vector<std::uint32_t> buckets_;  // empty until the first slot
-  std::vector<Slot> slots_;
-  // Slot indices at which the record offset passes another 8 GiB.
-  std::vector<std::uint32_t> segmentStarts_;
+  std::vector<Slot> buckets_;  // empty until the first slot
+  std::vector<Slot> overflow_;
+  // During a load: each chain's length, saturating at 255.
+  std::vector<std::uint8_t> chainLengths_;
+  SortedChains sorted_;
   // The form indices of the local strings with zero units inside, one
   // after the other, and for each such record (in file order) its offset in
   // the block and where its index starts.

@@ -8,6 +8,7 @@
 
 #include "platform/failure.h"
 #include "stream/memory_stream.h"
+#include "support/colliding_ids.h"
 #include "support/fixture_builder.h"
 
 namespace kiv {
@@ -178,6 +179,70 @@ TEST(StringTableTest, DuplicateIdsFollowChainDiscipline) {
     const StringEntry* e = table.find(idOf(c.dupAs).c_str());
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->recordValue(), c.found);
+  }
+}
+
+// Ids that share one hash fill one chain at every table size. Such a chain
+// is searched in sorted order; which record a duplicate id answers is the
+// chain discipline's all the same, and every other id is found.
+TEST(StringTableTest, CollidingIdsKeepTheDuplicateOrder) {
+  const std::vector<std::u16string> colliding = test::collidingIds(6);
+  // Records 1..63 hold colliding[0..62]; colliding[63] stays out.
+  constexpr int kColliding = 63;
+  struct Case {
+    const char* name;
+    int records;                   // numbered fillers after the colliding ids
+    std::vector<int> duplicateAt;  // records that repeat colliding[3]
+    std::uint32_t found;           // the record colliding[3] answers
+  };
+  const Case cases[] = {
+      {"a later copy, no growth", 70, {66}, 66},
+      {"a later copy, one growth after it", 801, {66}, 4},
+      {"a later copy, two growths after it", 1601, {66}, 66},
+      // Before the growth at 801: 66 then 4 at the chain's head; reversed by
+      // it, then 900 put in front; all reversed by the growth at 1601.
+      {"two later copies, one on each side of a growth", 1601, {66, 900}, 66},
+      // The last record's insertion grows the table, which reverses it too.
+      {"two later copies, the second the last record", 1601, {66, 1601}, 66},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<test::StringRecord> records;
+    for (int i = 1; i <= c.records; ++i) {
+      std::u16string id = idOf(i);
+      if (i <= kColliding) id = colliding[static_cast<std::size_t>(i - 1)];
+      for (int d : c.duplicateAt) {
+        if (i == d) id = colliding[3];
+      }
+      records.push_back(
+          {static_cast<std::uint32_t>(i), id, u"local", u"", std::nullopt});
+    }
+    StringTable table;
+    load(table, test::stringTable(records));
+    const StringEntry* dup = table.find(colliding[3].c_str());
+    ASSERT_NE(dup, nullptr);
+    EXPECT_EQ(dup->recordValue(), c.found);
+    for (int i = 0; i < kColliding; ++i) {
+      if (i == 3) continue;
+      const std::u16string& id = colliding[static_cast<std::size_t>(i)];
+      const StringEntry* e = table.find(id.c_str());
+      ASSERT_NE(e, nullptr) << "colliding id " << i;
+      EXPECT_EQ(e->recordValue(), static_cast<std::uint32_t>(i + 1));
+      // A binary search over at most 63 distinct ids: never a walk of the
+      // whole chain.
+      EXPECT_LE(table.probeCount(id.c_str()), 7u) << "colliding id " << i;
+    }
+    EXPECT_EQ(table.find(colliding[kColliding].c_str()), nullptr);
+    EXPECT_LE(table.probeCount(colliding[kColliding].c_str()), 7u);
+    // A prefix of a colliding id and an id one unit longer are other ids.
+    const std::u16string prefix = colliding[5].substr(0, 11);
+    EXPECT_EQ(table.find(prefix.c_str()), nullptr);
+    EXPECT_EQ(table.find((colliding[5] + u"x").c_str()), nullptr);
+    const StringEntry* filler = table.find(idOf(c.records).c_str());
+    if (c.records > kColliding && c.duplicateAt.back() != c.records) {
+      ASSERT_NE(filler, nullptr);
+      EXPECT_EQ(filler->recordValue(), static_cast<std::uint32_t>(c.records));
+    }
   }
 }
 
