@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/json_format.h"
+#include "formats/json_reader.h"
+#include "formats/json_writer.h"
 
 namespace kiv::bench {
 namespace {

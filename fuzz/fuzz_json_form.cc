@@ -16,7 +16,8 @@
 #include <string>
 
 #include "base/tool_error.h"
-#include "formats/json_format.h"
+#include "formats/json_reader.h"
+#include "formats/json_writer.h"
 
 namespace {
 

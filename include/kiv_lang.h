@@ -7,8 +7,8 @@
  * current language and then asks for its strings by string identifier.
  *
  * Text: every string argument and result is a zero-terminated sequence of
- * UTF-16 units of type kivChar: wchar_t on Windows (pass L"..."), char16_t
- * elsewhere (pass u"...").
+ * UTF-16 units of type kivChar: wchar_t on Windows, char16_t elsewhere;
+ * KIV_TEXT("...") writes a literal of either (L"..." or u"...").
  *
  * File names on POSIX systems are bytes: a byte that is not part of
  * well-formed UTF-8 stands in paths the library answers, and is taken in
@@ -20,17 +20,22 @@
  *
  * Threads: separate managers share nothing: each may be used from its own
  * thread while others are created, used and destroyed on other threads,
- * over the same directory too. One manager may be shared for reading: while
- * no thread calls kivLangMan_setCurrentLang, kivLangMan_setFallbackLangs,
- * kivLangMan_findLocalFile or kivLangMan_destroy on it, any number of
- * threads may call the other functions on it at once (the lookups in both
- * text forms, kivLangMan_getDefaultString,
- * kivLangMan_findLangWithMatchingID, kivLangMan_getCurrentLang,
- * kivLangMan_getLangCount and the entry getters), and the results stay
- * valid as each function says. Those four change the manager
- * (findLocalFile writes its result buffer), so each of them needs the
- * manager to itself: the host orders them against every other call on that
- * manager.
+ * over the same directory too. The calls that change a manager need it to
+ * themselves, and the host orders each of them against every other call on
+ * that manager: kivLangMan_setCurrentLang, kivLangMan_setFallbackLangs,
+ * kivLangMan_findLocalFile (it writes its result buffer),
+ * kivLangMan_destroy, and each later extension that says so. Every other
+ * call only reads the manager (the lookups in both text forms,
+ * kivLangMan_getLocalString and kivLangMan_getPluralString among them,
+ * kivLangMan_getDefaultString, kivLangMan_findLangWithMatchingID,
+ * kivLangMan_getCurrentLang, kivLangMan_getLangCount and the entry
+ * getters): while none of the changing calls runs, any number of threads
+ * may make them on one manager at once, and their results stay valid as
+ * each function says.
+ *
+ * The fifteen functions (ordinals 1 to 15) are grouped below by task: the
+ * manager, its catalog, the current language and its strings, matching and
+ * companion files. The extensions follow, from ordinal 16 on.
  *
  * Misuse: a null handle, an index outside the catalog or a null string where
  * one is required is answered with the function's failure result (null, -1,
@@ -57,6 +62,14 @@ typedef char16_t kivChar;
 #else
 #include <uchar.h>
 typedef char16_t kivChar;
+#endif
+
+/* KIV_TEXT("...") is a literal of kivChar units on every platform:
+ * L"..." on Windows, u"..." elsewhere. */
+#if defined(_WIN32)
+#define KIV_TEXT(s) L##s
+#else
+#define KIV_TEXT(s) u##s
 #endif
 
 /* The calling convention of every export: the Windows standard convention
@@ -89,6 +102,8 @@ typedef char16_t kivChar;
 extern "C" {
 #endif
 
+/* ---- The manager ------------------------------------------------------- */
+
 /* The language manager; opaque to the host. */
 typedef struct kivLangManOpaque* kivLangManHandle;
 
@@ -107,6 +122,78 @@ kivLangMan_create(const kivChar* directory, const kivChar* namePrefix,
 /* Frees the manager and everything it owns; every pointer obtained from it
  * becomes invalid. A null handle is ignored. */
 KIV_LANG_API void KIV_LANG_CALL kivLangMan_destroy(kivLangManHandle handle);
+
+/* ---- The catalog: the languages of the directory, fixed at creation ---- */
+
+/* The number of languages in the catalog, fixed at creation. */
+KIV_LANG_API int32_t KIV_LANG_CALL
+kivLangMan_getLangCount(kivLangManHandle handle);
+
+/* Catalog entry `index`: the language tag as the file stores it. Never
+ * null; valid until the manager is destroyed. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getLangID(kivLangManHandle handle, int32_t index);
+
+/* Catalog entry `index` (0 to count - 1): English language name (from the
+ * built-in ISO 639 table). Never null; valid until the manager is
+ * destroyed. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getEnglishLangName(kivLangManHandle handle, int32_t index);
+
+/* Catalog entry `index`: English country name (from the built-in ISO 3166
+ * table; empty for a one-subtag tag). Never null; valid until the manager
+ * is destroyed. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getEnglishSubLangName(kivLangManHandle handle, int32_t index);
+
+/* Catalog entry `index`: the native language name from the file. Never
+ * null; valid until the manager is destroyed. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getNativeLangName(kivLangManHandle handle, int32_t index);
+
+/* Catalog entry `index`: the native country name from the file. Never
+ * null; valid until the manager is destroyed. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getNativeSubLangName(kivLangManHandle handle, int32_t index);
+
+/* Catalog entry `index`: the file's comment. Never null; valid until the
+ * manager is destroyed. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getLangComment(kivLangManHandle handle, int32_t index);
+
+/* ---- The current language and its strings ------------------------------ */
+
+/* Selects catalog entry `index` as the current language and loads its
+ * strings, or selects no language for -1. The strings of the previous
+ * language are dropped first. Returns 1 on success; 0 when the file could
+ * not be loaded (kivLangMan_getCurrentLang still reports `index`, and the
+ * lookups answer from whatever was read before the failure, usually
+ * nothing), or when `index` lies outside -1 to count - 1 (then nothing
+ * changes). */
+KIV_LANG_API int32_t KIV_LANG_CALL
+kivLangMan_setCurrentLang(kivLangManHandle handle, int32_t index);
+
+/* The index most recently passed to a kivLangMan_setCurrentLang that was
+ * accepted (even if loading its file failed), or -1 for none. */
+KIV_LANG_API int32_t KIV_LANG_CALL
+kivLangMan_getCurrentLang(kivLangManHandle handle);
+
+/* The current language's local string for `stringId` (compared unit for
+ * unit), or `fallbackString` itself, the very pointer passed (null
+ * included), when there is none. A string from the language file stays
+ * valid until the next kivLangMan_setCurrentLang on the same manager or its
+ * destruction. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getLocalString(kivLangManHandle handle, const kivChar* stringId,
+                          const kivChar* fallbackString);
+
+/* The current language's default string for `stringId`, or null when the
+ * identifier is unknown or has no default string. Valid until the next
+ * kivLangMan_setCurrentLang on the same manager or its destruction. */
+KIV_LANG_API const kivChar* KIV_LANG_CALL
+kivLangMan_getDefaultString(kivLangManHandle handle, const kivChar* stringId);
+
+/* ---- Matching a tag, and companion files (manuals, help) --------------- */
 
 /* The catalog index of the language whose tag best matches `languageTag`
  * (such as L"en-us"; case counts), or -1 when none shares its first
@@ -128,72 +215,6 @@ KIV_LANG_API const kivChar* KIV_LANG_CALL
 kivLangMan_findLocalFile(kivLangManHandle handle, const kivChar* directory,
                          const kivChar* namePrefix, const kivChar* nameSuffix,
                          const kivChar* fallbackTag);
-
-/* The index most recently passed to a kivLangMan_setCurrentLang that was
- * accepted (even if loading its file failed), or -1 for none. */
-KIV_LANG_API int32_t KIV_LANG_CALL
-kivLangMan_getCurrentLang(kivLangManHandle handle);
-
-/* The current language's default string for `stringId`, or null when the
- * identifier is unknown or has no default string. Valid until the next
- * kivLangMan_setCurrentLang on the same manager or its destruction. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL
-kivLangMan_getDefaultString(kivLangManHandle handle, const kivChar* stringId);
-
-/* Catalog entry `index` (0 to count - 1): English language name (from the
- * built-in ISO 639 table). Never null; valid until the manager is
- * destroyed. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL
-kivLangMan_getEnglishLangName(kivLangManHandle handle, int32_t index);
-
-/* Catalog entry `index`: English country name (from the built-in ISO 3166
- * table; empty for a one-subtag tag). Never null; valid until the manager
- * is destroyed. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL
-kivLangMan_getEnglishSubLangName(kivLangManHandle handle, int32_t index);
-
-/* Catalog entry `index`: the file's comment. Never null; valid until the
- * manager is destroyed. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL
-kivLangMan_getLangComment(kivLangManHandle handle, int32_t index);
-
-/* The number of languages in the catalog, fixed at creation. */
-KIV_LANG_API int32_t KIV_LANG_CALL
-kivLangMan_getLangCount(kivLangManHandle handle);
-
-/* Catalog entry `index`: the language tag as the file stores it. Never
- * null; valid until the manager is destroyed. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL
-kivLangMan_getLangID(kivLangManHandle handle, int32_t index);
-
-/* The current language's local string for `stringId` (compared unit for
- * unit), or `fallbackString` itself, the very pointer passed (null
- * included), when there is none. A string from the language file stays
- * valid until the next kivLangMan_setCurrentLang on the same manager or its
- * destruction. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL
-kivLangMan_getLocalString(kivLangManHandle handle, const kivChar* stringId,
-                          const kivChar* fallbackString);
-
-/* Catalog entry `index`: the native language name from the file. Never
- * null; valid until the manager is destroyed. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL
-kivLangMan_getNativeLangName(kivLangManHandle handle, int32_t index);
-
-/* Catalog entry `index`: the native country name from the file. Never
- * null; valid until the manager is destroyed. */
-KIV_LANG_API const kivChar* KIV_LANG_CALL
-kivLangMan_getNativeSubLangName(kivLangManHandle handle, int32_t index);
-
-/* Selects catalog entry `index` as the current language and loads its
- * strings, or selects no language for -1. The strings of the previous
- * language are dropped first. Returns 1 on success; 0 when the file could
- * not be loaded (kivLangMan_getCurrentLang still reports `index`, and the
- * lookups answer from whatever was read before the failure, usually
- * nothing), or when `index` lies outside -1 to count - 1 (then nothing
- * changes). */
-KIV_LANG_API int32_t KIV_LANG_CALL
-kivLangMan_setCurrentLang(kivLangManHandle handle, int32_t index);
 
 /* ---- Extensions (exported from ordinal 16 on) ---------------------------
  * A library that lacks an extension lacks its export: a host that must run

@@ -46,7 +46,13 @@
 // pointer or a named string but not a temporary string. The UTF-8 forms
 // answer std::string, which owns its text.
 //
-// Threads: as in C, a manager is used by one thread at a time.
+// Threads: as in C (kiv_lang.h). Separate managers share nothing. The calls
+// that change a manager need it to themselves, ordered against every other
+// call on it: select, selectPreferences, selectBestLanguage, setFallbacks,
+// a move and the destructor (and kivLangMan_findLocalFile on its handle).
+// Every other call only reads it: while none of those runs, any number of
+// threads may make them on one manager at once (tr, ptr, plural, the
+// catalog, the format calls), and their results stay valid as said above.
 #ifndef KIV_LANG_HPP
 #define KIV_LANG_HPP
 
@@ -74,9 +80,6 @@
 extern "C" __declspec(dllimport) int __stdcall GetUserPreferredUILanguages(
     unsigned long dwFlags, unsigned long* pulNumLanguages,
     wchar_t* pwszLanguagesBuffer, unsigned long* pcchLanguagesBuffer);
-#define KIV_TEXT(s) L##s
-#else
-#define KIV_TEXT(s) u##s
 #endif
 
 namespace kiv {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "resfile/lang_file_format.h"
 #include "resfile/string_hash.h"
 
 namespace kiv::bench {
@@ -39,16 +40,16 @@ bool findChunk(const std::uint8_t* begin, const std::uint8_t* end,
                const char (&id)[5], const std::uint8_t** payload,
                const std::uint8_t** payloadEnd, const std::uint8_t** after) {
   const std::uint8_t* p = begin;
-  while (end - p >= 12) {
+  while (end - p >= kChunkHeaderSize) {
     const std::int64_t length = i64(p + 4);
-    if (length < 0 || length > end - p - 12) return false;
+    if (length < 0 || length > end - p - kChunkHeaderSize) return false;
     if (std::memcmp(p, id, 4) == 0) {
-      *payload = p + 12;
-      *payloadEnd = p + 12 + length;
+      *payload = p + kChunkHeaderSize;
+      *payloadEnd = p + kChunkHeaderSize + length;
       *after = *payloadEnd;
       return true;
     }
-    p += 12 + length;
+    p += kChunkHeaderSize + length;
   }
   return false;
 }
@@ -57,14 +58,16 @@ bool findChunk(const std::uint8_t* begin, const std::uint8_t* end,
 bool findPayload(const std::vector<std::uint8_t>& bytes,
                  const std::uint8_t** payload,
                  const std::uint8_t** payloadEnd) {
-  if (bytes.size() < 16 || std::memcmp(bytes.data(), "URESFILE", 8) != 0) {
+  if (bytes.size() < static_cast<std::size_t>(kFileHeaderSize) ||
+      !hasLangFileSignature(bytes.data())) {
     return false;
   }
-  const std::int64_t content = i64(bytes.data() + 8);
-  if (content < 0 || content > static_cast<std::int64_t>(bytes.size()) - 16) {
+  const std::int64_t content = i64(bytes.data() + kSignatureSize);
+  if (content < 0 ||
+      content > static_cast<std::int64_t>(bytes.size()) - kFileHeaderSize) {
     return false;
   }
-  const std::uint8_t* p = bytes.data() + 16;
+  const std::uint8_t* p = bytes.data() + kFileHeaderSize;
   const std::uint8_t* end = p + content;
   bool found = false;
   const std::uint8_t* stmp;
@@ -133,7 +136,7 @@ bool floorLoad(const std::string& path, std::uint32_t* ids,
   if (!f) return false;
   bool ok = std::fseek(f, 0, SEEK_END) == 0;
   const long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 16 && std::fseek(f, 0, SEEK_SET) == 0;
+  ok = ok && size >= kFileHeaderSize && std::fseek(f, 0, SEEK_SET) == 0;
   std::unique_ptr<std::uint8_t[]> block;
   if (ok) {
     block.reset(new std::uint8_t[static_cast<std::size_t>(size)]);
@@ -143,9 +146,9 @@ bool floorLoad(const std::string& path, std::uint32_t* ids,
   std::fclose(f);
   if (!ok) return false;
   // findPayload's walk over the block, without a vector around it.
-  const std::uint8_t* p = block.get() + 16;
-  const std::int64_t content = i64(block.get() + 8);
-  if (content < 0 || content > size - 16) return false;
+  const std::uint8_t* p = block.get() + kFileHeaderSize;
+  const std::int64_t content = i64(block.get() + kSignatureSize);
+  if (content < 0 || content > size - kFileHeaderSize) return false;
   const std::uint8_t* end = p + content;
   const std::uint8_t* data = nullptr;
   const std::uint8_t* dataEnd = nullptr;

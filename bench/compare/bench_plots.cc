@@ -30,7 +30,7 @@
 #include "kiv_lang.h"
 #include "lang_file_generator.h"
 #include "resfile/lang_file_writer.h"
-#include "utf8.h"
+#include "support/utf_text.h"
 
 namespace kiv::bench {
 namespace {
@@ -71,12 +71,12 @@ std::unique_ptr<SizeInputs> prepare(const std::filesystem::path& root,
   std::mt19937 rng(static_cast<unsigned>(records));
   std::shuffle(order.begin(), order.end(), rng);
   for (const BenchText& t : texts) {
-    messages.push_back({toUtf8(t.id), toUtf8(t.local)});
+    messages.push_back({test::toUtf8(t.id), test::toUtf8(t.local)});
     in->map.emplace(t.id, t.local);
   }
   for (std::size_t i : order) {
     in->wide.push_back(texts[i].id);
-    in->narrow.push_back(toUtf8(texts[i].id));
+    in->narrow.push_back(test::toUtf8(texts[i].id));
   }
   in->localeRoot = root / ("locale_" + tag);
   in->domain = "kivplot" + tag;

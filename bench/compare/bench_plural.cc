@@ -28,7 +28,7 @@
 #include "kiv_lang.h"
 #include "lang_file_generator.h"
 #include "resfile/lang_file_reader.h"
-#include "utf8.h"
+#include "support/utf_text.h"
 
 #ifndef KIV_BENCH_KIVLANG
 #define KIV_BENCH_KIVLANG ""
@@ -79,8 +79,8 @@ struct Inputs {
       Message m;
       m.id.assign(r.id.text(), r.id.length());
       m.plural = d.substr(zero + 1);
-      m.narrowId = toUtf8(m.id);
-      m.narrowPlural = toUtf8(m.plural);
+      m.narrowId = test::toUtf8(m.id);
+      m.narrowPlural = test::toUtf8(m.plural);
       messages.push_back(std::move(m));
     }
     std::mt19937 random(7);

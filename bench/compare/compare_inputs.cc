@@ -14,7 +14,7 @@
 #include "qt_catalog.h"
 #include "resfile/lang_file_reader.h"
 #include "resfile/lang_file_writer.h"
-#include "utf8.h"
+#include "support/utf_text.h"
 
 namespace kiv::bench {
 namespace {
@@ -32,7 +32,7 @@ IdOrder shuffled(std::vector<std::u16string> ids, unsigned seed) {
   out.wide.reserve(ids.size());
   out.narrow.reserve(ids.size());
   for (std::size_t i : order) {
-    out.narrow.push_back(toUtf8(ids[i]));
+    out.narrow.push_back(test::toUtf8(ids[i]));
     out.wide.push_back(std::move(ids[i]));
   }
   return out;
@@ -73,7 +73,7 @@ void prepareShort(CompareInputs& in) {
     hits.push_back(t.id);
     misses.push_back(benchMissingId(i));
     in.shortMap.emplace(t.id, t.local);
-    messages.push_back({toUtf8(t.id), toUtf8(t.local)});
+    messages.push_back({test::toUtf8(t.id), test::toUtf8(t.local)});
   }
   in.shortHits = shuffled(std::move(hits), 7);
   in.shortMisses = shuffled(std::move(misses), 8);
@@ -182,8 +182,8 @@ void prepareCatalog(CompareInputs& in) {
   in.companionDir = in.temp.path() / "companions";
   std::filesystem::create_directory(in.companionDir);
   for (int i = 0; i < CompareInputs::kCompanionFiles; ++i) {
-    const std::string name = "manual_" + toUtf8(twoLetters(i % 100)) + "-" +
-                             kRegions[i / 100] + ".chm";
+    const std::string name = "manual_" + test::toUtf8(twoLetters(i % 100)) +
+                             "-" + kRegions[i / 100] + ".chm";
     std::ofstream(in.companionDir / name) << "manual\n";
   }
 }

@@ -7,11 +7,11 @@
 
 /* Prints the status line in the current language. */
 void printStatus(kivLangManHandle lang, int notes) {
-  const kivChar* title =
-      kivLangMan_getLocalString(lang, u"Kiv Notes", u"Kiv Notes");
+  const kivChar* title = kivLangMan_getLocalString(lang, KIV_TEXT("Kiv Notes"),
+                                                   KIV_TEXT("Kiv Notes"));
   /* TRANSLATORS: %d is the number of notes in the notebook. */
-  const kivChar* count =
-      kivLangMan_getLocalString(lang, u"%d notes", u"%d notes");
+  const kivChar* count = kivLangMan_getLocalString(lang, KIV_TEXT("%d notes"),
+                                                   KIV_TEXT("%d notes"));
   (void)title;
   (void)count;
   (void)notes;

@@ -67,8 +67,4 @@ struct LangFileContent {
   std::vector<StringTablePart> tables;
 };
 
-// The string table the library loads from `content`: the last one with a
-// "data" chunk; null when none has one.
-const StringTablePart* loadedTable(const LangFileContent& content);
-
 }  // namespace kiv

@@ -13,9 +13,9 @@ namespace kiv {
 // every top-level "STMP" chunk in file order with its first "RSID", first
 // "lang" and first "data" sub-chunk. Strings keep absent and empty apart and
 // every stored unit. Raises the generic failure when the file cannot be
-// opened, its signature is not "URESFILE", or any read fails or breaks a
-// count limit (the same checks as the loader's).
-// REQUIRES: path is not null and zero-terminated.
+// opened, its signature is not kLangFileSignature, or any read fails or breaks
+// a count limit (the same checks as the loader's). REQUIRES: path is not null
+// and zero-terminated.
 LangFileContent readLangFileContent(const WChar* path);
 
 }  // namespace kiv

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "resfile/chunk_ids.h"
 #include "resfile/counted_string.h"
+#include "resfile/lang_file_format.h"
 #include "stream/chunk_container.h"
 #include "stream/chunk_stream.h"
 #include "stream/file_stream.h"
@@ -73,7 +74,7 @@ void writeChunk(ChunkContainer& parent, FourCC id, const Bytes& payload) {
 }
 
 void writeContent(Stream& file, const LangFileContent& content) {
-  Ref<RootContainer> root = RootContainer::create(file, "URESFILE");
+  Ref<RootContainer> root = RootContainer::create(file, kLangFileSignature);
   if (content.hasLang) writeChunk(*root, kLangId, langPayload(content.lang));
   if (content.hasAppId) {
     Bytes out;

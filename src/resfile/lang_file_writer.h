@@ -7,7 +7,8 @@
 
 namespace kiv {
 
-// Writes content as a language file at path: the signature "URESFILE",
+// Writes content as a language file at path: the signature
+// kLangFileSignature,
 // then the top-level chunks "lang" (when hasLang), "apid" (hasAppId),
 // "cmnt" (hasComment) and one "STMP" per part, each holding "RSID"
 // (hasRsid), "lang" (hasLang) and "data" (hasData) in that order. Counted

@@ -10,6 +10,7 @@
 #include "platform/failure.h"
 #include "resfile/chunk_finder.h"
 #include "resfile/chunk_ids.h"
+#include "resfile/lang_file_format.h"
 #include "resfile/string_entry.h"
 #include "stream/ref.h"
 #include "stream/root_container.h"
@@ -24,7 +25,10 @@ Ref<RootContainer> openLangFile(const WChar* path) {
 
 Ref<RootContainer> openLangFile(const FileLocation& file) {
   Ref<RootContainer> root = openContainerFile(file);
-  if (std::memcmp(root->signature(), "URESFILE", 9) != 0) raiseFailure();
+  if (std::memcmp(root->signature(), kLangFileSignature,
+                  sizeof kLangFileSignature) != 0) {
+    raiseFailure();
+  }
   return root;
 }
 

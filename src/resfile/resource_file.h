@@ -28,7 +28,7 @@ class ResourceFile {
   ResourceFile& operator=(const ResourceFile&) = delete;
   ~ResourceFile() = default;
 
-  // Opens the file read-only, checks its 9-byte signature "URESFILE\0" and
+  // Opens the file read-only, checks its signature (kLangFileSignature) and
   // reads its header (readHeader); the table is not touched. The file is
   // closed on every path. Raises the generic failure when the file cannot
   // be opened, the signature differs (the header is then untouched) or a
@@ -115,7 +115,7 @@ class ResourceFile {
 bool readPluralRule(ChunkContainer& container, PluralRule& rule);
 
 // Opens the language file at path read-only (openContainerFile) and checks
-// its 9-byte signature "URESFILE\0". The container holds the only
+// its signature (kLangFileSignature). The container holds the only
 // reference on the file, which closes when the container and every stream
 // opened from it are released. Raises the generic failure when the file
 // cannot be opened, its header cannot be read or the signature differs; no

@@ -10,7 +10,6 @@
 namespace kiv {
 namespace {
 
-constexpr std::int64_t kHeaderSize = 12;
 constexpr std::int64_t kLengthFieldSize = 8;
 
 }  // namespace
@@ -30,23 +29,24 @@ void ChunkContainer::clearCurrent() {
 
 bool ChunkContainer::nextChunk() {
   const std::int64_t p =
-      hasCurrent_ ? addOrFail(addOrFail(curOffset_, curLength_), kHeaderSize)
-                  : curOffset_;
+      hasCurrent_
+          ? addOrFail(addOrFail(curOffset_, curLength_), kChunkHeaderSize)
+          : curOffset_;
   seek(p);
   const std::int64_t windowLength = length();
-  if (p < 0 || p > windowLength || windowLength - p < kHeaderSize) {
+  if (p < 0 || p > windowLength || windowLength - p < kChunkHeaderSize) {
     clearCurrent();
     curOffset_ = p;
     return false;
   }
   curOffset_ = p;
   // The whole header in one read; the position ends at the payload.
-  std::uint8_t header[kHeaderSize];
-  read(header, static_cast<std::int32_t>(kHeaderSize));
+  std::uint8_t header[kChunkHeaderSize];
+  read(header, static_cast<std::int32_t>(kChunkHeaderSize));
   const FourCC id = decodeU32(header);
   std::int64_t chunkLength = decodeI64(header + 4);
   const std::int64_t payloadStart =
-      addOrFail(windowStart(), addOrFail(p, kHeaderSize));
+      addOrFail(windowStart(), addOrFail(p, kChunkHeaderSize));
 
   // An open stream over this chunk knows its live length; the disk lags.
   if (ChunkStream* open = findOpenStream(payloadStart)) {
@@ -59,7 +59,7 @@ bool ChunkContainer::nextChunk() {
     clearCurrent();
     raiseFailure();
   }
-  addOrFail(addOrFail(payloadStart, chunkLength), kHeaderSize);
+  addOrFail(addOrFail(payloadStart, chunkLength), kChunkHeaderSize);
   curId_ = id;
   curLength_ = chunkLength;
   curLengthFollowed_ = false;
@@ -79,7 +79,7 @@ Ref<T> ChunkContainer::linkChild(T* child) {
 template <class T>
 Ref<T> ChunkContainer::openCurrent() {
   const std::int64_t payloadStart =
-      addOrFail(windowStart(), addOrFail(curOffset_, kHeaderSize));
+      addOrFail(windowStart(), addOrFail(curOffset_, kChunkHeaderSize));
   // The new stream must know what the header on disk holds, so that its
   // destruction writes the length exactly when the two differ. curLength
   // may have followed notices since the header was read (the container's
@@ -95,7 +95,7 @@ Ref<T> ChunkContainer::openCurrent() {
     // The stream takes the disk's length, so that a stream that is only
     // read never writes, and the walk goes on where the chunk now ends.
     if (stored < 0) raiseFailure();
-    addOrFail(addOrFail(payloadStart, stored), kHeaderSize);
+    addOrFail(addOrFail(payloadStart, stored), kChunkHeaderSize);
     curLength_ = stored;
   }
   T* child = new T(this, underlying(), payloadStart, curLength_);
@@ -176,26 +176,26 @@ void ChunkContainer::appendEmptyChunk(FourCC id) {
   // still skips them.
   const std::int64_t offset = endOfLastChunk();
   const std::int64_t at = addOrFail(windowStart(), offset);
-  addOrFail(addOrFail(windowStart(), length()), kHeaderSize);
+  addOrFail(addOrFail(windowStart(), length()), kChunkHeaderSize);
   underlying().seek(at);
-  underlying().insertBytes(kHeaderSize);
+  underlying().insertBytes(kChunkHeaderSize);
   // The growth limit keeps what ends at `at` inside this container (an open
   // last chunk, the current chunk) at its length: the bytes are a chunk of
   // their own. This container and those around it grow.
-  onInserted(this, at, kHeaderSize, windowStart());
+  onInserted(this, at, kChunkHeaderSize, windowStart());
 
-  std::uint8_t header[kHeaderSize];
+  std::uint8_t header[kChunkHeaderSize];
   encodeU32(header, id);
   encodeI64(header + 4, 0);
   underlying().seek(at);
-  underlying().write(header, static_cast<std::int32_t>(kHeaderSize));
+  underlying().write(header, static_cast<std::int32_t>(kChunkHeaderSize));
 
   curOffset_ = offset;
   curId_ = id;
   curLength_ = 0;
   curLengthFollowed_ = false;
   hasCurrent_ = true;
-  seek(offset + kHeaderSize);
+  seek(offset + kChunkHeaderSize);
 }
 
 Ref<ChunkStream> ChunkContainer::appendChunk(FourCC id) {
@@ -213,13 +213,14 @@ void ChunkContainer::applyCursorInsertion(std::int64_t r, std::int64_t count,
   if (r < 0) return;  // the whole window moved; the cursor is relative to it
   if (hasCurrent_) {
     const std::int64_t h = curOffset_;
-    const std::int64_t payloadEnd = addSaturated(h + kHeaderSize, curLength_);
+    const std::int64_t payloadEnd =
+        addSaturated(h + kChunkHeaderSize, curLength_);
     if (r <= h) {
       curOffset_ = addSaturated(curOffset_, count);  // before the chunk
-    } else if (r >= h + kHeaderSize &&
+    } else if (r >= h + kChunkHeaderSize &&
                (r < payloadEnd ||
                 (r == payloadEnd &&
-                 windowStart() + h + kHeaderSize <= growLimit))) {
+                 windowStart() + h + kChunkHeaderSize <= growLimit))) {
       curLength_ = addSaturated(curLength_, count);  // inside or at its end
       curLengthFollowed_ = true;
     }
@@ -238,7 +239,8 @@ void ChunkContainer::applyCursorRemoval(std::int64_t r, std::int64_t count) {
   if (r < 0) return;
   if (hasCurrent_) {
     const std::int64_t h = curOffset_;
-    const std::int64_t payloadEnd = addSaturated(h + kHeaderSize, curLength_);
+    const std::int64_t payloadEnd =
+        addSaturated(h + kChunkHeaderSize, curLength_);
     if (r < h) {
       if (r + count <= h) {
         curOffset_ -= count;
@@ -248,7 +250,7 @@ void ChunkContainer::applyCursorRemoval(std::int64_t r, std::int64_t count) {
         clearCurrent();
         curOffset_ = r;
       }
-    } else if (r < h + kHeaderSize) {
+    } else if (r < h + kChunkHeaderSize) {
       // The removal takes bytes of the current chunk's header: its header is
       // no longer whole, so the cursor no longer stands on a chunk. The next
       // nextChunk reads what now begins at the header's position (after a

@@ -23,6 +23,9 @@
 
 namespace kiv {
 
+// The size of a chunk header: the identifier, then the payload length.
+inline constexpr std::int64_t kChunkHeaderSize = 12;
+
 class ChunkContainer : public ChunkStream, public ChunkParent {
  public:
   void addRef() override { ChunkStream::addRef(); }

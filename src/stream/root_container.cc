@@ -13,14 +13,14 @@ namespace kiv {
 RootContainer::RootContainer(Stream& stream, std::int64_t start,
                              std::int64_t length, const char* signatureBytes)
     : ChunkContainer(nullptr, stream, start, length) {
-  for (int i = 0; i < 8 && signatureBytes[i] != '\0'; ++i) {
+  for (int i = 0; i < kSignatureSize && signatureBytes[i] != '\0'; ++i) {
     signatureText_[i] = signatureBytes[i];
   }
 }
 
 Ref<RootContainer> RootContainer::open(Stream& stream) {
-  char signatureBytes[8];
-  stream.read(signatureBytes, 8);
+  char signatureBytes[kSignatureSize];
+  stream.read(signatureBytes, kSignatureSize);
   const std::int64_t contentLength = readI64(stream);
   const std::int64_t start = stream.tell();
   return Ref<RootContainer>::adopt(
@@ -29,11 +29,11 @@ Ref<RootContainer> RootContainer::open(Stream& stream) {
 
 Ref<RootContainer> RootContainer::create(Stream& stream,
                                          const char (&signature)[9]) {
-  char signatureBytes[8] = {};
-  for (int i = 0; i < 8 && signature[i] != '\0'; ++i) {
+  char signatureBytes[kSignatureSize] = {};
+  for (int i = 0; i < kSignatureSize && signature[i] != '\0'; ++i) {
     signatureBytes[i] = signature[i];
   }
-  stream.write(signatureBytes, 8);
+  stream.write(signatureBytes, kSignatureSize);
   writeI64(stream, 0);
   const std::int64_t start = stream.tell();
   return Ref<RootContainer>::adopt(

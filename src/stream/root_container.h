@@ -8,6 +8,8 @@
 // inside the file is tested here.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/text.h"
 #include "stream/chunk_container.h"
 #include "stream/file_stream.h"
@@ -15,6 +17,10 @@
 #include "stream/stream.h"
 
 namespace kiv {
+
+// The file header: the signature's bytes, then the content length.
+inline constexpr int kSignatureSize = 8;
+inline constexpr std::int64_t kFileHeaderSize = kSignatureSize + 8;
 
 class RootContainer : public ChunkContainer {
  public:

@@ -8,12 +8,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#if defined(_WIN32)
-#define T(s) L##s
-#else
-#define T(s) u##s
-#endif
-
 static int failures = 0;
 
 static size_t textLength(const kivChar* s) {
@@ -57,7 +51,7 @@ int main(int argc, char** argv) {
   kivChar* dir;
   kivLangManHandle man;
   int32_t count, de, en, i;
-  const kivChar* fallback = T("fallback");
+  const kivChar* fallback = KIV_TEXT("fallback");
   const kivChar* path;
 
   if (argc != 2) {
@@ -66,7 +60,7 @@ int main(int argc, char** argv) {
   }
   dir = widen(argv[1]);
 
-  man = kivLangMan_create(dir, T("app_"), T("HostApp"));
+  man = kivLangMan_create(dir, KIV_TEXT("app_"), KIV_TEXT("HostApp"));
   check(man != NULL, "create gives a handle");
   if (man == NULL) return 1;
 
@@ -81,64 +75,71 @@ int main(int argc, char** argv) {
            (int)textLength(kivLangMan_getEnglishLangName(man, i)));
   }
 
-  de = kivLangMan_findLangWithMatchingID(man, T("de-de"));
-  en = kivLangMan_findLangWithMatchingID(man, T("en"));
+  de = kivLangMan_findLangWithMatchingID(man, KIV_TEXT("de-de"));
+  en = kivLangMan_findLangWithMatchingID(man, KIV_TEXT("en"));
   check(de >= 0 && de < count, "de-de is found");
   check(en >= 0 && en < count && en != de, "en finds en-us");
-  check(kivLangMan_findLangWithMatchingID(man, T("fr")) == -1,
+  check(kivLangMan_findLangWithMatchingID(man, KIV_TEXT("fr")) == -1,
         "fr is another application's");
   if (de < 0 || en < 0) return 1;
 
-  check(sameText(kivLangMan_getLangID(man, de), T("de-de")), "de langId");
-  check(sameText(kivLangMan_getEnglishLangName(man, de), T("German")),
+  check(sameText(kivLangMan_getLangID(man, de), KIV_TEXT("de-de")),
+        "de langId");
+  check(sameText(kivLangMan_getEnglishLangName(man, de), KIV_TEXT("German")),
         "de English name");
-  check(sameText(kivLangMan_getNativeLangName(man, de), T("Deutsch")),
+  check(sameText(kivLangMan_getNativeLangName(man, de), KIV_TEXT("Deutsch")),
         "de native name");
-  check(sameText(kivLangMan_getNativeSubLangName(man, de), T("Deutschland")),
+  check(sameText(kivLangMan_getNativeSubLangName(man, de),
+                 KIV_TEXT("Deutschland")),
         "de native country");
-  check(sameText(kivLangMan_getLangComment(man, de), T("German strings")),
-        "de comment");
+  check(
+      sameText(kivLangMan_getLangComment(man, de), KIV_TEXT("German strings")),
+      "de comment");
   check(sameText(kivLangMan_getEnglishSubLangName(man, en),
-                 T("United States of America")),
+                 KIV_TEXT("United States of America")),
         "en English country");
-  check(sameText(kivLangMan_getLangComment(man, en), T("")),
+  check(sameText(kivLangMan_getLangComment(man, en), KIV_TEXT("")),
         "a missing comment is the empty string");
 
-  check(kivLangMan_getLocalString(man, T("greeting"), fallback) == fallback,
+  check(kivLangMan_getLocalString(man, KIV_TEXT("greeting"), fallback) ==
+            fallback,
         "before a selection the fallback pointer comes back");
-  check(kivLangMan_getDefaultString(man, T("greeting")) == NULL,
+  check(kivLangMan_getDefaultString(man, KIV_TEXT("greeting")) == NULL,
         "before a selection there is no default string");
 
   check(kivLangMan_setCurrentLang(man, de) == 1, "select de");
   check(kivLangMan_getCurrentLang(man) == de, "de is current");
-  check(sameText(kivLangMan_getLocalString(man, T("greeting"), fallback),
-                 T("Hallo")),
+  check(sameText(kivLangMan_getLocalString(man, KIV_TEXT("greeting"), fallback),
+                 KIV_TEXT("Hallo")),
         "de local string");
-  check(sameText(kivLangMan_getDefaultString(man, T("greeting")), T("Hello")),
+  check(sameText(kivLangMan_getDefaultString(man, KIV_TEXT("greeting")),
+                 KIV_TEXT("Hello")),
         "de default string");
-  check(kivLangMan_getLocalString(man, T("missing"), fallback) == fallback,
-        "an unknown id gives the fallback pointer");
-  check(kivLangMan_getDefaultString(man, T("missing")) == NULL,
+  check(
+      kivLangMan_getLocalString(man, KIV_TEXT("missing"), fallback) == fallback,
+      "an unknown id gives the fallback pointer");
+  check(kivLangMan_getDefaultString(man, KIV_TEXT("missing")) == NULL,
         "an unknown id has no default string");
 
-  path = kivLangMan_findLocalFile(man, dir, T("manual_"), T(".txt"), NULL);
-  check(path != NULL && endsWith(path, T("manual_de.txt")),
+  path = kivLangMan_findLocalFile(man, dir, KIV_TEXT("manual_"),
+                                  KIV_TEXT(".txt"), NULL);
+  check(path != NULL && endsWith(path, KIV_TEXT("manual_de.txt")),
         "the German manual for de-de");
-  check(kivLangMan_findLocalFile(man, dir, T("nothing_"), T(".txt"), NULL) ==
-            NULL,
+  check(kivLangMan_findLocalFile(man, dir, KIV_TEXT("nothing_"),
+                                 KIV_TEXT(".txt"), NULL) == NULL,
         "no companion file");
-  check(path != NULL && endsWith(path, T("manual_de.txt")),
+  check(path != NULL && endsWith(path, KIV_TEXT("manual_de.txt")),
         "the earlier path stays valid");
 
   check(kivLangMan_setCurrentLang(man, en) == 1, "select en-us");
-  check(sameText(kivLangMan_getLocalString(man, T("greeting"), fallback),
-                 T("Hello")),
+  check(sameText(kivLangMan_getLocalString(man, KIV_TEXT("greeting"), fallback),
+                 KIV_TEXT("Hello")),
         "en local string");
   check(kivLangMan_setCurrentLang(man, count) == 0, "an index past the end");
   check(kivLangMan_getCurrentLang(man) == en,
         "a refused index changes nothing");
   check(kivLangMan_setCurrentLang(man, -1) == 1, "select no language");
-  check(kivLangMan_getLocalString(man, T("greeting"), NULL) == NULL,
+  check(kivLangMan_getLocalString(man, KIV_TEXT("greeting"), NULL) == NULL,
         "no language: the null fallback comes back");
 
   {
@@ -158,18 +159,18 @@ int main(int argc, char** argv) {
                                      2, narrow, sizeof narrow, &error) == 24 &&
             strcmp(narrow, "1.235e-04|-1234567890123") == 0,
         "a printf message with positions, glibc's spelling");
-    check(kivLangMan_formatMessage(KIV_FORMAT_BRACES, T("{1}"), args, 2, wide,
-                                   32, &error) == 11 &&
-              sameText(wide, T("0.000123456")),
+    check(kivLangMan_formatMessage(KIV_FORMAT_BRACES, KIV_TEXT("{1}"), args, 2,
+                                   wide, 32, &error) == 11 &&
+              sameText(wide, KIV_TEXT("0.000123456")),
           "a brace message");
     check(kivLangMan_formatMessageUtf8(KIV_FORMAT_PRINTF, "%s", args, 2, narrow,
                                        sizeof narrow, &error) == -1 &&
               error.code == KIV_FORMAT_ERROR_WRONG_TYPE && error.offset == 0,
           "a type that does not fit is an error");
-    check(kivLangMan_getFormattedString(man, T("missing"), T("%d!"), NULL,
-                                        KIV_FORMAT_PRINTF, args, 1, wide, 32,
-                                        &error) == 12 &&
-              sameText(wide, T("-1912276171!")),
+    check(kivLangMan_getFormattedString(
+              man, KIV_TEXT("missing"), KIV_TEXT("%d!"), NULL,
+              KIV_FORMAT_PRINTF, args, 1, wide, 32, &error) == 12 &&
+              sameText(wide, KIV_TEXT("-1912276171!")),
           "a lookup that formats the fallback (%d takes 32 bits)");
   }
 

@@ -10,12 +10,6 @@
 
 namespace {
 
-#if defined(_WIN32)
-#define T(s) L##s
-#else
-#define T(s) u##s
-#endif
-
 using Text = std::basic_string<kivChar>;
 
 int failures = 0;
@@ -54,12 +48,14 @@ int main(int argc, char** argv) {
   // Every application's files: de-de, en-us and fr; the damaged one is
   // left out.
   {
-    Manager all(kivLangMan_create(dir.c_str(), T("app_"), nullptr));
+    Manager all(kivLangMan_create(dir.c_str(), KIV_TEXT("app_"), nullptr));
     check(all != nullptr, "create without an application filter");
     check(kivLangMan_getLangCount(all.get()) == 3, "three readable files");
-    const int32_t fr = kivLangMan_findLangWithMatchingID(all.get(), T("fr-ca"));
-    check(fr >= 0 && text(kivLangMan_getLangID(all.get(), fr)) == T("fr"),
-          "fr-ca finds fr");
+    const int32_t fr =
+        kivLangMan_findLangWithMatchingID(all.get(), KIV_TEXT("fr-ca"));
+    check(
+        fr >= 0 && text(kivLangMan_getLangID(all.get(), fr)) == KIV_TEXT("fr"),
+        "fr-ca finds fr");
     check(fr >= 0 &&
               text(kivLangMan_getEnglishSubLangName(all.get(), fr)).empty(),
           "a one-subtag tag has no English country");
@@ -67,34 +63,39 @@ int main(int argc, char** argv) {
           "an index past the end gives the empty string");
   }
 
-  Manager man(kivLangMan_create(dir.c_str(), T("app_"), T("HostApp")));
+  Manager man(
+      kivLangMan_create(dir.c_str(), KIV_TEXT("app_"), KIV_TEXT("HostApp")));
   check(man != nullptr, "create for HostApp");
   if (man == nullptr) return 1;
   check(kivLangMan_getLangCount(man.get()) == 2, "two languages of HostApp");
 
-  const int32_t en = kivLangMan_findLangWithMatchingID(man.get(), T("en-gb"));
-  check(en >= 0 && text(kivLangMan_getLangID(man.get(), en)) == T("en-us"),
-        "en-gb finds en-us");
-  check(text(kivLangMan_getEnglishLangName(man.get(), en)) == T("English"),
-        "English name of en-us");
+  const int32_t en =
+      kivLangMan_findLangWithMatchingID(man.get(), KIV_TEXT("en-gb"));
+  check(
+      en >= 0 && text(kivLangMan_getLangID(man.get(), en)) == KIV_TEXT("en-us"),
+      "en-gb finds en-us");
+  check(
+      text(kivLangMan_getEnglishLangName(man.get(), en)) == KIV_TEXT("English"),
+      "English name of en-us");
   if (en < 0) return 1;
 
   check(kivLangMan_setCurrentLang(man.get(), en) == 1, "select en-us");
-  const kivChar* fallback = T("fallback");
-  check(text(kivLangMan_getLocalString(man.get(), T("greeting"), fallback)) ==
-            T("Hello"),
+  const kivChar* fallback = KIV_TEXT("fallback");
+  check(text(kivLangMan_getLocalString(man.get(), KIV_TEXT("greeting"),
+                                       fallback)) == KIV_TEXT("Hello"),
         "en local string");
   const kivChar* empty =
-      kivLangMan_getLocalString(man.get(), T("empty"), fallback);
+      kivLangMan_getLocalString(man.get(), KIV_TEXT("empty"), fallback);
   check(empty != nullptr && empty != fallback && empty[0] == 0,
         "a present empty local string is not replaced by the fallback");
-  check(kivLangMan_getDefaultString(man.get(), T("empty")) == nullptr,
+  check(kivLangMan_getDefaultString(man.get(), KIV_TEXT("empty")) == nullptr,
         "an absent default string is null");
 
   // en-us is current, so the English manual wins over the fallback tag.
-  const kivChar* path = kivLangMan_findLocalFile(
-      man.get(), dir.c_str(), T("manual_"), T(".TXT"), T("de"));
-  const Text expected = T("manual_en-us.txt");
+  const kivChar* path =
+      kivLangMan_findLocalFile(man.get(), dir.c_str(), KIV_TEXT("manual_"),
+                               KIV_TEXT(".TXT"), KIV_TEXT("de"));
+  const Text expected = KIV_TEXT("manual_en-us.txt");
   const Text found = text(path);
   check(found.size() >= expected.size() &&
             found.compare(found.size() - expected.size(), expected.size(),
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
 
   // Misuse is answered, not crashed on.
   check(kivLangMan_getLangCount(nullptr) == 0, "null handle count");
-  check(kivLangMan_getLocalString(nullptr, T("greeting"), fallback) == fallback,
+  check(kivLangMan_getLocalString(nullptr, KIV_TEXT("greeting"), fallback) ==
+            fallback,
         "null handle lookup");
 
   if (failures != 0) return 1;

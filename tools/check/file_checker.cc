@@ -13,13 +13,12 @@
 #include "check/plural_checker.h"
 #include "resfile/chunk_ids.h"
 #include "resfile/header_chunks.h"
+#include "resfile/lang_file_format.h"
 #include "stream/coding.h"
 
 namespace kiv::tool {
 namespace {
 
-constexpr std::int64_t kFileHeaderSize = 16;
-constexpr std::int64_t kChunkHeaderSize = 12;
 // A record holds a value and four counted strings of at least a count each.
 constexpr std::int64_t kMinRecordSize = 4 + 4 * 4;
 
@@ -112,18 +111,21 @@ class Walker {
     const std::int64_t size = bytes_.size();
     if (size < kFileHeaderSize) {
       throw Fault{0, "the file has " + std::to_string(size) +
-                         " bytes, fewer than the 16-byte file header"};
+                         " bytes, fewer than the " +
+                         std::to_string(kFileHeaderSize) + "-byte file header"};
     }
     const std::uint8_t* header = bytes_.at(0, kFileHeaderSize);
-    if (std::string(header, header + 8) != "URESFILE") {
-      throw Fault{0, "the signature is not \"URESFILE\""};
+    if (!hasLangFileSignature(header)) {
+      throw Fault{0, std::string("the signature is not \"") +
+                         kLangFileSignature + "\""};
     }
-    std::int64_t length = decodeI64(header + 8);
+    std::int64_t length = decodeI64(header + kSignatureSize);
     if (length < 0 || length > size - kFileHeaderSize) {
-      throw Fault{8, "the content length " + std::to_string(length) +
-                         " does not fit the " +
-                         std::to_string(size - kFileHeaderSize) +
-                         " bytes after the file header"};
+      throw Fault{kSignatureSize, "the content length " +
+                                      std::to_string(length) +
+                                      " does not fit the " +
+                                      std::to_string(size - kFileHeaderSize) +
+                                      " bytes after the file header"};
     }
     walkTopLevel(kFileHeaderSize, kFileHeaderSize + length);
   }

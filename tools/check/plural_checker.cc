@@ -54,20 +54,6 @@ bool PluralPlaceholders::fits(std::size_t k,
                                    own.begin(), own.end());
 }
 
-std::vector<WString> splitAtZeros(const WString& text) {
-  std::vector<WString> parts;
-  for (std::size_t start = 0;;) {
-    const auto end = text.find(u'\0', start);
-    parts.push_back(text.substr(start, end - start));
-    if (end == WString::npos) return parts;
-    start = end + 1;
-  }
-}
-
-bool isPluralDefault(const WString& defaultString) {
-  return defaultString.find(u'\0') != WString::npos;
-}
-
 void checkPluralRecords(CheckResult& result) {
   PluralRule rule;
   if (result.hasPluralRule &&

@@ -9,16 +9,10 @@
 #include <vector>
 
 #include "check/check_result.h"
+#include "resfile/lang_file_format.h"
 #include "resfile/plural_rule.h"
 
 namespace kiv::tool {
-
-// The texts of a stored string split at its zero units: one for an
-// ordinary text, a plural message's forms, or its msgid and msgid_plural.
-std::vector<WString> splitAtZeros(const WString& text);
-
-// True when a default string holds a zero unit: a plural message's msgids.
-bool isPluralDefault(const WString& defaultString);
 
 // Which placeholders each form of a plural message must hold under a rule:
 // the form the rule gives for n = 1 those of msgid, every other form those

@@ -11,20 +11,15 @@
 #include "commands/build_summary.h"
 #include "commands/commands.h"
 #include "commands/lang_merge.h"
-#include "formats/json_format.h"
+#include "formats/json_reader.h"
 #include "formats/po_reader.h"
-#include "formats/source_input.h"
+#include "formats/source_formats.h"
 #include "output/output_target.h"
 #include "output/scratch_dir.h"
 #include "platform/text.h"
 
 namespace kiv::tool {
 namespace {
-
-bool endsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() &&
-         s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 struct LoadedSource {
   std::string name;
@@ -49,7 +44,9 @@ void takePo(LoadedSource& source, PoCatalog catalog) {
   source.droppedRule = std::move(catalog.droppedRule);
 }
 
-void takeJson(LoadedSource& source, LangFileContent content) {
+// A source read as content alone (JSON, or any reader without a catalog):
+// its language is its tag's.
+void takeContent(LoadedSource& source, LangFileContent content) {
   source.content = std::move(content);
   if (source.content.hasLang && !source.content.lang.tagText.isAbsent()) {
     try {
@@ -73,8 +70,9 @@ LoadedSource loadStandardInput() {
     ++first;
   }
   if (first < bytes.size() && bytes[first] == '{') {
-    takeJson(source, parseJsonContent(std::string(bytes.begin(), bytes.end()),
-                                      kStdinName));
+    takeContent(
+        source,
+        parseJsonContent(std::string(bytes.begin(), bytes.end()), kStdinName));
     return source;
   }
   ScratchDir scratch;
@@ -90,16 +88,16 @@ LoadedSource readSource(const std::string& path) {
   if (path == "-") return loadStandardInput();
   LoadedSource source;
   source.name = path;
-  if (endsWith(path, ".po") || endsWith(path, ".pot")) {
-    takePo(source, readPoFile(path));
-  } else if (endsWith(path, ".json")) {
-    takeJson(source, readJsonFile(path));
-  } else if (isBilingualName(path)) {
-    takePo(source, readBilingualFile(path, path));
+  const SourceFormat* format = sourceFormatOf(path);
+  if (format == nullptr || !format->isBuildSource) {
+    throw ToolError(path, "unknown kind of source (expected " +
+                              expectedEndings(true) + ")");
+  }
+  if (format->readCatalog != nullptr) {
+    // A catalog also tells fuzzy and plural ids and the reader's warnings.
+    takePo(source, format->readCatalog(path, path));
   } else {
-    throw ToolError(path,
-                    "unknown kind of source (expected .po, .json, .xlf, "
-                    ".xliff or .ts)");
+    takeContent(source, format->readContent(path));
   }
   return source;
 }

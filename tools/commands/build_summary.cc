@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "commands/build_summary.h"
 
-#include "commands/lang_merge.h"
+#include "resfile/lang_file_format.h"
 
 namespace kiv::tool {
 namespace {

@@ -18,10 +18,10 @@
 #include "check/file_checker.h"
 #include "check/po_checker.h"
 #include "commands/commands.h"
-#include "commands/lang_merge.h"
 #include "formats/lang_file_input.h"
-#include "formats/source_input.h"
+#include "formats/source_formats.h"
 #include "output/scratch_dir.h"
+#include "resfile/lang_file_format.h"
 #include "resfile/resource_file.h"
 
 namespace kiv::tool {
@@ -40,13 +40,11 @@ std::string quotedId(const WString& id) {
   return "\"" + displayText(id) + "\"";
 }
 
-bool endsWith(const std::string& s, const char* tail) {
-  const std::size_t n = std::strlen(tail);
-  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
+// Whether `path` names a PO catalog; every other file is checked as a
+// language file.
 bool isPoName(const std::string& path) {
-  return endsWith(path, ".po") || endsWith(path, ".pot");
+  const SourceFormat* format = sourceFormatOf(path);
+  return format != nullptr && format->kind == SourceKind::kPo;
 }
 
 // The last line for a file without errors: "ok" when nothing was shown;
@@ -224,9 +222,8 @@ Checked checkAny(const std::string& path, const CheckOptions& options,
                           : checkLanguageFile(path, path, options, status);
   }
   const std::vector<std::uint8_t> bytes = readStandardInput();
-  static constexpr char kSignature[] = "URESFILE";
-  const bool langFile = bytes.size() >= 8 &&
-                        std::equal(kSignature, kSignature + 8, bytes.begin());
+  const bool langFile =
+      bytes.size() >= kSignatureSize && hasLangFileSignature(bytes.data());
   std::size_t first = 0;
   while (first < bytes.size() &&
          (bytes[first] == ' ' || bytes[first] == '\t' || bytes[first] == '\n' ||

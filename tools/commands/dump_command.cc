@@ -8,10 +8,10 @@
 #include "base/utf_text.h"
 #include "commands/commands.h"
 #include "formats/bilingual_writers.h"
-#include "formats/json_format.h"
+#include "formats/json_writer.h"
 #include "formats/lang_file_input.h"
 #include "formats/po_writer.h"
-#include "formats/source_input.h"
+#include "formats/source_formats.h"
 #include "output/scratch_dir.h"
 
 namespace kiv::tool {

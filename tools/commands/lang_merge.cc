@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/text.h"
+#include "resfile/lang_file_format.h"
 
 namespace kiv::tool {
 

@@ -6,9 +6,9 @@
 #include "base/utf_text.h"
 #include "check/plural_checker.h"
 #include "commands/commands.h"
-#include "commands/lang_merge.h"
 #include "commands/pseudo_text.h"
-#include "formats/source_input.h"
+#include "formats/source_formats.h"
+#include "resfile/lang_file_format.h"
 #include "resfile/lang_file_writer.h"
 #include "resfile/plural_rule.h"
 
@@ -47,19 +47,17 @@ const char* pluralRuleOf(PseudoStyle style) {
 WBuffer pseudoString(const WBuffer& source, PseudoStyle style,
                      const PluralRule& rule) {
   const std::vector<WString> parts = partsOf(source);
-  WString out;
+  std::vector<WString> pseudo;
   if (parts.size() == 2) {
     const std::uint64_t singular = rule.evaluate(1);
     for (std::uint32_t k = 0; k < rule.formCount(); ++k) {
-      if (k > 0) out += WChar(0);
-      out += pseudoLocalize(parts[k == singular ? 0 : 1], style);
+      pseudo.push_back(pseudoLocalize(parts[k == singular ? 0 : 1], style));
     }
   } else {
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      if (i > 0) out += WChar(0);
-      out += pseudoLocalize(parts[i], style);
-    }
+    for (const WString& part : parts)
+      pseudo.push_back(pseudoLocalize(part, style));
   }
+  const WString out = joinAtZeros(pseudo);
   WBuffer buffer;
   buffer.assignUnits(out.data(), static_cast<std::uint32_t>(out.size()));
   return buffer;

@@ -13,7 +13,7 @@
 #include "commands/commands.h"
 #include "commands/status_report.h"
 #include "formats/lang_file_input.h"
-#include "formats/source_input.h"
+#include "formats/source_formats.h"
 #include "lang/lang_dir_scan.h"
 #include "output/text_table.h"
 

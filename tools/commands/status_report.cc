@@ -7,8 +7,8 @@
 #include "check/file_checker.h"
 #include "check/placeholders.h"
 #include "check/plural_checker.h"
-#include "commands/lang_merge.h"
 #include "platform/text.h"
+#include "resfile/lang_file_format.h"
 #include "resfile/plural_rule.h"
 
 namespace kiv::tool {
@@ -30,15 +30,11 @@ bool mayHoldPlaceholders(const WBuffer& text) {
 }
 
 bool hasSeveralParts(const WBuffer& text) {
-  const WChar* units = text.text();
-  return std::find(units, units + text.length(), WChar(0)) !=
-         units + text.length();
+  return partCountOf(text.text(), text.length()) > 1;
 }
 
 std::size_t formCountOf(const WBuffer& text) {
-  const WChar* units = text.text();
-  return 1 + static_cast<std::size_t>(
-                 std::count(units, units + text.length(), WChar(0)));
+  return partCountOf(text.text(), text.length());
 }
 
 bool placeholdersDiffer(const StringRecord& record, const WBuffer& source,

@@ -9,6 +9,7 @@
 #include "base/utf_text.h"
 #include "formats/po_plural.h"
 #include "formats/po_problems.h"
+#include "resfile/lang_file_format.h"
 
 namespace kiv::tool {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "base/tool_error.h"
 #include "base/utf_text.h"
+#include "resfile/lang_file_format.h"
 #include "resfile/plural_rule.h"
 
 namespace kiv::tool {
@@ -96,18 +97,15 @@ void PoPluralReader::fill(
     po_message_t message, StringRecord& record,
     const std::function<WBuffer(const std::string&)>& convert) {
   const std::size_t ordinal = ordinal_++;
-  std::string defaults = po_message_msgid(message);
-  defaults += '\0';
-  defaults += po_message_msgid_plural(message);
-  record.defaultString = convert(defaults);
+  record.defaultString = convert(joinAtZeros(std::vector<std::string>{
+      po_message_msgid(message), po_message_msgid_plural(message)}));
 
-  std::string forms;
+  std::vector<std::string> forms;
   std::size_t count = 0;
   for (const char* form; (form = po_message_msgstr_plural(
                               message, static_cast<int>(count))) != nullptr;
        ++count) {
-    if (count > 0) forms += '\0';
-    forms += form;
+    forms.push_back(form);
   }
   const char* first = po_message_msgstr_plural(message, 0);
   // gettext answers the msgids themselves for a fuzzy or untranslated
@@ -117,8 +115,7 @@ void PoPluralReader::fill(
   }
   // gettext answers msgstr[0] for a form the message lacks; so does the
   // file, holding msgstr[0] in that form's place.
-  for (std::size_t k = count; k < formCount_; ++k)
-    forms += '\0' + std::string(first);
+  for (std::size_t k = count; k < formCount_; ++k) forms.push_back(first);
   if (count != formCount_ && warnings_.size() < PoProblemLog::kMaxErrors) {
     warnings_.push_back(
         {false, atLine(shownName_, messageLine(ordinal)),
@@ -127,7 +124,7 @@ void PoPluralReader::fill(
              std::to_string(formCount_) +
              (hasRule_ ? "" : " (no Plural-Forms in the header)")});
   }
-  record.localString = convert(forms);
+  record.localString = convert(joinAtZeros(forms));
 }
 
 std::vector<std::string> PoPluralReader::fileLines() const {
@@ -168,22 +165,18 @@ std::size_t PoPluralReader::ruleLine() const {
 bool pluralPartsOf(const StringRecord& record, std::size_t emptyForms,
                    std::string& msgidPlural, std::vector<std::string>& forms) {
   if (record.defaultString.isAbsent()) return false;
-  const std::string defaults = bufferToUtf8(record.defaultString);
-  const auto zero = defaults.find('\0');
-  if (zero == std::string::npos) return false;
-  msgidPlural = defaults.substr(zero + 1);
+  std::vector<std::string> msgids =
+      splitAtZeros(bufferToUtf8(record.defaultString));
+  if (msgids.size() < 2) return false;
+  // msgid_plural is all that follows msgid, zero units included.
+  msgids.erase(msgids.begin());
+  msgidPlural = joinAtZeros(msgids);
   forms.clear();
   if (record.localString.isAbsent()) {
     forms.assign(emptyForms, std::string());
     return true;
   }
-  const std::string local = bufferToUtf8(record.localString);
-  for (std::size_t start = 0;;) {
-    const auto end = local.find('\0', start);
-    forms.push_back(local.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  forms = splitAtZeros(bufferToUtf8(record.localString));
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "formats/charset.h"
 #include "formats/po_plural.h"
 #include "formats/po_problems.h"
+#include "resfile/lang_file_format.h"
 
 namespace kiv::tool {
 namespace {

@@ -406,6 +406,38 @@ TEST_F(KivlangCommandTest, BadSourcesAreRejectedAndLeaveTheTargetAlone) {
   EXPECT_EQ(names, std::vector<std::string>{"notes_de.kivLang"});
 }
 
+// The kind of a source is told by the end of its name in any case, the same
+// for every command that reads sources.
+TEST_F(KivlangCommandTest, SourceKindsIgnoreTheCaseOfTheName) {
+  fs::copy_file(dir() / "de.po", dir() / "DE.PO");
+  fs::copy_file(dir() / "en.json", dir() / "EN.Json");
+  struct Pair {
+    std::string lower, upper;
+  };
+  for (const Pair& p : {Pair{"de.po", "DE.PO"}, Pair{"en.json", "EN.Json"}}) {
+    SCOPED_TRACE(p.upper);
+    ASSERT_EQ(run({"build", p.lower, "-o", "lower.kivLang"}).exitCode, 0);
+    RunResult built = run({"build", p.upper, "-o", "upper.kivLang"});
+    EXPECT_EQ(built.exitCode, 0) << built.err;
+    EXPECT_EQ(readFileBytes(dir() / "upper.kivLang"),
+              readFileBytes(dir() / "lower.kivLang"));
+    ASSERT_EQ(run({"pseudo", p.lower, "-o", "lower.kivLang"}).exitCode, 0);
+    EXPECT_EQ(run({"pseudo", p.upper, "-o", "upper.kivLang"}).exitCode, 0);
+    EXPECT_EQ(readFileBytes(dir() / "upper.kivLang"),
+              readFileBytes(dir() / "lower.kivLang"));
+  }
+  // check reads DE.PO as the PO catalog it is, not as a language file.
+  RunResult lower = run({"check", "de.po"});
+  RunResult upper = run({"check", "DE.PO"});
+  EXPECT_EQ(upper.exitCode, lower.exitCode);
+  std::string expected = lower.out;
+  for (std::size_t at = 0;
+       (at = expected.find("de.po", at)) != std::string::npos; at += 5) {
+    expected.replace(at, 5, "DE.PO");
+  }
+  EXPECT_EQ(upper.out, expected);
+}
+
 TEST_F(KivlangCommandTest, BaseFillsMissingAndUntranslatedIdsOnly) {
   // de_CH.po translates "menu|Close" itself and leaves "File" empty; the
   // base de.po fills "File" and adds "%d file"; the base's fuzzy "Quit"

@@ -10,7 +10,7 @@
 #include "base/tool_error.h"
 #include "commands/commands.h"
 #include "commands/status_report.h"
-#include "formats/json_format.h"
+#include "formats/json_reader.h"
 #include "output/output_target.h"
 #include "support/temp_dir.h"
 

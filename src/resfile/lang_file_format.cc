@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "resfile/lang_file_content.h"
+#include "resfile/lang_file_format.h"
 
 namespace kiv {
 

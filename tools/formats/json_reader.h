@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The kivlang JSON form of a language file (docs/kivlang.md describes it).
+// Reading the kivlang JSON form of a language file (docs/kivlang.md
+// describes it).
 //
 // Header fields at the top level ("tag", "nativeLang", "nativeSubLang",
 // "app", "appExtra", "comment", "pluralForms"; a key that is there, even
@@ -25,11 +26,5 @@ LangFileContent readJsonFile(const std::string& path);
 // Parses JSON text; `subject` names it in errors.
 LangFileContent parseJsonContent(const std::string& text,
                                  const std::string& subject);
-
-// The JSON text of `content`, lossless: parseJsonContent of it gives back
-// the same chunks and records. Uses the short "strings" form when that
-// loses nothing. Raises std::invalid_argument for text that is not valid
-// UTF-16.
-std::string formatJsonContent(const LangFileContent& content);
 
 }  // namespace kiv::tool

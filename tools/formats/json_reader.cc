@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "formats/json_format.h"
+#include "formats/json_reader.h"
 
 #include <utf8.h>
 
@@ -18,6 +18,8 @@
 
 #include "base/tool_error.h"
 #include "base/utf_text.h"
+#include "formats/json_escape.h"
+#include "resfile/lang_file_format.h"
 
 namespace kiv::tool {
 namespace {
@@ -59,12 +61,6 @@ bool hexUnitAt(const std::string& text, std::size_t at, unsigned& unit) {
   return true;
 }
 
-void appendEscape(std::string& out, unsigned unit) {
-  char escape[8];
-  std::snprintf(escape, sizeof escape, "\\u%04x", unit);
-  out += escape;
-}
-
 std::string markLoneSurrogates(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -83,8 +79,8 @@ std::string markLoneSurrogates(const std::string& text) {
       out += c;
       ++i;
     } else if (text.compare(i, 3, rawMarker) == 0) {
-      appendEscape(out, kMarker);
-      appendEscape(out, kMarker);
+      appendJsonEscape(out, kMarker);
+      appendJsonEscape(out, kMarker);
       i += 3;
     } else if (c != '\\') {
       out += c;
@@ -98,11 +94,11 @@ std::string markLoneSurrogates(const std::string& text) {
         continue;
       }
       if (unit >= 0xD800 && unit <= 0xDFFF) {
-        appendEscape(out, kMarker);
-        appendEscape(out, kLoneBase + (unit - 0xD800));
+        appendJsonEscape(out, kMarker);
+        appendJsonEscape(out, kLoneBase + (unit - 0xD800));
       } else if (unit == kMarker) {
-        appendEscape(out, kMarker);
-        appendEscape(out, kMarker);
+        appendJsonEscape(out, kMarker);
+        appendJsonEscape(out, kMarker);
       } else {
         out.append(text, i, 6);
       }
@@ -158,43 +154,15 @@ WBuffer readString(const Json& value, const std::string& where) {
 WBuffer readText(const Json& value, const std::string& where) {
   if (!value.is_array()) return readString(value, where);
   if (value.empty()) throw ShapeError(where + ": expected at least one form");
-  std::string joined;
+  std::vector<std::string> parts;
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (!value[i].is_string()) {
       throw ShapeError(where + "[" + std::to_string(i) +
                        "]: expected a string");
     }
-    if (i > 0) joined += '\0';
-    joined += value[i].get<std::string>();
+    parts.push_back(value[i].get<std::string>());
   }
-  return readString(Json(joined), where);
-}
-
-// A plural message's default string holds msgid, a zero unit and
-// msgid_plural.
-bool isPluralRecord(const StringRecord& record) {
-  const WBuffer& d = record.defaultString;
-  return !d.isAbsent() && std::find(d.text(), d.text() + d.length(),
-                                    WChar{0}) != d.text() + d.length();
-}
-
-std::string jsonText(const WBuffer& buffer);
-
-// The parts of a text split at its zero units, as a list.
-Json partsValue(const WBuffer& buffer) {
-  if (buffer.isAbsent()) return nullptr;
-  const WChar* text = buffer.text();
-  const WChar* const end = text + buffer.length();
-  Json parts = Json::array();
-  for (const WChar* start = text;;) {
-    const WChar* stop = std::find(start, end, WChar{0});
-    WBuffer part;
-    part.assignUnits(start, static_cast<std::uint32_t>(stop - start));
-    parts.push_back(jsonText(part));
-    if (stop == end) break;
-    start = stop + 1;
-  }
-  return parts;
+  return readString(Json(joinAtZeros(parts)), where);
 }
 
 void checkKeys(const Json& object, const std::set<std::string>& allowed,
@@ -336,148 +304,6 @@ LangFileContent readDocument(const Json& doc) {
   return content;
 }
 
-// The output side: JSON text as nlohmann's dump(2) lays it out, except that
-// a string is held in the tree as generalised UTF-8 (a lone surrogate as
-// its three-byte form, see jsonText) and written with such a surrogate as
-// an escape.
-std::string jsonText(const WBuffer& buffer) {
-  std::string out;
-  const WChar* text = buffer.text();
-  const std::uint32_t length = buffer.length();
-  out.reserve(length);
-  for (std::uint32_t i = 0; i < length; ++i) {
-    std::uint32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < length &&
-        text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00u);
-    }
-    // The unchecked form writes a lone surrogate as its three-byte form too.
-    utf8::unchecked::append(cp, std::back_inserter(out));
-  }
-  return out;
-}
-
-void writeQuoted(const std::string& text, std::string& out) {
-  out += '"';
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        continue;
-      case '\\':
-        out += "\\\\";
-        continue;
-      case '\b':
-        out += "\\b";
-        continue;
-      case '\f':
-        out += "\\f";
-        continue;
-      case '\n':
-        out += "\\n";
-        continue;
-      case '\r':
-        out += "\\r";
-        continue;
-      case '\t':
-        out += "\\t";
-        continue;
-      default:
-        break;
-    }
-    if (c < 0x20) {
-      appendEscape(out, c);
-    } else if (c == 0xED && i + 2 < text.size() &&
-               (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0xA0) {
-      // The three-byte form of a surrogate: only a lone one is held so.
-      const unsigned unit = 0xD000 |
-                            (static_cast<unsigned>(text[i + 1] & 0x3F) << 6) |
-                            static_cast<unsigned>(text[i + 2] & 0x3F);
-      appendEscape(out, unit);
-      i += 2;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-}
-
-void writeValue(const Json& value, std::size_t indent, std::string& out) {
-  const std::string inner(indent + 2, ' ');
-  if (value.is_object()) {
-    if (value.empty()) {
-      out += "{}";
-      return;
-    }
-    out += "{\n";
-    bool first = true;
-    for (const auto& item : value.items()) {
-      if (!first) out += ",\n";
-      first = false;
-      out += inner;
-      writeQuoted(item.key(), out);
-      out += ": ";
-      writeValue(item.value(), indent + 2, out);
-    }
-    out += "\n" + std::string(indent, ' ') + "}";
-  } else if (value.is_array()) {
-    if (value.empty()) {
-      out += "[]";
-      return;
-    }
-    out += "[\n";
-    bool first = true;
-    for (const Json& element : value) {
-      if (!first) out += ",\n";
-      first = false;
-      out += inner;
-      writeValue(element, indent + 2, out);
-    }
-    out += "\n" + std::string(indent, ' ') + "]";
-  } else if (value.is_string()) {
-    writeQuoted(value.get_ref<const std::string&>(), out);
-  } else {
-    out += value.dump();
-  }
-}
-
-Json stringValue(const WBuffer& buffer) {
-  if (buffer.isAbsent()) return nullptr;
-  return jsonText(buffer);
-}
-
-Json recordObject(const StringRecord& record) {
-  Json object = Json::object();
-  object["id"] = stringValue(record.id);
-  const bool plural = isPluralRecord(record);
-  object["local"] =
-      plural ? partsValue(record.localString) : stringValue(record.localString);
-  object["default"] = plural ? partsValue(record.defaultString)
-                             : stringValue(record.defaultString);
-  object["extra"] = stringValue(record.extraString);
-  object["value"] = record.recordValue;
-  return object;
-}
-
-// The short "strings" form keeps every record only for a single plain
-// table whose ids are present and distinct.
-bool fitsShortForm(const LangFileContent& content) {
-  if (content.tables.size() != 1) return false;
-  const StringTablePart& table = content.tables[0];
-  if (table.hasRsid || table.hasLang || !table.hasData) return false;
-  std::set<WString> seen;
-  for (const StringRecord& r : table.records) {
-    if (r.id.isAbsent()) return false;
-    WString id(r.id.text(), r.id.length());
-    // A stored id with a zero unit inside would not survive as an object
-    // key's text; keep the record list for it.
-    if (id.find(u'\0') != WString::npos) return false;
-    if (!seen.insert(id).second) return false;
-  }
-  return true;
-}
-
 // Builds the document from the parser's events. Object members are
 // appended in order without the search for an equal key that inserting into
 // an ordered object makes (which costs time linear in its size, and so
@@ -608,75 +434,6 @@ LangFileContent readJsonFile(const std::string& path) {
   text << in.rdbuf();
   if (in.bad()) throw ToolError(path, "cannot read the file");
   return parseJsonContent(text.str(), path);
-}
-
-std::string formatJsonContent(const LangFileContent& content) {
-  Json doc = Json::object();
-  if (content.hasLang) {
-    doc["tag"] = stringValue(content.lang.tagText);
-    doc["nativeLang"] = stringValue(content.lang.nativeLangName);
-    doc["nativeSubLang"] = stringValue(content.lang.nativeSubLangName);
-  }
-  if (content.hasAppId) {
-    doc["app"] = stringValue(content.appId.appId);
-    doc["appExtra"] = stringValue(content.appId.appExtra);
-  }
-  if (content.hasComment) doc["comment"] = stringValue(content.comment);
-  if (content.hasPluralForms)
-    doc["pluralForms"] = stringValue(content.pluralForms);
-  if (fitsShortForm(content)) {
-    Json strings = Json::object();
-    // The ids are distinct (fitsShortForm), so each member is appended
-    // without the search an insertion makes.
-    Json::object_t::Container& members = strings.get_ref<Json::object_t&>();
-    for (const StringRecord& r : content.tables[0].records) {
-      bool plain = !r.localString.isAbsent() && r.defaultString.isAbsent() &&
-                   r.extraString.isAbsent() && r.recordValue == 0;
-      if (plain) {
-        members.emplace_back(jsonText(r.id), stringValue(r.localString));
-        continue;
-      }
-      // Only what differs from an absent string and the value 0 is
-      // written: a missing key reads back as exactly that.
-      const bool pluralRecord = isPluralRecord(r);
-      Json object = {{"local", pluralRecord ? partsValue(r.localString)
-                                            : stringValue(r.localString)}};
-      if (pluralRecord) {
-        object["default"] = partsValue(r.defaultString);
-      } else if (!r.defaultString.isAbsent()) {
-        object["default"] = stringValue(r.defaultString);
-      }
-      if (!r.extraString.isAbsent())
-        object["extra"] = stringValue(r.extraString);
-      if (r.recordValue != 0) object["value"] = r.recordValue;
-      members.emplace_back(jsonText(r.id), std::move(object));
-    }
-    doc["strings"] = std::move(strings);
-  } else if (!content.tables.empty()) {
-    Json tables = Json::array();
-    for (const StringTablePart& t : content.tables) {
-      Json table = Json::object();
-      if (t.hasRsid) table["rsid"] = stringValue(t.rsid);
-      if (t.hasLang) {
-        table["lang"] = {
-            {"tag", stringValue(t.lang.tagText)},
-            {"nativeLang", stringValue(t.lang.nativeLangName)},
-            {"nativeSubLang", stringValue(t.lang.nativeSubLangName)}};
-      }
-      Json records = nullptr;
-      if (t.hasData) {
-        records = Json::array();
-        for (const StringRecord& r : t.records)
-          records.push_back(recordObject(r));
-      }
-      table["records"] = std::move(records);
-      tables.push_back(std::move(table));
-    }
-    doc["tables"] = std::move(tables);
-  }
-  std::string text;
-  writeValue(doc, 0, text);
-  return text + "\n";
 }
 
 }  // namespace kiv::tool
