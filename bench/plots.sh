@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # plots.sh: regenerates the plots of docs/performance.md in one command:
 # builds the bench preset, runs kiv_bench_plots (load and lookup time for
-# tables of 1,000 to 1,000,000 records, beside gettext, the load floor and
-# std::unordered_map), keeps the run in docs/plots_run.json and draws
+# tables of 1,000 to 1,000,000 records, beside gettext, Qt, ICU, the load
+# floor and std::unordered_map), keeps the run in docs/plots_run.json and draws
 # docs/plot_load.svg and docs/plot_lookup.svg with bench/plot_figures.py.
-# Needs what bench/compare/run.sh installs (gettext, the de_DE.UTF-8 locale).
+# Needs what bench/compare/run.sh installs (gettext, the de_DE.UTF-8 locale,
+# Qt's and ICU's tools).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

@@ -3,7 +3,9 @@
 # target (i686-w64-mingw32 or x86_64-w64-mingw32).
 #
 # The "-posix" compilers are used because they give std::thread and friends
-# (tests and tools may need them). Their runtime (libgcc, libstdc++,
+# (tests and tools may need them). The DLL and the GUI example link the
+# "-win32" model's runtime instead (KivThreadlessRuntime.cmake), which
+# keeps winpthreads and its imports out of them. Their runtime (libgcc, libstdc++,
 # winpthreads) is linked statically so that the executables and the DLL run
 # under Wine, or on any Windows, without extra DLLs beside them.
 set(CMAKE_SYSTEM_NAME Windows)

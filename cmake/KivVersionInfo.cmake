@@ -3,8 +3,9 @@
 #
 # Gives a Windows executable or DLL a version resource (compiled by the
 # resource compiler, windres for mingw): file and product version from the
-# project version, the product name, the file description and the
-# copyright line of LICENSE. With MANIFEST, the file also becomes the
+# project version, the product name, the file description, the
+# copyright line of LICENSE and, as the company, the holder that line names
+# (what follows "Copyright (c) YEAR"). With MANIFEST, the file also becomes the
 # program's manifest (resource 1 of type 24).
 set(KIV_VERSION_RC_IN ${CMAKE_CURRENT_LIST_DIR}/version.rc.in)
 
@@ -51,6 +52,12 @@ function(kiv_add_version_resource target)
     message(FATAL_ERROR "kiv_add_version_resource: no copyright line in LICENSE")
   endif()
   string(REPLACE "\"" "\"\"" KIV_RC_COPYRIGHT "${copyright}")
+  string(REGEX REPLACE "^Copyright +(\\([cC]\\) +)?[0-9, -]* +" ""
+    holder "${copyright}")
+  if(holder STREQUAL copyright OR holder STREQUAL "")
+    message(FATAL_ERROR "kiv_add_version_resource: no holder in '${copyright}'")
+  endif()
+  string(REPLACE "\"" "\"\"" KIV_RC_COMPANY "${holder}")
   set(KIV_RC_EXTRA "")
   if(ARG_MANIFEST)
     get_filename_component(manifest ${ARG_MANIFEST} ABSOLUTE)

@@ -23,7 +23,9 @@
 #                 kiv_lang.h allows (the thread stress test, the manager's tests)
 #   mingw-i686    32-bit Windows cross build, all tests under Wine, then
 #                 the ZIP package unpacked and used in a fresh Wine prefix
-#                 against the native tool of the release build
+#                 against the native tool of the release build, and the
+#                 GUI example's self-test in every language (also as
+#                 Windows XP and 98) under Wine on Xvfb
 #   i686-host     a host program and the DLL's export table under Wine,
 #                 and an MSVC-ABI host linked against kiv_lang.lib
 #   mingw-x86_64  64-bit Windows cross build, tested the same way
@@ -51,6 +53,8 @@ packages=(
   nlohmann-json3-dev libgettextpo-dev gettext libcli11-dev libutfcpp-dev
   iso-codes python3 pkg-config locales strace
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+  g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
+  xvfb imagemagick fonts-noto-cjk
   wine wine64 wine32:i386
   dpkg-dev llvm lld unzip bsdutils
   man-db groff-base bash-completion file clang-format-14
@@ -254,7 +258,9 @@ mingw_stage() {
     cmake --build --preset release -j "$jobs" --target kivlang kiv_examples
   fi
   sh tests/host/run-zip-test.sh "build/$preset" build/release
-  stage_note="$note; package tested"
+  # The GUI example in every language, on a virtual X server.
+  python3 tests/examples/run-win32-self-test.py "build/$preset" build/release
+  stage_note="$note; package and GUI tested"
 }
 stage_mingw_i686() { mingw_stage mingw-i686 i686-w64-mingw32; }
 stage_mingw_x86_64() { mingw_stage mingw-x86_64 x86_64-w64-mingw32; }

@@ -5,10 +5,14 @@
 //     the floor (floorLoad: one read, every id hashed in place); gettext's
 //     open of a .mo of the same strings and its first dgettext (a domain
 //     gettext has not seen yet each time: one hard link of the catalog per
-//     iteration);
+//     iteration); QTranslator::load of a .qm of the same strings and its
+//     first translate; ures_open of an ICU bundle of the same strings and
+//     its first ures_getStringByKey (a directory ICU has not opened yet
+//     each time: one hard link of the bundle per iteration, since ICU keeps
+//     what it opened);
 //   Plot/lookup/<contender>/<records>: one hit per iteration, ids in one
-//     shuffled order, through kivLangMan_getLocalString, dgettext and
-//     std::unordered_map.
+//     shuffled order, through kivLangMan_getLocalString, dgettext,
+//     QTranslator::translate, ures_getStringByKey and std::unordered_map.
 // bench/plot_figures.py turns the JSON output into the SVG plots:
 //   kiv_bench_plots --benchmark_format=json --benchmark_out=plots.json
 #include <benchmark/benchmark.h>
@@ -27,8 +31,10 @@
 #include "baseline_load.h"
 #include "bench_support.h"
 #include "gettext_catalog.h"
+#include "icu_bundle.h"
 #include "kiv_lang.h"
 #include "lang_file_generator.h"
+#include "qt_catalog.h"
 #include "resfile/lang_file_writer.h"
 #include "support/utf_text.h"
 
@@ -46,6 +52,10 @@ struct SizeInputs {
   std::filesystem::path localeRoot;
   std::string domain;
   std::string problem;  // empty when the gettext contenders can run
+  std::filesystem::path qm;
+  std::string qtProblem;             // empty when the Qt contenders can run
+  std::filesystem::path icuRoot;     // icu_<k>/de.res for each load iteration k
+  std::string icuProblem;            // empty when the ICU contenders can run
   std::vector<std::u16string> wide;  // ids, shuffled
   std::vector<std::string> narrow;   // the same ids, UTF-8
   std::unordered_map<std::u16string, std::u16string> map;
@@ -77,6 +87,19 @@ std::unique_ptr<SizeInputs> prepare(const std::filesystem::path& root,
   for (std::size_t i : order) {
     in->wide.push_back(texts[i].id);
     in->narrow.push_back(test::toUtf8(texts[i].id));
+  }
+  std::fprintf(stderr, "%d records: .qm, ICU bundle\n", records);
+  const std::filesystem::path po = root / ("qt_" + tag + ".po");
+  in->qm = root / ("qt_" + tag + ".qm");
+  in->qtProblem = writePoFile(po, messages);
+  if (in->qtProblem.empty()) in->qtProblem = buildQmCatalog(po, in->qm);
+  in->icuRoot = root / ("icu_" + tag);
+  const std::filesystem::path first = in->icuRoot / "0";
+  in->icuProblem = buildIcuBundle(first, messages);
+  for (int k = 1; in->icuProblem.empty() && k < kGettextLoads; ++k) {
+    const std::filesystem::path dir = in->icuRoot / std::to_string(k);
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_hard_link(first / "de.res", dir / "de.res");
   }
   in->localeRoot = root / ("locale_" + tag);
   in->domain = "kivplot" + tag;
@@ -124,6 +147,60 @@ void gettextLoad(benchmark::State& state, const SizeInputs& in) {
     const char* s = dgettext(name.c_str(), id);
     if (s == id) return state.SkipWithError("dgettext found nothing");
     benchmark::DoNotOptimize(s);
+  }
+}
+
+void qtLoad(benchmark::State& state, const SizeInputs& in) {
+  if (!in.qtProblem.empty()) return state.SkipWithError(in.qtProblem.c_str());
+  const QtQuery query = qtQueries({in.narrow[0]})[0];
+  for (auto _ : state) {
+    const QtCatalog qt(in.qm);
+    const QString s = qt.ok() ? qt.translate(query) : QString();
+    if (s.isNull()) return state.SkipWithError("Qt found nothing");
+    benchmark::DoNotOptimize(s.constData());
+  }
+}
+
+void icuLoad(benchmark::State& state, const SizeInputs& in) {
+  if (!in.icuProblem.empty()) {
+    return state.SkipWithError(in.icuProblem.c_str());
+  }
+  int k = 0;
+  for (auto _ : state) {
+    const IcuBundle icu(in.icuRoot / std::to_string(k++));
+    std::int32_t length = 0;
+    const UChar* s =
+        icu.ok() ? icu.find(in.narrow[0].c_str(), &length) : nullptr;
+    if (s == nullptr) return state.SkipWithError("ICU found nothing");
+    benchmark::DoNotOptimize(s);
+  }
+}
+
+void qtLookup(benchmark::State& state, const SizeInputs& in) {
+  if (!in.qtProblem.empty()) return state.SkipWithError(in.qtProblem.c_str());
+  const QtCatalog qt(in.qm);
+  if (!qt.ok()) return state.SkipWithError("QTranslator did not load the .qm");
+  const std::vector<QtQuery> queries = qtQueries(in.narrow);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const QString s = qt.translate(queries[i]);
+    benchmark::DoNotOptimize(s.constData());
+    if (++i == queries.size()) i = 0;
+  }
+}
+
+void icuLookup(benchmark::State& state, const SizeInputs& in) {
+  if (!in.icuProblem.empty()) {
+    return state.SkipWithError(in.icuProblem.c_str());
+  }
+  const IcuBundle icu(in.icuRoot / "0");
+  if (!icu.ok()) return state.SkipWithError("ures_open did not open de.res");
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::int32_t length;
+    const UChar* s = icu.find(in.narrow[i].c_str(), &length);
+    benchmark::DoNotOptimize(s);
+    if (++i == in.narrow.size()) i = 0;
   }
 }
 
@@ -187,9 +264,22 @@ int main(int argc, char** argv) {
         [&in](benchmark::State& s) { gettextLoad(s, in); })
         ->Unit(benchmark::kMicrosecond)
         ->Iterations(kGettextLoads);
+    benchmark::RegisterBenchmark(("Plot/load/qt" + n).c_str(),
+                                 [&in](benchmark::State& s) { qtLoad(s, in); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("Plot/load/icu" + n).c_str(),
+                                 [&in](benchmark::State& s) { icuLoad(s, in); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(kGettextLoads);
     benchmark::RegisterBenchmark(
         ("Plot/lookup/kiv_lang" + n).c_str(),
         [&in](benchmark::State& s) { kivLookup(s, in); });
+    benchmark::RegisterBenchmark(
+        ("Plot/lookup/qt" + n).c_str(),
+        [&in](benchmark::State& s) { qtLookup(s, in); });
+    benchmark::RegisterBenchmark(
+        ("Plot/lookup/icu" + n).c_str(),
+        [&in](benchmark::State& s) { icuLookup(s, in); });
     benchmark::RegisterBenchmark(
         ("Plot/lookup/dgettext" + n).c_str(),
         [&in](benchmark::State& s) { gettextLookup(s, in); });

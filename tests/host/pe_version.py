@@ -6,12 +6,14 @@ Reads the version resource of a Windows binary (a PE file) back and checks
 it: the fixed file and product versions are VERSION (MAJOR.MINOR.PATCH, a
 fourth part of 0), the strings FileVersion and ProductVersion are VERSION,
 ProductName is kiv_lang, OriginalFilename is FILE's name, LegalCopyright is
-the copyright line of LICENSE and FileDescription is not empty. With
+the copyright line of LICENSE, CompanyName is the holder that line names
+("Copyright (c) 2026 NAME" gives NAME) and FileDescription is not empty. With
 --manifest the binary must also carry a manifest (resource type 24, id 1)
 that sets the process code page to UTF-8. Prints what it found; exits 0 when
 everything matches, 1 otherwise, 2 on a file it cannot read as a PE file.
 """
 import os
+import re
 import struct
 import sys
 
@@ -129,6 +131,7 @@ def main(argv):
         return 2
     with open(license_path, encoding="utf-8") as f:
         copyright_line = next(l.strip() for l in f if l.startswith("Copyright "))
+    holder = re.sub(r"^Copyright +(\([cC]\) +)?[0-9, -]* +", "", copyright_line)
 
     problems = []
     if key != "VS_VERSION_INFO" or len(fixed) < 52 or u32(fixed, 0) != 0xFEEF04BD:
@@ -159,6 +162,7 @@ def main(argv):
         "ProductName": "kiv_lang",
         "OriginalFilename": os.path.basename(path),
         "LegalCopyright": copyright_line,
+        "CompanyName": holder,
     }
     for k, v in expected.items():
         if strings.get(k) != v:

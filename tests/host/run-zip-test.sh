@@ -4,7 +4,7 @@
 #
 # The Windows package as a user gets it. For a mingw build: makes the ZIP
 # (the `package` target), unpacks it into a fresh directory and checks
-#  * its contents: the DLL, kivlang.exe, both import libraries, the .def,
+#  * its contents: the DLL, kivlang.exe, kivnotes_win32.exe, both import libraries, the .def,
 #    the header, the CMake package, the docs, the licence and the example
 #    languages;
 #  * that its programs import system DLLs only (besides kiv_lang.dll);
@@ -77,7 +77,7 @@ unpacked="$work/unpacked"
 unzip -q "$zip" -d "$unpacked"
 
 # --- contents ---------------------------------------------------------------
-for f in bin/kiv_lang.dll bin/kivlang.exe lib/kiv_lang.lib lib/libkiv_lang.dll.a \
+for f in bin/kiv_lang.dll bin/kivlang.exe bin/kivnotes_win32.exe lib/kiv_lang.lib lib/libkiv_lang.dll.a \
          lib/kiv_lang.def include/kiv_lang.h lib/cmake/kiv_lang/kiv_lang-config.cmake \
          lib/cmake/kiv_lang/kiv_lang-targets.cmake LICENSE README.md doc/kivlang.md \
          examples/manuals/manual_ja.txt examples/strings/de.po; do
@@ -91,13 +91,14 @@ for tag in ar de de-ch en-us fr ja; do
 done
 
 # --- imports: system DLLs only ------------------------------------------------
-for f in bin/kiv_lang.dll bin/kivlang.exe; do
+for f in bin/kiv_lang.dll bin/kivlang.exe bin/kivnotes_win32.exe; do
   dlls=$("$triplet-objdump" -p "$unpacked/$f" | sed -n 's/^[[:space:]]*DLL Name: //p')
   for dll in $dlls; do
     case $(printf '%s' "$dll" | tr 'A-Z' 'a-z') in
       kernel32.dll|msvcrt.dll|advapi32.dll|user32.dll|shell32.dll|ole32.dll) ;;
+      gdi32.dll|comctl32.dll) [ "$f" = bin/kivnotes_win32.exe ] || fail "$f imports $dll" ;;
       ws2_32.dll|bcrypt.dll|ntdll.dll|api-ms-win-*) ;;
-      kiv_lang.dll) [ "$f" = bin/kivlang.exe ] || fail "$f imports itself" ;;
+      kiv_lang.dll) [ "$f" != bin/kiv_lang.dll ] || fail "$f imports itself" ;;
       *) fail "$f imports $dll, which is no system DLL" ;;
     esac
   done
@@ -107,6 +108,7 @@ done
 # --- version resources ----------------------------------------------------------
 python3 "$here/pe_version.py" "$unpacked/bin/kiv_lang.dll" "$version" "$source_dir/LICENSE"
 python3 "$here/pe_version.py" "$unpacked/bin/kivlang.exe" "$version" "$source_dir/LICENSE" --manifest
+python3 "$here/pe_version.py" "$unpacked/bin/kivnotes_win32.exe" "$version" "$source_dir/LICENSE"
 
 # --- the CMake package: the MinGW or the MSVC import library -------------------
 # configure_consumer NAME CMAKE_ARGS...: the import library find_package
