@@ -395,10 +395,10 @@ KIV_LANG_API int32_t KIV_LANG_CALL kivLangMan_setFallbackLangs(
  * a manager the UTF-8 lookups answer the caller's fallback and the UTF-8
  * getters the empty string. Every other function takes either kind of
  * manager. The cost (docs/performance.md): per loaded file, the UTF-8 texts
- * take about 0.84 bytes of heap per byte of the file beside the 1.10 of the
+ * take about 0.9 bytes of heap per byte of the file beside the 1.1 of the
  * strings themselves, and the load takes about four to five times as long
- * (a 17 MB file of 100,000 strings: 25 ms instead of 5 ms); a UTF-8 lookup
- * costs about what a UTF-16 one does.
+ * (a 17 MB file of 100,000 strings: 25 to 30 ms instead of 5 to 7 ms); a
+ * UTF-8 lookup costs about what a UTF-16 one does.
  * Ordinals 21 (create), 22, 23 and 24-29 (the six getters, in the order of
  * their UTF-16 counterparts' ordinals). */
 KIV_LANG_API kivLangManHandle KIV_LANG_CALL kivLangMan_createUtf8(
