@@ -189,24 +189,21 @@ void checkWindows(const Model& m) {
   }
 }
 
-}  // namespace
+// Lays out the container file in the model: the root, one to three
+// top-level chunks, containers with up to three chunks and spare bytes.
+// Returns the planned chunks, each with the windows of its sub-chunks.
+struct Planned {
+  int window;
+  std::vector<int> subs;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
-  FuzzedDataProvider in(data, size);
-  Model m;
-
-  // --- Layout --------------------------------------------------------------
+std::vector<Planned> layOut(FuzzedDataProvider& in, Model& m) {
   Bytes& b = m.bytes;
   b = {'U', 'R', 'E', 'S', 'F', 'I', 'L', 'E', 0, 0, 0, 0, 0, 0, 0, 0};
   Window root;
   root.start = 16;
   root.container = true;
   m.windows.push_back(root);
-  struct Planned {
-    int window;
-    std::vector<int> subs;
-  };
   std::vector<Planned> tops;
   const int nTop = in.ConsumeIntegralInRange<int>(1, 3);
   for (int t = 0; t < nTop; ++t) {
@@ -247,11 +244,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       static_cast<std::int64_t>(b.size()) - 16;
   putI64(b, 8, m.windows[0].length);
   m.known.assign(b.size(), true);
+  return tops;
+}
 
-  // --- Open every chunk ----------------------------------------------------
-  kiv::Ref<kiv::MemoryStream> file = kiv::MemoryStream::create(b);
+// Opens a stream on every laid-out chunk through the containers' walks,
+// each at position 0.
+void openEveryChunk(kiv::MemoryStream& memory, Model& m,
+                    const std::vector<Planned>& tops) {
   {
-    kiv::Ref<kiv::RootContainer> r = kiv::RootContainer::open(*file);
+    kiv::Ref<kiv::RootContainer> r = kiv::RootContainer::open(memory);
     m.windows[0].stream = r;
     m.windows[0].asContainer = r.get();
     for (const Planned& p : tops) {
@@ -273,240 +274,282 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // The walk above moved the containers' positions; start every stream at 0.
   for (Window& w : m.windows) w.stream->seek(0);
   checkWindows(m);
+}
 
-  // --- Steps -----------------------------------------------------------------
-  for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
-    const int si = in.ConsumeIntegralInRange<int>(
-        0, static_cast<int>(m.windows.size()) - 1);
-    if (m.windows[si].removed) continue;
-    Window& s = m.windows[si];
-    kiv::ChunkStream& cs = *s.stream;
-    switch (in.ConsumeIntegralInRange<int>(0, 7)) {
-      case 0: {  // seek, into the payload or a little past it
-        s.pos = in.ConsumeIntegralInRange<std::int64_t>(0, s.length + 4);
-        cs.seek(s.pos);
-        break;
-      }
-      case 1: {  // write
-        const Bytes chunk = in.ConsumeBytes<std::uint8_t>(
-            in.ConsumeIntegralInRange<std::size_t>(1, 16));
-        if (chunk.empty()) break;
-        const std::int64_t n = static_cast<std::int64_t>(chunk.size());
-        const std::int64_t endPos = s.pos + n;
-        if (endPos > s.length) {
-          // The source grows itself; everything else hears of it.
-          const std::int64_t at = s.end();
-          const std::int64_t grow = endPos - s.length;
-          m.insert(at, grow);
-          for (int i = 0; i < static_cast<int>(m.windows.size()); ++i)
-            if (i != si) Model::windowInserted(m.windows[i], at, grow, s.start);
-          s.length += grow;
-        }
-        try {
-          cs.write(chunk.data(), static_cast<std::int32_t>(n));
-        } catch (const std::exception&) {
-          finding("a write into memory failed");
-        }
-        for (std::int64_t i = 0; i < n; ++i) {
-          m.bytes[s.start + s.pos + i] = chunk[static_cast<std::size_t>(i)];
-          m.known[s.start + s.pos + i] = true;
-        }
-        s.pos = endPos;
-        break;
-      }
-      case 2: {  // insertBytes
-        const std::int64_t n = in.ConsumeIntegralInRange<std::int64_t>(0, 24);
-        if (s.pos > s.length) {
-          bool failed = false;
-          try {
-            cs.insertBytes(n);
-          } catch (const std::exception&) {
-            failed = true;
-          }
-          if (!failed && n > 0)
-            finding("an insertion beyond the payload was accepted");
-          break;
-        }
-        m.inserted(s.start + s.pos, n, s.start);
-        try {
-          cs.insertBytes(n);
-        } catch (const std::exception&) {
-          finding("an insertion into memory failed");
-        }
-        break;
-      }
-      case 3: {  // removeBytes, cutting through whatever lies there
-        const bool tooMany = in.ConsumeIntegralInRange<int>(0, 7) == 0;
-        const std::int64_t room = s.length - s.pos;
-        if (tooMany || room < 0) {
-          bool failed = false;
-          try {
-            cs.removeBytes((room < 0 ? 0 : room) + 1);
-          } catch (const std::exception&) {
-            failed = true;
-          }
-          if (!failed) finding("a removal beyond the payload was accepted");
-          break;
-        }
-        const std::int64_t n = in.ConsumeIntegralInRange<std::int64_t>(0, room);
-        const std::int64_t at = s.start + s.pos;
-        m.erase(at, n);
-        if (n > 0) {
-          for (Window& w : m.windows) Model::windowRemoved(w, at, n);
-        }
-        try {
-          cs.removeBytes(n);
-        } catch (const std::exception&) {
-          finding("a removal in memory failed");
-        }
-        break;
-      }
-      case 4: {  // read, possibly past the payload and the file
-        const std::int64_t n = in.ConsumeIntegralInRange<std::int64_t>(1, 24);
-        const std::int64_t at = s.start + s.pos;
-        Bytes got(static_cast<std::size_t>(n) + 1);
-        bool failed = false;
-        try {
-          cs.read(got.data(), static_cast<std::int32_t>(n));
-        } catch (const std::exception&) {
-          failed = true;
-        }
-        const bool fits = at + n <= static_cast<std::int64_t>(m.bytes.size());
-        if (failed != !fits)
-          finding("a read failed where it should not, or the reverse");
-        if (failed) {
-          cs.seek(s.pos);  // the position after a failed read is not defined
-          break;
-        }
-        for (std::int64_t i = 0; i < n; ++i) {
-          if (m.known[at + i] &&
-              got[static_cast<std::size_t>(i)] != m.bytes[at + i])
-            finding("a read returned other bytes than the model");
-        }
-        s.pos = s.pos + n < s.length ? s.pos + n : s.length;
-        break;
-      }
-      case 5: {  // a second view of this chunk, through its container's walk
-        const bool asContainer = in.ConsumeBool();
-        if (s.parent < 0) break;  // the root has no container around it
-        const int pi = s.parent;
-        if (m.windows[pi].removed) break;
-        m.adoptUnknown(file->bytes());
-        const WalkOut walk = m.walk(m.windows[pi]);
-        std::size_t k = 0;
-        while (k < walk.payloadStarts.size() &&
-               walk.payloadStarts[k] != s.start)
-          ++k;
-        if (k == walk.payloadStarts.size())
-          break;  // the walk does not reach it
-        Window view;
-        view.parent = pi;
-        view.start = s.start;
-        view.length = s.length;
-        view.stored = m.i64At(s.start - 8);  // what the header holds
-        view.container = asContainer;
-        kiv::ChunkContainer& pc = *m.windows[pi].asContainer;
-        pc.rewind();
-        for (std::size_t i = 0; i <= k; ++i) {
-          bool got = false;
-          try {
-            got = pc.nextChunk();
-          } catch (const std::exception&) {
-            finding("a walk the model can follow failed");
-          }
-          if (!got) finding("a walk ended before the chunk the model finds");
-        }
-        m.windows[pi].pos = walk.payloadStarts[k] - m.windows[pi].start;
-        if (pc.chunkLength() != view.length)
-          finding("the walk's length differs from the model");
-        if (asContainer) {
-          kiv::Ref<kiv::ChunkContainer> c = pc.openChunkContainer();
-          view.asContainer = c.get();
-          view.stream = c;
-        } else {
-          view.stream = pc.openChunk();
-        }
-        m.windows.push_back(std::move(view));
-        break;
-      }
-      case 6: {  // append a chunk after this container's last whole chunk
-        const bool nested = in.ConsumeBool();
-        if (!s.asContainer) break;
-        m.adoptUnknown(file->bytes());
-        const WalkOut walk = m.walk(s);
-        const bool refused = walk.fails || walk.end > s.length;
-        kiv::ChunkContainer& c = *s.asContainer;
-        c.rewind();  // the walk starts at the first chunk
-        kiv::Ref<kiv::ChunkStream> added;
-        kiv::ChunkContainer* addedContainer = nullptr;
-        bool failed = false;
-        try {
-          if (nested) {
-            kiv::Ref<kiv::ChunkContainer> a =
-                c.appendChunkContainer(0x21776E6Eu);
-            addedContainer = a.get();
-            added = a;
-          } else {
-            added = c.appendChunk(0x21776E6Eu);
-          }
-        } catch (const std::exception&) {
-          failed = true;
-        }
-        if (failed != refused)
-          finding("an append failed where it should not, or the reverse");
-        if (failed) {
-          s.pos = 0;
-          c.seek(0);
-          break;
-        }
-        const std::int64_t at = s.start + walk.end;
-        const std::int64_t start = s.start;
-        m.inserted(at, 12, start);
-        const std::uint8_t header[12] = {'n', 'n', 'w', '!', 0, 0,
-                                         0,   0,   0,   0,   0, 0};
-        for (int i = 0; i < 12; ++i) {
-          m.bytes[at + i] = header[i];
-          m.known[at + i] = true;
-        }
-        m.windows[si].pos = walk.end + 12;
-        Window w;
-        w.parent = si;
-        w.start = at + 12;
-        w.container = nested;
-        w.asContainer = addedContainer;
-        w.stream = added;
-        m.windows.push_back(std::move(w));
-        break;
-      }
-      case 7: {  // cut into this chunk's header through its container
-        const int first = in.ConsumeIntegralInRange<int>(0, 11);
-        const int last = in.ConsumeIntegralInRange<int>(first + 1, 12);
-        if (s.parent < 0) break;
-        Window& p = m.windows[s.parent];
-        if (p.removed) break;
-        const std::int64_t at = s.start - 12 + first;
-        const std::int64_t n = last - first;
-        if (at < p.start || at + n > p.end())
-          break;  // not inside the container
-        m.erase(at, n);
-        for (Window& w : m.windows) Model::windowRemoved(w, at, n);
-        p.pos = at - p.start;
-        p.stream->seek(p.pos);
-        try {
-          p.stream->removeBytes(n);
-        } catch (const std::exception&) {
-          finding("a removal in memory failed");
-        }
-        break;
-      }
-    }
-    if (static_cast<std::int64_t>(file->bytes().size()) !=
-        static_cast<std::int64_t>(m.bytes.size()))
-      finding("file size differs from the model");
-    checkWindows(m);
+// Seek, into the payload or a little past it.
+void stepSeek(FuzzedDataProvider& in, Model& m, int si) {
+  Window& s = m.windows[si];
+  kiv::ChunkStream& cs = *s.stream;
+  s.pos = in.ConsumeIntegralInRange<std::int64_t>(0, s.length + 4);
+  cs.seek(s.pos);
+}
+
+// Write, growing the chunk when it runs past the end.
+void stepWrite(FuzzedDataProvider& in, Model& m, int si) {
+  Window& s = m.windows[si];
+  kiv::ChunkStream& cs = *s.stream;
+  const Bytes chunk = in.ConsumeBytes<std::uint8_t>(
+      in.ConsumeIntegralInRange<std::size_t>(1, 16));
+  if (chunk.empty()) return;
+  const std::int64_t n = static_cast<std::int64_t>(chunk.size());
+  const std::int64_t endPos = s.pos + n;
+  if (endPos > s.length) {
+    // The source grows itself; everything else hears of it.
+    const std::int64_t at = s.end();
+    const std::int64_t grow = endPos - s.length;
+    m.insert(at, grow);
+    for (int i = 0; i < static_cast<int>(m.windows.size()); ++i)
+      if (i != si) Model::windowInserted(m.windows[i], at, grow, s.start);
+    s.length += grow;
   }
+  try {
+    cs.write(chunk.data(), static_cast<std::int32_t>(n));
+  } catch (const std::exception&) {
+    finding("a write into memory failed");
+  }
+  for (std::int64_t i = 0; i < n; ++i) {
+    m.bytes[s.start + s.pos + i] = chunk[static_cast<std::size_t>(i)];
+    m.known[s.start + s.pos + i] = true;
+  }
+  s.pos = endPos;
+}
 
-  // --- Release, children first; lengths go back into the headers ----------
+// insertBytes at the position.
+void stepInsert(FuzzedDataProvider& in, Model& m, int si) {
+  Window& s = m.windows[si];
+  kiv::ChunkStream& cs = *s.stream;
+  const std::int64_t n = in.ConsumeIntegralInRange<std::int64_t>(0, 24);
+  if (s.pos > s.length) {
+    bool failed = false;
+    try {
+      cs.insertBytes(n);
+    } catch (const std::exception&) {
+      failed = true;
+    }
+    if (!failed && n > 0)
+      finding("an insertion beyond the payload was accepted");
+    return;
+  }
+  m.inserted(s.start + s.pos, n, s.start);
+  try {
+    cs.insertBytes(n);
+  } catch (const std::exception&) {
+    finding("an insertion into memory failed");
+  }
+}
+
+// removeBytes, cutting through whatever lies there.
+void stepRemove(FuzzedDataProvider& in, Model& m, int si) {
+  Window& s = m.windows[si];
+  kiv::ChunkStream& cs = *s.stream;
+  const bool tooMany = in.ConsumeIntegralInRange<int>(0, 7) == 0;
+  const std::int64_t room = s.length - s.pos;
+  if (tooMany || room < 0) {
+    bool failed = false;
+    try {
+      cs.removeBytes((room < 0 ? 0 : room) + 1);
+    } catch (const std::exception&) {
+      failed = true;
+    }
+    if (!failed) finding("a removal beyond the payload was accepted");
+    return;
+  }
+  const std::int64_t n = in.ConsumeIntegralInRange<std::int64_t>(0, room);
+  const std::int64_t at = s.start + s.pos;
+  m.erase(at, n);
+  if (n > 0) {
+    for (Window& w : m.windows) Model::windowRemoved(w, at, n);
+  }
+  try {
+    cs.removeBytes(n);
+  } catch (const std::exception&) {
+    finding("a removal in memory failed");
+  }
+}
+
+// Read, possibly past the payload and the file.
+void stepRead(FuzzedDataProvider& in, Model& m, int si) {
+  Window& s = m.windows[si];
+  kiv::ChunkStream& cs = *s.stream;
+  const std::int64_t n = in.ConsumeIntegralInRange<std::int64_t>(1, 24);
+  const std::int64_t at = s.start + s.pos;
+  Bytes got(static_cast<std::size_t>(n) + 1);
+  bool failed = false;
+  try {
+    cs.read(got.data(), static_cast<std::int32_t>(n));
+  } catch (const std::exception&) {
+    failed = true;
+  }
+  const bool fits = at + n <= static_cast<std::int64_t>(m.bytes.size());
+  if (failed != !fits)
+    finding("a read failed where it should not, or the reverse");
+  if (failed) {
+    cs.seek(s.pos);  // the position after a failed read is not defined
+    return;
+  }
+  for (std::int64_t i = 0; i < n; ++i) {
+    if (m.known[at + i] && got[static_cast<std::size_t>(i)] != m.bytes[at + i])
+      finding("a read returned other bytes than the model");
+  }
+  s.pos = s.pos + n < s.length ? s.pos + n : s.length;
+}
+
+// A second view of this chunk, through its container's walk.
+void stepSecondView(FuzzedDataProvider& in, Model& m, int si,
+                    kiv::MemoryStream* file) {
+  Window& s = m.windows[si];
+  const bool asContainer = in.ConsumeBool();
+  if (s.parent < 0) return;  // the root has no container around it
+  const int pi = s.parent;
+  if (m.windows[pi].removed) return;
+  m.adoptUnknown(file->bytes());
+  const WalkOut walk = m.walk(m.windows[pi]);
+  std::size_t k = 0;
+  while (k < walk.payloadStarts.size() && walk.payloadStarts[k] != s.start) ++k;
+  if (k == walk.payloadStarts.size()) return;  // the walk does not reach it
+  Window view;
+  view.parent = pi;
+  view.start = s.start;
+  view.length = s.length;
+  view.stored = m.i64At(s.start - 8);  // what the header holds
+  view.container = asContainer;
+  kiv::ChunkContainer& pc = *m.windows[pi].asContainer;
+  pc.rewind();
+  for (std::size_t i = 0; i <= k; ++i) {
+    bool got = false;
+    try {
+      got = pc.nextChunk();
+    } catch (const std::exception&) {
+      finding("a walk the model can follow failed");
+    }
+    if (!got) finding("a walk ended before the chunk the model finds");
+  }
+  m.windows[pi].pos = walk.payloadStarts[k] - m.windows[pi].start;
+  if (pc.chunkLength() != view.length)
+    finding("the walk's length differs from the model");
+  if (asContainer) {
+    kiv::Ref<kiv::ChunkContainer> c = pc.openChunkContainer();
+    view.asContainer = c.get();
+    view.stream = c;
+  } else {
+    view.stream = pc.openChunk();
+  }
+  m.windows.push_back(std::move(view));
+}
+
+// Append a chunk after this container's last whole chunk.
+void stepAppend(FuzzedDataProvider& in, Model& m, int si,
+                kiv::MemoryStream* file) {
+  Window& s = m.windows[si];
+  const bool nested = in.ConsumeBool();
+  if (!s.asContainer) return;
+  m.adoptUnknown(file->bytes());
+  const WalkOut walk = m.walk(s);
+  const bool refused = walk.fails || walk.end > s.length;
+  kiv::ChunkContainer& c = *s.asContainer;
+  c.rewind();  // the walk starts at the first chunk
+  kiv::Ref<kiv::ChunkStream> added;
+  kiv::ChunkContainer* addedContainer = nullptr;
+  bool failed = false;
+  try {
+    if (nested) {
+      kiv::Ref<kiv::ChunkContainer> a = c.appendChunkContainer(0x21776E6Eu);
+      addedContainer = a.get();
+      added = a;
+    } else {
+      added = c.appendChunk(0x21776E6Eu);
+    }
+  } catch (const std::exception&) {
+    failed = true;
+  }
+  if (failed != refused)
+    finding("an append failed where it should not, or the reverse");
+  if (failed) {
+    s.pos = 0;
+    c.seek(0);
+    return;
+  }
+  const std::int64_t at = s.start + walk.end;
+  const std::int64_t start = s.start;
+  m.inserted(at, 12, start);
+  const std::uint8_t header[12] = {'n', 'n', 'w', '!', 0, 0, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 12; ++i) {
+    m.bytes[at + i] = header[i];
+    m.known[at + i] = true;
+  }
+  m.windows[si].pos = walk.end + 12;
+  Window w;
+  w.parent = si;
+  w.start = at + 12;
+  w.container = nested;
+  w.asContainer = addedContainer;
+  w.stream = added;
+  m.windows.push_back(std::move(w));
+}
+
+// Cut into this chunk's header through its container.
+void stepCutHeader(FuzzedDataProvider& in, Model& m, int si) {
+  Window& s = m.windows[si];
+  const int first = in.ConsumeIntegralInRange<int>(0, 11);
+  const int last = in.ConsumeIntegralInRange<int>(first + 1, 12);
+  if (s.parent < 0) return;
+  Window& p = m.windows[s.parent];
+  if (p.removed) return;
+  const std::int64_t at = s.start - 12 + first;
+  const std::int64_t n = last - first;
+  if (at < p.start || at + n > p.end()) return;  // not inside the container
+  m.erase(at, n);
+  for (Window& w : m.windows) Model::windowRemoved(w, at, n);
+  p.pos = at - p.start;
+  p.stream->seek(p.pos);
+  try {
+    p.stream->removeBytes(n);
+  } catch (const std::exception&) {
+    finding("a removal in memory failed");
+  }
+}
+
+// One step on the stream the input picks (none when it picked a removed
+// chunk), then the checks every step ends with.
+void step(FuzzedDataProvider& in, Model& m, kiv::MemoryStream* file) {
+  const int si =
+      in.ConsumeIntegralInRange<int>(0, static_cast<int>(m.windows.size()) - 1);
+  if (m.windows[si].removed) return;
+  switch (in.ConsumeIntegralInRange<int>(0, 7)) {
+    case 0:
+      stepSeek(in, m, si);
+      break;
+    case 1:
+      stepWrite(in, m, si);
+      break;
+    case 2:
+      stepInsert(in, m, si);
+      break;
+    case 3:
+      stepRemove(in, m, si);
+      break;
+    case 4:
+      stepRead(in, m, si);
+      break;
+    case 5:
+      stepSecondView(in, m, si, file);
+      break;
+    case 6:
+      stepAppend(in, m, si, file);
+      break;
+    case 7:
+      stepCutHeader(in, m, si);
+      break;
+  }
+  if (static_cast<std::int64_t>(file->bytes().size()) !=
+      static_cast<std::int64_t>(m.bytes.size()))
+    finding("file size differs from the model");
+  checkWindows(m);
+}
+
+// Releases every stream, children first, and compares the file with the
+// model, whose changed lengths go back into their headers.
+void releaseAndCompare(Model& m, const kiv::MemoryStream& file) {
   // A stream's length goes into its header when it differs from what the
   // stream knows the header holds; the other streams over the chunk then
   // know the new value.
@@ -523,11 +566,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
     w.stream.reset();
   }
-  const Bytes& out = file->bytes();
+  const Bytes& out = file.bytes();
   if (out.size() != m.bytes.size())
     finding("final size differs from the model");
   for (std::size_t i = 0; i < out.size(); ++i)
     if (m.known[i] && out[i] != m.bytes[i])
       finding("final bytes differ from the model");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  FuzzedDataProvider in(data, size);
+  Model m;
+  const std::vector<Planned> tops = layOut(in, m);
+  kiv::Ref<kiv::MemoryStream> file = kiv::MemoryStream::create(m.bytes);
+  openEveryChunk(*file, m, tops);
+  for (int i = 0; i < 64 && in.remaining_bytes() > 0; ++i)
+    step(in, m, file.get());
+  releaseAndCompare(m, *file);
   return 0;
 }
