@@ -144,7 +144,7 @@ void checkPoWritable(const LangFileContent& content) {
   headerText(content, stored);
 }
 
-void writePoToStdout(const LangFileContent& content) {
+void writePoFile(const LangFileContent& content, const std::string& path) {
   std::optional<std::string> stored;
   std::vector<Message> messages = messagesOf(content, stored);
   po_file_t file = po_file_create();
@@ -170,8 +170,7 @@ void writePoToStdout(const LangFileContent& content) {
   }
   po_message_iterator_free(it);
   const po_xerror_handler handler = {ignoreProblem, ignoreProblem2};
-  std::fflush(stdout);
-  po_file_write(file, "-", &handler);
+  po_file_write(file, path.c_str(), &handler);
   po_file_free(file);
 }
 
