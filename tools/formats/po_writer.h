@@ -33,4 +33,9 @@ void writePoFile(const LangFileContent& content, const std::string& path);
 // write is not valid UTF-16.
 void checkPoWritable(const LangFileContent& content);
 
+// A PO header's text with the charset of its Content-Type made UTF-8 (the
+// rest as it is): the header of a text that is written, or was read, as
+// Unicode, where another charset would be stale.
+std::string headerInUtf8(const std::string& header);
+
 }  // namespace kiv::tool
