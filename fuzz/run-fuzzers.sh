@@ -28,7 +28,7 @@ build_dir=${2:-$default_build}
 timeout_s=${FUZZ_TIMEOUT:-20}
 rss_mb=${FUZZ_RSS_MB:-2048}
 jobs=${FUZZ_JOBS:-4}
-targets=(exports lang_tag container_walk chunk_write json_form file_name io_faults plural_rule message)
+targets=(exports lang_tag container_walk chunk_write json_form file_name io_faults plural_rule message bilingual)
 
 if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
   if [[ "$build_dir" == "$default_build" && -f "$src_dir/CMakePresets.json" ]] &&
@@ -73,6 +73,15 @@ for m in 'P%2$s: %1$d Dateien %3$-8.3f %%' 'P%#010.4x|%+.3e|%-*s|%.0a' \
   printf '%s' "$m" >"$seeds/message/message$i"
   i=$((i + 1))
 done
+# XLIFF 1.2, XLIFF 2.0 and TS documents with the shapes the readers know.
+mkdir -p "$seeds/bilingual"
+printf '%s' '<xliff version="1.2"><file target-language="pl"><body><trans-unit id="h" restype="x-gettext-domain-header"><source/><target>Plural-Forms: nplurals=3; plural=n==1 ? 0 : n<5 ? 1 : 2;
+</target></trans-unit><trans-unit id="1" resname="k" approved="yes"><source>a</source><target state="translated">b</target><context-group><context context-type="x-gettext-msgctxt">c</context></context-group></trans-unit><group restype="x-gettext-plurals"><trans-unit id="2[0]"><source>%d f</source><target>x</target></trans-unit><trans-unit id="2[1]"><source>%d fs</source><target>y</target></trans-unit></group><trans-unit id="3" xml:space="default"><source> s  t </source></trans-unit></body></file></xliff>' \
+  >"$seeds/bilingual/xliff12"
+printf '%s' '<xliff version="2.0" srcLang="en" trgLang="de"><file id="f"><unit id="u" name="k"><notes><note category="x-gettext-msgctxt">c</note></notes><segment state="translated"><source>a<cp hex="0007"/></source><target>b</target></segment><ignorable><source> </source></ignorable><segment state="initial"><source>z</source></segment></unit><group id="g" type="x-gettext:plurals"><unit id="p0"><segment><source>%d d</source><target>t</target></segment></unit><unit id="p1"><segment><source>%d ds</source><target>u</target></segment></unit></group></file></xliff>' \
+  >"$seeds/bilingual/xliff20"
+printf '%s' '<!DOCTYPE TS><TS version="2.1" language="cs"><extra-po-header-plural_forms>nplurals=3; plural=n==1 ? 0 : n<5 ? 1 : 2;</extra-po-header-plural_forms><extra-po-headers>Plural-Forms</extra-po-headers><context><name>N</name><message id="i" numerus="yes"><source>%n f</source><comment>m</comment><translation><numerusform>a</numerusform><numerusform>b<byte value="x1b"/></numerusform></translation></message><message><source>o</source><translation type="obsolete">x</translation></message></context></TS>' \
+  >"$seeds/bilingual/ts"
 mkdir -p "$fuzz_dir/logs" "$fuzz_dir/findings"
 
 run_one() {

@@ -16,7 +16,9 @@
 #      the file plus a small constant;
 #   4. kiv_bench_plural: getPluralString against dngettext and against
 #      getLocalString of the same ids, on GnuPG's Russian catalog;
-#   5. kiv_startup_compare: start-up to the first German string over every
+#   5. kiv_bench_message: the printf form of a message against snprintf,
+#      the brace form against fmt::format, allocations counted;
+#   6. kiv_startup_compare: start-up to the first German string over every
 #      installed coreutils catalog against the floor of a start-up that
 #      reads the files, beside gettext's, Qt's and ICU's, in fresh processes
 #      (41 alternating samples of each side, medians), and the resident
@@ -30,7 +32,7 @@ cd "$root"
 
 bash scripts/install-deps.sh cmake ninja-build g++ libbenchmark-dev gettext \
   libgettextpo-dev locales strace coreutils qtbase5-dev qttools5-dev-tools \
-  libicu-dev icu-devtools
+  libicu-dev icu-devtools libfmt-dev
 
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   echo "run.sh: generating the de_DE.UTF-8 locale"
@@ -40,7 +42,7 @@ fi
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j6 --target kiv_bench_compare kiv_bench_memory \
   kiv_load_once kiv_bench_plural kiv_startup_probe kiv_startup_probe_qt \
-  kiv_startup_probe_icu kiv_startup_compare kivlang
+  kiv_startup_probe_icu kiv_startup_compare kivlang kiv_bench_message
 bin="$root/build/bench/bench/compare"
 
 echo
@@ -69,6 +71,10 @@ echo "| read calls of one load ($size bytes) | $calls | one per 1 MiB + 32 = $li
 echo
 echo "== plural lookups"
 "$bin/kiv_bench_plural" --benchmark_color=false "$@"
+
+echo
+echo "== messages: printf form against snprintf, brace form against fmt::format"
+"$bin/kiv_bench_message" --benchmark_color=false "$@"
 
 echo
 echo "== start-up, fresh processes"

@@ -2,6 +2,7 @@
 // The message exports: the C arguments turned into the engine's on the
 // stack (nothing is allocated), the pattern formatted into the caller's
 // buffer, and every failure answered as -1 with its kind and offset.
+#include <new>
 #include <string>
 
 #include "kiv_lang.h"
@@ -36,12 +37,20 @@ std::size_t lengthOf(const void* units, int64_t length) {
   return std::char_traits<Unit>::length(static_cast<const Unit*>(units));
 }
 
+// Room for the converted arguments, left unconstructed: only the slots a
+// call uses are made, so that a call with three arguments does not pay for
+// sixty-four.
+union ArgSlot {
+  ArgSlot() {}
+  FormatArg arg;
+};
+
 // The engine's view of the caller's arguments; false for an argument the
 // engine does not know (an unknown type, a length below -1).
-bool convertArgs(const kivFormatArg* in, int32_t count, FormatArg* out) {
+bool convertArgs(const kivFormatArg* in, int32_t count, ArgSlot* slots) {
   for (int32_t k = 0; k < count; ++k) {
     const kivFormatArg& a = in[k];
-    FormatArg& f = out[k];
+    FormatArg& f = *new (&slots[k].arg) FormatArg();
     f.name = a.name;
     f.nameLength =
         a.name == nullptr ? 0 : std::char_traits<char>::length(a.name);
@@ -104,15 +113,15 @@ int64_t formatExport(int32_t syntax, const Unit* pattern,
                      const kivFormatArg* args, int32_t argCount, Unit* buffer,
                      int64_t bufferSize, kivFormatError* error) {
   if (bufferSize > 0 && buffer != nullptr) buffer[0] = Unit(0);
-  FormatArg converted[kMaxArgs];
+  ArgSlot converted[kMaxArgs];
   if (pattern == nullptr ||
       (syntax != KIV_FORMAT_PRINTF && syntax != KIV_FORMAT_BRACES) ||
       !validCall(args, argCount, buffer, bufferSize) ||
       !convertArgs(args, argCount, converted)) {
     return failWith(error, FormatErrorCode::kBadArgument, 0);
   }
-  return format(syntax, pattern, converted, argCount, buffer, bufferSize,
-                error);
+  return format(syntax, pattern, &converted[0].arg, argCount, buffer,
+                bufferSize, error);
 }
 
 const char16_t* in(const kivChar* text) {
@@ -129,7 +138,7 @@ int64_t formattedString(kivLangManHandle handle, const Unit* stringId,
                         int64_t bufferSize, kivFormatError* error, Local local,
                         Plural plural) {
   if (bufferSize > 0 && out != nullptr) out[0] = 0;
-  FormatArg converted[kMaxArgs];
+  ArgSlot converted[kMaxArgs];
   if (handle == nullptr || stringId == nullptr ||
       (syntax != KIV_FORMAT_PRINTF && syntax != KIV_FORMAT_BRACES) ||
       !validCall(args, argCount, out, bufferSize) ||
@@ -158,11 +167,11 @@ int64_t formattedString(kivLangManHandle handle, const Unit* stringId,
     if (text == nullptr) {
       return failWith(error, FormatErrorCode::kNoText, 0);
     }
-    const int64_t length =
-        format(syntax, text, converted, argCount, out, bufferSize, error);
+    const int64_t length = format(syntax, text, &converted[0].arg, argCount,
+                                  out, bufferSize, error);
     if (length >= 0 || text == fallback || fallback == nullptr) return length;
-    return format(syntax, fallback, converted, argCount, out, bufferSize,
-                  error);
+    return format(syntax, fallback, &converted[0].arg, argCount, out,
+                  bufferSize, error);
   } catch (...) {
     return failWith(error, FormatErrorCode::kBadArgument, 0);
   }

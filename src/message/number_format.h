@@ -75,13 +75,18 @@ void emitPieces(Output<Unit>& out, const NumberSpec& spec,
   const bool left = (spec.flags & kFlagMinus) != 0;
   const bool zeros =
       !left && (spec.flags & kFlagZero) != 0 && pieces.zeroPadAllowed;
-  if (!left && !zeros) out.fill(' ', pad);
-  out.ascii(pieces.head, pieces.headLength);
-  out.fill('0', pieces.leadZeros + (zeros ? pad : 0));
-  out.ascii(pieces.body, pieces.zerosAt);
-  out.fill('0', pieces.bodyZeros);
-  out.ascii(pieces.body + pieces.zerosAt, pieces.bodyLength - pieces.zerosAt);
-  if (left) out.fill(' ', pad);
+  if (pad != 0 && !left && !zeros) out.fill(' ', pad);
+  if (pieces.headLength != 0) out.ascii(pieces.head, pieces.headLength);
+  const std::size_t leadZeros = pieces.leadZeros + (zeros ? pad : 0);
+  if (leadZeros != 0) out.fill('0', leadZeros);
+  if (pieces.bodyZeros == 0) {
+    out.ascii(pieces.body, pieces.bodyLength);
+  } else {
+    out.ascii(pieces.body, pieces.zerosAt);
+    out.fill('0', pieces.bodyZeros);
+    out.ascii(pieces.body + pieces.zerosAt, pieces.bodyLength - pieces.zerosAt);
+  }
+  if (pad != 0 && left) out.fill(' ', pad);
 }
 
 // The shortest spelling that reads back as `value` (std::to_chars without

@@ -41,6 +41,12 @@ class Output {
   }
 
   void units(const Unit* s, std::size_t n) {
+    if (length_ + n < capacity_ && n <= 16) {
+      // Most pieces are short: a loop beats a call of memcpy.
+      for (std::size_t i = 0; i < n; ++i) buffer_[length_ + i] = s[i];
+      length_ += n;
+      return;
+    }
     if (length_ < capacity_) {
       const std::size_t room = capacity_ - 1 - length_;
       std::memcpy(buffer_ + length_, s, (n < room ? n : room) * sizeof(Unit));

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-# Runs the table generator into the build tree and compares its output with
-# the committed source, so that the two cannot drift apart.
+# Runs a table generator into the build tree and compares its output with
+# the committed source, so that the two cannot drift apart (the ISO tables
+# here, the tool's native names in tests/tools).
 # Variables: PYTHON, GENERATOR, COMMITTED, OUTPUT.
 execute_process(
   COMMAND ${PYTHON} ${GENERATOR} ${OUTPUT}
@@ -13,5 +14,5 @@ execute_process(
   RESULT_VARIABLE differs)
 if(NOT differs EQUAL 0)
   message(FATAL_ERROR "${COMMITTED} differs from the generator's output "
-                      "${OUTPUT}; run generate_iso_tables.py again")
+                      "${OUTPUT}; run ${GENERATOR} again")
 endif()

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # check_status_html.py PAGE ROWS: exits 0 when PAGE parses as HTML with
 # balanced elements, holds exactly ROWS rows in its table body, one inline
-# SVG bar per row, and loads nothing from outside.
+# SVG bar per row, and loads nothing from outside (links within the page
+# excepted).
 import sys
 from html.parser import HTMLParser
 
@@ -19,7 +20,8 @@ class Page(HTMLParser):
 
     def handle_starttag(self, tag, attrs):
         for name, value in attrs:
-            if name in ("src", "href") and value:
+            # A link within the page ("#lang-0") loads nothing.
+            if name in ("src", "href") and value and not value.startswith("#"):
                 self.problems.append(f"external reference {name}={value}")
         if tag == "tr" and "tbody" in self.stack:
             self.rows += 1

@@ -150,12 +150,17 @@ void setUpPseudo(CLI::App& command, PseudoOptions& pseudo) {
   command.add_option("--comment", pseudo.comment,
                      "Comment (default: the source's)");
   command.add_option("--native", pseudo.nativeName, "Native language name");
+  command.add_flag("--ids", pseudo.ids,
+                   "Show each message's id before its pseudo text");
 }
 
 void setUpStatus(CLI::App& command, StatusOptions& status) {
   addCatalogOptions(command, status.catalog);
   addRequired(command, "--against", status.against,
               "Reference source (PO, JSON, XLIFF, TS or language file)");
+  command.add_flag("--messages", status.messages,
+                   "List the messages behind each count (missing, "
+                   "untranslated, placeholders, plurals, extra)");
   command.add_option("--format", status.format, "text (default), json or html")
       ->check(CLI::IsMember({"text", "json", "html"}));
 }

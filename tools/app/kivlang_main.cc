@@ -8,6 +8,7 @@
 // with an empty value too. Every failure ends as one line
 // on stderr, "kivlang: SUBJECT: what went wrong".
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <new>
@@ -116,9 +117,12 @@ int kiv::tool::kivlangMain(int argc, char** argv) {
     std::cerr << "kivlang: internal error: an unknown failure\n";
     return kExitUsage;
   }
+  errno = 0;
   std::cout.flush();
-  if (!std::cout) {
-    std::cerr << "kivlang: stdout: cannot write the output\n";
+  if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::cerr << "kivlang: stdout: "
+              << kiv::tool::withSystemReason("cannot write the output", errno)
+              << '\n';
     return kExitUsage;
   }
   return status;

@@ -8,11 +8,20 @@
 // 1 for a lookup that found nothing.
 #pragma once
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace kiv::tool {
+
+// `what` with the system's reason for the C library error `error` (an
+// errno value) after it: "cannot write the dump (No space left on
+// device)"; `what` alone for 0.
+inline std::string withSystemReason(const std::string& what, int error) {
+  if (error == 0) return what;
+  return what + " (" + std::strerror(error) + ")";
+}
 
 inline constexpr int kExitClean = 0;
 inline constexpr int kExitFindings = 1;

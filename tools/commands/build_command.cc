@@ -12,6 +12,7 @@
 #include "commands/commands.h"
 #include "commands/lang_merge.h"
 #include "formats/json_reader.h"
+#include "formats/native_names.h"
 #include "formats/po_reader.h"
 #include "formats/source_formats.h"
 #include "output/output_target.h"
@@ -57,26 +58,21 @@ void takeContent(LoadedSource& source, LangFileContent content) {
   }
 }
 
-// Standard input as a source: JSON when its first byte that is not white
-// space is "{", XLIFF or TS when it is "<", PO otherwise.
+// Standard input as a source: JSON, XLIFF or TS, or PO, as its first
+// bytes say (kindOfStandardInput).
 LoadedSource loadStandardInput() {
   LoadedSource source;
   source.name = kStdinName;
   const std::vector<std::uint8_t> bytes = readStandardInput();
-  std::size_t first = 0;
-  while (first < bytes.size() &&
-         (bytes[first] == ' ' || bytes[first] == '\t' || bytes[first] == '\n' ||
-          bytes[first] == '\r')) {
-    ++first;
-  }
-  if (first < bytes.size() && bytes[first] == '{') {
+  const StandardInputKind kind = kindOfStandardInput(bytes);
+  if (kind == StandardInputKind::kJson) {
     takeContent(
         source,
         parseJsonContent(std::string(bytes.begin(), bytes.end()), kStdinName));
     return source;
   }
   ScratchDir scratch;
-  const bool xml = first < bytes.size() && bytes[first] == '<';
+  const bool xml = kind == StandardInputKind::kBilingual;
   const std::string copy = scratch.pathOf(xml ? "stdin.xml" : "stdin.po");
   writeNewFile(copy, bytes, kStdinName);
   takePo(source, xml ? readBilingualFile(copy, kStdinName)
@@ -143,6 +139,26 @@ void requireOneLanguage(const std::vector<LoadedSource>& sources) {
   }
 }
 
+// A PO file names its language but not the language's own names: those
+// the table of native names knows for the tag fill what no source gave.
+void defaultNativeNames(LangFileContent& content) {
+  if (!content.hasLang || content.lang.tagText.isAbsent()) return;
+  std::string tag;
+  try {
+    tag = bufferToUtf8(content.lang.tagText);
+  } catch (const std::invalid_argument&) {
+    return;
+  }
+  const NativeNames names = nativeNamesOfTag(tag);
+  auto fill = [](WBuffer& field, const std::string& name) {
+    if (!name.empty() && (field.isAbsent() || field.length() == 0)) {
+      field = utf8ToBuffer(name);
+    }
+  };
+  fill(content.lang.nativeLangName, names.language);
+  fill(content.lang.nativeSubLangName, names.country);
+}
+
 }  // namespace
 
 int runBuild(const BuildOptions& options) {
@@ -180,6 +196,7 @@ int runBuild(const BuildOptions& options) {
                     "no language tag: the PO header has no \"Language:\" and "
                     "the file name is no locale name (give --tag)");
   }
+  if (anyPo) defaultNativeNames(content);
   if (options.nativeName) {
     content.hasLang = true;
     content.lang.nativeLangName = optionText(*options.nativeName, "--native");

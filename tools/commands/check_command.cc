@@ -210,8 +210,8 @@ Checked checkBilingual(const std::string& path, const std::string& shown,
 }
 
 // Standard input is a language file when it starts with the signature,
-// XLIFF or TS when its first byte that is not white space is "<", a PO
-// source otherwise; it is checked from a private copy.
+// XLIFF or TS when kindOfStandardInput says so, a PO source otherwise; it
+// is checked from a private copy.
 Checked checkAny(const std::string& path, const CheckOptions& options,
                  int& status) {
   if (path != "-" && isBilingualName(path)) {
@@ -224,13 +224,8 @@ Checked checkAny(const std::string& path, const CheckOptions& options,
   const std::vector<std::uint8_t> bytes = readStandardInput();
   const bool langFile =
       bytes.size() >= kSignatureSize && hasLangFileSignature(bytes.data());
-  std::size_t first = 0;
-  while (first < bytes.size() &&
-         (bytes[first] == ' ' || bytes[first] == '\t' || bytes[first] == '\n' ||
-          bytes[first] == '\r')) {
-    ++first;
-  }
-  const bool xml = !langFile && first < bytes.size() && bytes[first] == '<';
+  const bool xml =
+      !langFile && kindOfStandardInput(bytes) == StandardInputKind::kBilingual;
   ScratchDir scratch;
   const std::string copy = scratch.pathOf(
       langFile ? "stdin.kivLang" : (xml ? "stdin.xml" : "stdin.po"));

@@ -90,6 +90,8 @@ struct PseudoOptions {
   std::optional<std::string> appId;
   std::optional<std::string> comment;
   std::optional<std::string> nativeName;
+  // Show each message's id before its pseudo text (withIdShown).
+  bool ids = false;
 };
 int runPseudo(const PseudoOptions& options);
 
@@ -97,6 +99,8 @@ struct StatusOptions {
   CatalogOptions catalog;
   std::string against;
   std::string format = "text";
+  // List the messages behind each count (the HTML page always does).
+  bool messages = false;
 };
 int runStatus(const StatusOptions& options);
 

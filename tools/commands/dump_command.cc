@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // kivlang dump: a language file as JSON (lossless), PO, XLIFF or TS.
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
+#include "base/file_access.h"
 #include "base/tool_error.h"
 #include "base/utf_text.h"
 #include "commands/commands.h"
@@ -57,9 +60,17 @@ int runDump(const DumpOptions& options) {
       std::fwrite(text.data(), 1, text.size(), stdout);
     } else if (options.format == "po") {
       checkPoWritable(content);
-      writePoToStdout(content);
+      // Through a file of our own: libgettextpo's writer does not tell a
+      // caller that standard output took nothing.
+      ScratchDir scratch;
+      const std::string path = scratch.pathOf("dump.po");
+      writePoFile(content, path);
+      const std::vector<std::uint8_t> bytes = readFileBytes(path);
+      errno = 0;
+      std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     } else {
       std::string text = formatJsonContent(content);
+      errno = 0;
       std::fwrite(text.data(), 1, text.size(), stdout);
     }
   } catch (const std::invalid_argument& e) {
@@ -72,8 +83,9 @@ int runDump(const DumpOptions& options) {
     }
     throw ToolError(options.file, why);
   }
-  if (std::fflush(stdout) != 0) {
-    throw ToolError(options.file, "cannot write the dump");
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    throw ToolError(options.file,
+                    withSystemReason("cannot write the dump", errno));
   }
   return kExitClean;
 }

@@ -8,8 +8,8 @@
 #include "commands/commands.h"
 #include "commands/pseudo_text.h"
 #include "formats/source_formats.h"
+#include "output/output_target.h"
 #include "resfile/lang_file_format.h"
-#include "resfile/lang_file_writer.h"
 #include "resfile/plural_rule.h"
 
 namespace kiv::tool {
@@ -43,19 +43,22 @@ const char* pluralRuleOf(PseudoStyle style) {
 // An ordinary text becomes its pseudo form. A plural message's default
 // string (msgid, a zero unit, msgid_plural) becomes every form of the
 // pseudo-language's rule: the one the rule gives for 1 made from msgid,
-// the others from msgid_plural.
+// the others from msgid_plural. With `id`, each form shows it too.
 WBuffer pseudoString(const WBuffer& source, PseudoStyle style,
-                     const PluralRule& rule) {
+                     const PluralRule& rule, const WString* id) {
   const std::vector<WString> parts = partsOf(source);
+  auto form = [style, id](const WString& text) {
+    const WString pseudo = pseudoLocalize(text, style);
+    return id != nullptr ? withIdShown(pseudo, *id) : pseudo;
+  };
   std::vector<WString> pseudo;
   if (parts.size() == 2) {
     const std::uint64_t singular = rule.evaluate(1);
     for (std::uint32_t k = 0; k < rule.formCount(); ++k) {
-      pseudo.push_back(pseudoLocalize(parts[k == singular ? 0 : 1], style));
+      pseudo.push_back(form(parts[k == singular ? 0 : 1]));
     }
   } else {
-    for (const WString& part : parts)
-      pseudo.push_back(pseudoLocalize(part, style));
+    for (const WString& part : parts) pseudo.push_back(form(part));
   }
   const WString out = joinAtZeros(pseudo);
   WBuffer buffer;
@@ -114,19 +117,22 @@ int runPseudo(const PseudoOptions& options) {
       const WBuffer* text = sourceTextOf(record);
       // The empty id holds a catalog's header, which is no UI text.
       const bool isHeader = !record.id.isAbsent() && record.id.length() == 0;
-      if (text != nullptr && !isHeader)
-        r.localString = pseudoString(*text, style, rule);
+      if (text != nullptr && !isHeader) {
+        const WString id = record.id.isAbsent()
+                               ? WString()
+                               : WString(record.id.text(), record.id.length());
+        r.localString =
+            pseudoString(*text, style, rule,
+                         options.ids && !record.id.isAbsent() ? &id : nullptr);
+      }
       table.records.push_back(std::move(r));
     }
   }
   out.tables.push_back(std::move(table));
 
-  WString target = optionText(options.output, "-o").text();
-  try {
-    writeLangFile(target.c_str(), out);
-  } catch (const std::exception&) {
-    throw ToolError(options.output, "cannot write the language file");
-  }
+  // As build writes: a device or a FIFO is written in place, never
+  // replaced by a file of its name.
+  writeLangFileTo(options.output, out);
   return kExitClean;
 }
 

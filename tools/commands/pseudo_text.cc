@@ -194,4 +194,31 @@ WString pseudoLocalize(const WString& text, PseudoStyle style) {
   return out;
 }
 
+WString withIdShown(const WString& text, const WString& id) {
+  WString mark = u"\u27E6";
+  for (WChar c : id) {
+    switch (c) {
+      case u'\u0004':
+        mark += u'|';
+        break;
+      case u'%':
+        mark += u'\uFF05';
+        break;
+      case u'{':
+        mark += u'\uFF5B';
+        break;
+      case u'}':
+        mark += u'\uFF5D';
+        break;
+      default:
+        mark += c;
+    }
+  }
+  mark += u"\u27E7 ";
+  const std::size_t start = text.find_first_not_of(u" \t\r\n");
+  WString out = text;
+  out.insert(start == WString::npos ? text.size() : start, mark);
+  return out;
+}
+
 }  // namespace kiv::tool

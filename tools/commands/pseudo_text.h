@@ -31,6 +31,14 @@ enum class PseudoStyle {
 // everything up to and including the last U+0004 unchanged.
 WString pseudoLocalize(const WString& text, PseudoStyle style);
 
+// `text` (a pseudo form) with the message's id shown before it, after its
+// leading white space, as "⟦id⟧ " (U+27E6, U+27E7), so that a screenshot
+// tells which message is which. A context before U+0004 in the id shows as
+// "context|". "%", "{" and "}" of the id become their fullwidth forms
+// (U+FF05, U+FF5B, U+FF5D): the mark looks the same and holds no
+// placeholder a host's formatting would take an argument for.
+WString withIdShown(const WString& text, const WString& id);
+
 // The number of filler units kAccented adds to a text with `letters`
 // translatable units (those outside the protected parts): 40 % of them,
 // rounded up, for texts of up to 20 such units, where layouts are

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "check/file_checker.h"
+#include "check/message_checker.h"
 #include "check/placeholders.h"
 #include "check/plural_checker.h"
 #include "platform/text.h"
@@ -49,7 +50,7 @@ bool placeholdersDiffer(const StringRecord& record, const WBuffer& source,
   const std::vector<WString> forms = partsOf(record.localString);
   if (sources.size() != 2) {
     return forms.size() != 1 ||
-           placeholdersOf(forms[0]) != placeholdersOf(sources[0]);
+           messageFinding("", sources[0], forms[0]).has_value();
   }
   const std::vector<std::string> singular = placeholdersOf(sources[0]);
   const std::vector<std::string> plural = placeholdersOf(sources[1]);
@@ -86,12 +87,18 @@ double LangStatus::shareTranslated() const {
 }
 
 LangStatus compareWithReference(const LangFileContent& file,
-                                const ReferenceIndex& ref) {
+                                const ReferenceIndex& ref, bool listIds) {
   LangStatus s;
   s.referenceTotal = ref.records.size();
   const StringTablePart* table = loadedTable(file);
+  auto note = [listIds](std::vector<WString>& list, std::u16string_view id) {
+    if (listIds) list.emplace_back(id);
+  };
   if (table == nullptr) {
     s.missing = ref.records.size();
+    for (const StringRecord* r : ref.records) {
+      note(s.missingIds, {r->id.text(), r->id.length()});
+    }
     return s;
   }
   // The rule the library reads from the file; the default one without it
@@ -119,10 +126,12 @@ LangStatus compareWithReference(const LangFileContent& file,
     } else {
       if (!extras.insert(id).second) continue;
       ++s.extra;
+      note(s.extraIds, id);
     }
     ++s.messages;
     if (record.localString.isAbsent()) {
       ++s.untranslated;
+      note(s.untranslatedIds, id);
       continue;
     }
     ++s.translated;
@@ -138,13 +147,28 @@ LangStatus compareWithReference(const LangFileContent& file,
             : record.defaultString;
     if (placeholdersDiffer(record, source, placeholderRule)) {
       ++s.placeholderFindings;
+      note(s.placeholderIds, id);
     }
     if (plural && formCountOf(record.localString) != rule.formCount()) {
       ++s.pluralFindings;
+      note(s.pluralIds, id);
     }
   }
   s.missing =
       static_cast<std::size_t>(std::count(seen.begin(), seen.end(), false));
+  if (listIds) {
+    // The walk ran from the file's end: back into the file's order.
+    for (auto* list :
+         {&s.extraIds, &s.untranslatedIds, &s.placeholderIds, &s.pluralIds}) {
+      std::reverse(list->begin(), list->end());
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      if (!seen[i]) {
+        note(s.missingIds,
+             {ref.records[i]->id.text(), ref.records[i]->id.length()});
+      }
+    }
+  }
   return s;
 }
 

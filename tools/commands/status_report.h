@@ -38,6 +38,14 @@ struct LangStatus {
   // Reference ids translated, and all reference ids.
   std::size_t referenceTranslated = 0;
   std::size_t referenceTotal = 0;
+  // When asked for (compareWithReference's listIds): the ids behind the
+  // counts above, the missing ones in the reference's order, the others in
+  // the file's.
+  std::vector<WString> missingIds;
+  std::vector<WString> untranslatedIds;
+  std::vector<WString> extraIds;
+  std::vector<WString> placeholderIds;
+  std::vector<WString> pluralIds;
 
   // referenceTranslated / referenceTotal, as a share from 0 to 1; 1 for an
   // empty reference.
@@ -54,15 +62,19 @@ struct ReferenceIndex {
 };
 ReferenceIndex indexRecords(const LangFileContent& content);
 
-// The status of one language file's content against the reference's index.
-// tag, names and path are left for the caller to fill in.
+// The status of one language file's content against the reference's index,
+// with the ids behind each count when `listIds` is set. tag, names and
+// path are left for the caller to fill in.
 LangStatus compareWithReference(const LangFileContent& file,
-                                const ReferenceIndex& reference);
+                                const ReferenceIndex& reference,
+                                bool listIds = false);
 
 // One row per language file of the catalog `options` names (as the
 // library lists it: prefix and application id applied), against the
-// reference source, sorted by tag. Raises ToolError when the directory or
-// the reference cannot be read, or a listed file cannot be read whole.
+// reference source, sorted by tag, with the ids behind the counts when
+// `options.messages` is set or the page is HTML. Raises ToolError when the
+// directory or the reference cannot be read, or a listed file cannot be
+// read whole.
 std::vector<LangStatus> collectStatus(const StatusOptions& options);
 
 }  // namespace kiv::tool

@@ -9,6 +9,7 @@
 #include "base/utf_text.h"
 #include "formats/po_plural.h"
 #include "formats/po_problems.h"
+#include "formats/po_writer.h"
 #include "resfile/lang_file_format.h"
 
 namespace kiv::tool {
@@ -88,7 +89,7 @@ PoCatalog catalogOfBilingual(BilingualSource source, const std::string& path,
     StringRecord header;
     header.id = utf8ToBuffer("");
     header.defaultString = utf8ToBuffer("");
-    header.localString = utf8ToBuffer(source.header);
+    header.localString = utf8ToBuffer(headerInUtf8(source.header));
     table.records.push_back(std::move(header));
     seen.emplace("", 0);
   }
@@ -181,7 +182,7 @@ BilingualSource bilingualOfContent(const LangFileContent& content,
     if (key.empty()) {
       if (!r.localString.isAbsent() && !out.hasHeader) {
         out.hasHeader = true;
-        out.header = bufferToUtf8(r.localString);
+        out.header = headerInUtf8(bufferToUtf8(r.localString));
       }
       continue;
     }

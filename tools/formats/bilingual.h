@@ -55,7 +55,8 @@ struct BilingualSource {
 // A translated plural message with fewer forms than the rule's count is
 // completed with its first form (what gettext answers), with a warning.
 // Raises ToolError for two messages of the same id, one line each (up to
-// PoProblemLog::kMaxErrors).
+// PoProblemLog::kMaxErrors). The header's charset is made UTF-8: the
+// file's text is Unicode whatever the header it carries says.
 PoCatalog catalogOfBilingual(BilingualSource source, const std::string& path,
                              const std::string& shownName);
 
@@ -66,9 +67,9 @@ PoCatalog catalogOfBilingual(BilingualSource source, const std::string& path,
 // (else the id's text after the context); the translation is the local
 // string, absent ones untranslated. A message whose source is not its id's
 // text carries the id. The header is the local string of the record with
-// the empty id; the target language the content's tag, the source
-// language the reference's tag ("en" without one). Raises
-// std::invalid_argument for text that is not valid UTF-16.
+// the empty id, its charset made UTF-8 as the file is; the target language the
+// content's tag, the source language the reference's tag ("en" without one).
+// Raises std::invalid_argument for text that is not valid UTF-16.
 BilingualSource bilingualOfContent(const LangFileContent& content,
                                    const LangFileContent* reference);
 

@@ -94,6 +94,22 @@ std::string withField(const std::string& header, const char* field,
   return changed ? std::string(changed.get()) : header;
 }
 
+}  // namespace
+
+std::string headerInUtf8(const std::string& header) {
+  const std::string type = poHeaderField(header.c_str(), "Content-Type");
+  const std::string charset = charsetOfContentType(type);
+  if (charset.empty() || charset == "UTF-8" || charset == "utf-8") {
+    return header;
+  }
+  const auto at = type.find(charset);
+  return withField(
+      header, "Content-Type",
+      type.substr(0, at) + "UTF-8" + type.substr(at + charset.size()));
+}
+
+namespace {
+
 // The header to write: the stored one field for field, with the charset
 // made UTF-8 (the text is written in UTF-8) and "Language:" the file's tag
 // in gettext's form unless it already names that tag; without a stored
@@ -104,15 +120,7 @@ std::string headerText(const LangFileContent& content,
                               ? poText(content.lang.tagText, "language tag")
                               : std::string();
   if (stored) {
-    std::string header = *stored;
-    const std::string type = poHeaderField(header.c_str(), "Content-Type");
-    const std::string charset = charsetOfContentType(type);
-    if (!charset.empty() && charset != "UTF-8" && charset != "utf-8") {
-      const auto at = type.find(charset);
-      header = withField(
-          header, "Content-Type",
-          type.substr(0, at) + "UTF-8" + type.substr(at + charset.size()));
-    }
+    std::string header = headerInUtf8(*stored);
     const std::string language = poHeaderField(header.c_str(), "Language");
     if (!tag.empty() && localeNameToTag(language) != localeNameToTag(tag)) {
       header = withField(header, "Language", tagToLocaleName(tag));
@@ -144,7 +152,7 @@ void checkPoWritable(const LangFileContent& content) {
   headerText(content, stored);
 }
 
-void writePoToStdout(const LangFileContent& content) {
+void writePoFile(const LangFileContent& content, const std::string& path) {
   std::optional<std::string> stored;
   std::vector<Message> messages = messagesOf(content, stored);
   po_file_t file = po_file_create();
@@ -170,8 +178,7 @@ void writePoToStdout(const LangFileContent& content) {
   }
   po_message_iterator_free(it);
   const po_xerror_handler handler = {ignoreProblem, ignoreProblem2};
-  std::fflush(stdout);
-  po_file_write(file, "-", &handler);
+  po_file_write(file, path.c_str(), &handler);
   po_file_free(file);
 }
 

@@ -9,7 +9,9 @@
 
 namespace kiv::tool {
 
-// Writes a PO catalog of `content` to standard output: the header, then one
+// Writes a PO catalog of `content` to the file at `path` (made or
+// replaced; the caller copies it on, so that a failure to write is its own
+// to see and name): the header, then one
 // message per record of the last string table (the one the library loads).
 // The header is the local string of the record with the empty id, field for
 // field, with its charset made UTF-8 and its "Language:" made the file's
@@ -25,10 +27,15 @@ namespace kiv::tool {
 // what PO cannot hold (default and extra strings, record values).
 // REQUIRES: every string is valid UTF-16 (the caller converts first; see
 // checkPoWritable).
-void writePoToStdout(const LangFileContent& content);
+void writePoFile(const LangFileContent& content, const std::string& path);
 
-// Raises std::invalid_argument when a string that writePoToStdout would
+// Raises std::invalid_argument when a string that writePoFile would
 // write is not valid UTF-16.
 void checkPoWritable(const LangFileContent& content);
+
+// A PO header's text with the charset of its Content-Type made UTF-8 (the
+// rest as it is): the header of a text that is written, or was read, as
+// Unicode, where another charset would be stale.
+std::string headerInUtf8(const std::string& header);
 
 }  // namespace kiv::tool

@@ -95,6 +95,23 @@ LangFileContent readAnySource(const std::string& path) {
   return format->readContent(path);
 }
 
+StandardInputKind kindOfStandardInput(const std::vector<std::uint8_t>& bytes) {
+  std::size_t first = 0;
+  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB &&
+      bytes[2] == 0xBF) {
+    first = 3;
+  }
+  while (first < bytes.size() &&
+         (bytes[first] == ' ' || bytes[first] == '\t' || bytes[first] == '\n' ||
+          bytes[first] == '\r')) {
+    ++first;
+  }
+  if (first == bytes.size()) return StandardInputKind::kPo;
+  if (bytes[first] == '{') return StandardInputKind::kJson;
+  if (bytes[first] == '<') return StandardInputKind::kBilingual;
+  return StandardInputKind::kPo;
+}
+
 bool isBilingualName(const std::string& path) {
   const SourceFormat* format = sourceFormatOf(path);
   return format != nullptr && format->kind == SourceKind::kBilingual;

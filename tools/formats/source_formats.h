@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "formats/po_reader.h"
 #include "resfile/lang_file_content.h"
@@ -52,6 +54,13 @@ std::string expectedEndings(bool buildSourcesOnly);
 // The content of the source at `path` read by its row's reader. Raises
 // ToolError (subject `path`) when no row fits or the reader rejects it.
 LangFileContent readAnySource(const std::string& path);
+
+// What a source read from standard input is, by its first byte after an
+// optional UTF-8 byte-order mark (which every reader skips, as it does in a
+// file) and white space: "{" a JSON source, "<" an XLIFF or TS file,
+// anything else a PO catalog.
+enum class StandardInputKind { kJson, kBilingual, kPo };
+StandardInputKind kindOfStandardInput(const std::vector<std::uint8_t>& bytes);
 
 // True when `path` names an XLIFF or TS source.
 bool isBilingualName(const std::string& path);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The Qt TS writer (bilingual_writers.h).
+#include <algorithm>
 #include <vector>
 
 #include "base/locale_name.h"
@@ -13,7 +14,23 @@ namespace {
 
 constexpr ControlCodes kCodes = ControlCodes::kTsByte;
 
-// The PO header's field names, in order.
+// True when `name` makes an XML element name after "extra-po-header-" and
+// back: ASCII letters, digits, "-" and "." (an "_" would come back as "-").
+bool isTsFieldName(const std::string& name) {
+  if (name.empty()) return false;
+  for (const char c : name) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!letter && !(c >= '0' && c <= '9') && c != '-' && c != '.') {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The PO header's field names, in order, each once: lconvert's elements
+// hold a field's first value under a name of these characters, so a line
+// that is no such field is not kept (the other formats keep the header
+// whole).
 std::vector<std::string> headerFields(const std::string& header) {
   std::vector<std::string> names;
   std::size_t start = 0;
@@ -22,26 +39,32 @@ std::vector<std::string> headerFields(const std::string& header) {
     if (end == std::string::npos) end = header.size();
     const std::string line = header.substr(start, end - start);
     const auto colon = line.find(':');
-    if (colon != std::string::npos && colon != 0 && line.find(',') > colon &&
-        line.find('<') > colon) {
-      names.push_back(line.substr(0, colon));
+    if (colon != std::string::npos) {
+      const std::string name = line.substr(0, colon);
+      if (isTsFieldName(name) &&
+          std::find(names.begin(), names.end(), name) == names.end()) {
+        names.push_back(name);
+      }
     }
     start = end + 1;
   }
   return names;
 }
 
+// A context "Name|comment" goes back to a context name and a comment, as a
+// Qt source has them; any other context is the comment alone (the reader
+// joins them back the same way, so every context comes back as it was).
 void splitContext(const BilingualMessage& m, std::string& name,
                   std::string& comment) {
   name.clear();
   comment.clear();
   if (!m.hasContext) return;
   const auto bar = m.context.find('|');
-  if (bar == std::string::npos) {
-    comment = m.context;
-  } else {
+  if (bar != std::string::npos && bar != 0 && bar + 1 != m.context.size()) {
     name = m.context.substr(0, bar);
     comment = m.context.substr(bar + 1);
+  } else {
+    comment = m.context;
   }
 }
 

@@ -46,16 +46,18 @@ std::string followLinks(const std::string& target) {
   throw ToolError(target, "too many levels of symbolic links");
 }
 
-// Writes every byte to `fd`.
-bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+// Writes every byte to `fd`; 0, or the errno value of the failure (EIO
+// for a write that takes nothing).
+int writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    if (put < 0) return errno;
+    if (put == 0) return EIO;
     done += static_cast<std::size_t>(put);
   }
-  return true;
+  return 0;
 }
 
 void writeInPlace(const std::string& path, const std::string& shownName,
@@ -65,11 +67,17 @@ void writeInPlace(const std::string& path, const std::string& shownName,
   const int fd = path == "-"
                      ? STDOUT_FILENO
                      : open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) throw ToolError(shownName, "cannot open the target for writing");
-  const bool written = writeAll(fd, bytes);
-  const bool closed = fd == STDOUT_FILENO || close(fd) == 0;
-  if (!written || !closed)
-    throw ToolError(shownName, "cannot write the language file");
+  if (fd < 0) {
+    throw ToolError(
+        shownName,
+        withSystemReason("cannot open the target for writing", errno));
+  }
+  int error = writeAll(fd, bytes);
+  if (fd != STDOUT_FILENO && close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    throw ToolError(shownName,
+                    withSystemReason("cannot write the language file", error));
+  }
 }
 
 }  // namespace

@@ -86,5 +86,32 @@ TEST(LocaleNameTest, TakesPlainLocaleNamesFromFileNames) {
   }
 }
 
+TEST(LocaleNameTest, TakesAScriptFromAnotherTagOfTheSameLanguage) {
+  struct Case {
+    const char* tag;
+    const char* other;
+    const char* result;
+  };
+  const std::vector<Case> cases = {
+      {"sr", "sr-latn", "sr-latn"},
+      {"sr-rs", "sr-latn", "sr-latn-rs"},
+      {"sr-rs", "sr-latn-me", "sr-latn-rs"},
+      {"zh-tw", "zh-hant", "zh-hant-tw"},
+      {"uz", "uz-cyrl", "uz-cyrl"},
+      // The tag's own script wins; another language gives nothing.
+      {"sr-cyrl", "sr-latn", "sr-cyrl"},
+      {"de", "sr-latn", "de"},
+      // Modifiers that name no script, and no other tag at all.
+      {"en", "en-quot", "en"},
+      {"ca", "ca-valencia", "ca"},
+      {"sr", "", "sr"},
+      {"sr", "sr", "sr"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(withScriptOf(c.tag, c.other), c.result)
+        << c.tag << " with " << c.other;
+  }
+}
+
 }  // namespace
 }  // namespace kiv::tool

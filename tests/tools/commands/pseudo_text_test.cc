@@ -63,6 +63,32 @@ TEST(PseudoTextTest, AccentsLettersAndKeepsWhatApplicationsRead) {
   }
 }
 
+TEST(PseudoTextTest, ShowsTheIdWithoutAddingPlaceholders) {
+  struct Case {
+    std::u16string text;
+    std::u16string id;
+    std::u16string shown;
+  };
+  const std::vector<Case> cases = {
+      {u"[!! \u0191\u00ed !!]", u"File",
+       u"\u27E6File\u27E7 [!! \u0191\u00ed !!]"},
+      // After leading white space, which the application may read.
+      {u"  text\n", u"a", u"  \u27E6a\u27E7 text\n"},
+      {u"", u"a", u"\u27E6a\u27E7 "},
+      // A context shows as "context|"; placeholders of the id become
+      // fullwidth look-alikes.
+      {u"x", u"menu\u0004Close", u"\u27E6menu|Close\u27E7 x"},
+      {u"%d x", u"%d file {n}", u"\u27E6\uFF05d file \uFF5Bn\uFF5D\u27E7 %d x"},
+  };
+  for (const Case& c : cases) {
+    const std::u16string shown = withIdShown(c.text, c.id);
+    EXPECT_EQ(shown, c.shown) << displayText(c.id);
+    // The placeholders are the text's own, whatever the id holds.
+    EXPECT_EQ(placeholdersOf(shown), placeholdersOf(c.text))
+        << displayText(c.id);
+  }
+}
+
 // A select keeps its argument, keywords and structure; only the texts of
 // its branches change, placeholders inside them stay, and the result reads
 // as the same message to the library's engine.

@@ -27,8 +27,10 @@
 #   6. REF -> dump --format xliff2 -> kivlang build is REF again, byte for
 #      byte, and so are the builds of the files of 3 and 5.
 # TS holds the PO header field by field, so a header that is not a list of
-# fields (msgcat's merged headers) makes 6 differ in the header alone:
-# counted apart. XLIFF 1.2 has no element for a control character (XLIFF 2.0 and TS
+# fields (msgcat's merged headers, a field twice) makes 6 differ in the
+# header alone, and so does a charset other than UTF-8 (made UTF-8):
+# counted apart. xliff2po's dropped contexts can make duplicates msgfmt
+# refuses, and lconvert sometimes leaves a rule out of a TS file: apart. XLIFF 1.2 has no element for a control character (XLIFF 2.0 and TS
 # have): dump --format xliff refuses a catalog holding one, counted apart.
 # A step where lconvert's plural forms are Qt's rather than the catalog's
 # is counted apart and named, never passed silently. At least COUNT
@@ -118,6 +120,9 @@ for mo in "${catalogs[@]}"; do
            >"$d/r"; then
         if grep -q "Removed plural forms" "$d/lc.log"; then
           apart "$name lconvert to TS" "Qt knows fewer forms for $lang"
+        elif ! grep -q "extra-po-header-plural_forms" "$d/lc.ts" &&
+             grep -q '"pluralForms"' "$d/ref.json"; then
+          apart "$name lconvert to TS" "lconvert left the plural rule out"
         else
           fail "$name lconvert to TS" "$(cat "$d/r")"
         fi
@@ -149,6 +154,9 @@ for mo in "${catalogs[@]}"; do
      msgfmt -o "$d/tt-back.mo" "$d/tt-back.po" 2>"$d/err"; then
     python3 "$helper" back "$mo" "$d/tt-back.mo" --contexts-dropped \
       >"$d/r" || fail "$name xliff2po" "$(cat "$d/r")"
+  elif [ $hasContexts = yes ] && grep -q "duplicate message definition" "$d/err"; then
+    # xliff2po drops the contexts, and msgfmt refuses the duplicates.
+    apart "$name xliff2po" "msgfmt refuses the messages xliff2po made one"
   else
     fail "$name xliff2po" "xliff2po or msgfmt refused: $(head -c 300 "$d/err")"
   fi
@@ -205,14 +213,16 @@ for mo in "${catalogs[@]}"; do
            2>"$d/err"; then
       fail "$name $f built again" "$(head -c 200 "$d/err")"
     elif ! cmp -s "$d/again.kivLang" "$d/ref.kivLang"; then
-      # TS holds the PO header field by field: a header that is not just
-      # "Name: value" lines (msgcat's merged ones) cannot come back whole.
+      # TS holds the PO header field by field, the first value of each: a
+      # header with a field twice or a line that is no field (msgcat's
+      # merged ones) cannot come back whole. Every format makes a charset
+      # other than UTF-8 UTF-8, as the text is. Only the header may differ.
       "$kivlang" dump "$d/again.kivLang" >"$d/again.json"
-      if [ $f = out.ts ] && grep -q '^"#-#-#' "$d/orig.po" &&
-         python3 "$helper" same "$d/ref.json" "$d/again.json" >"$d/r"; then
-        apart "$name $f built again" "the PO header is not a list of fields"
+      if python3 "$helper" same "$d/ref.json" "$d/again.json" >"$d/r" &&
+         { [ $f = out.ts ] || ! grep -qi 'charset=UTF-8' "$d/orig.po"; }; then
+        apart "$name $f built again" "the PO header alone differs"
       else
-        fail "$name $f built again" "not the same file"
+        fail "$name $f built again" "not the same file $(cat "$d/r")"
       fi
     fi
   done

@@ -40,9 +40,10 @@ const char kJapanesePo[] =
     "\"Plural-Forms: nplurals=1; plural=0;\\n\"\n\n"
     "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d ファイル\"\n";
 
-// Keys that are not the text, as a JSON source gives them.
+// Keys that are not the text, as a JSON source gives them. Its native name
+// is the one a build from XLIFF or TS, which hold none, fills in for "de".
 const char kKeyedJson[] =
-    "{\"tag\": \"de\", \"strings\": {"
+    "{\"tag\": \"de\", \"nativeLang\": \"Deutsch\", \"strings\": {"
     "\"app.title\": {\"local\": \"Meine App\", \"default\": \"My app\"},"
     "\"app.quit\": {\"local\": null, \"default\": \"Quit\"},"
     "\"menu\\u0004app.open\": {\"local\": \"Öffnen\", \"default\": \"Open\"}}}";
@@ -169,8 +170,10 @@ TEST(KivlangBilingualRoundTrip, AgainstTakesTheSourceSideFromAReference) {
 
 TEST(KivlangBilingualRoundTrip, AControlCharacterGoesToXliff2AndTsOnly) {
   TempDir temp("kiv_bilingual_control");
+  // The native name is the one a build from XLIFF or TS fills in for "de".
   temp.writeFile("bell.json",
-                 std::string("{\"tag\": \"de\", \"strings\": {\"Bell\": "
+                 std::string("{\"tag\": \"de\", \"nativeLang\": \"Deutsch\", "
+                             "\"strings\": {\"Bell\": "
                              "{\"local\": \"\\u0007Klingel\", \"default\": "
                              "\"Bell\"}}}"));
   ASSERT_EQ(runKivlang({"build", "-q", "bell.json", "-o", "bell.kivLang"},
