@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "base/file_access.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -31,6 +32,14 @@ std::vector<std::uint8_t> readFileBytes(const std::string& path) {
                                   std::istreambuf_iterator<char>());
   if (in.bad()) throw ToolError(path, "cannot read the file");
   return bytes;
+}
+
+void requireDirectory(const std::string& directory) {
+  std::error_code ec;
+  if (!directory.empty() &&
+      !std::filesystem::is_directory(std::filesystem::u8path(directory), ec)) {
+    throw ToolError(directory, "no such directory");
+  }
 }
 
 }  // namespace kiv::tool

@@ -20,6 +20,13 @@ sys::Handle openForReading(const std::string& path);
 // layer (a regular file that can be read), without waiting.
 bool opensForReading(const std::string& path);
 
+// Raises ToolError(directory, "no such directory") unless `directory` is
+// empty (the current one) or names a directory. The library answers a
+// missing directory with an empty catalog; for a person at a prompt that is
+// almost always a mistyped path. The name is UTF-8 on every system, Windows
+// included, where a narrow path would be taken in the ANSI code page.
+void requireDirectory(const std::string& directory);
+
 // Every byte of the file at `path`. Raises ToolError (exit 2) when it
 // cannot be read.
 std::vector<std::uint8_t> readFileBytes(const std::string& path);

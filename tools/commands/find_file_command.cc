@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 
+#include "base/file_access.h"
 #include "base/locale_name.h"
 #include "base/tool_error.h"
 #include "base/utf_text.h"
@@ -68,11 +69,7 @@ int runFindFile(const FindFileOptions& given) {
   FindFileOptions options = given;
   if (options.lang) options.lang = localeNameToTag(*options.lang);
   if (options.fallback) options.fallback = localeNameToTag(*options.fallback);
-  std::error_code ec;
-  if (!options.directory.empty() &&
-      !fs::is_directory(fs::u8path(options.directory), ec)) {
-    throw ToolError(options.directory, "no such directory");
-  }
+  requireDirectory(options.directory);
   std::unique_ptr<TemporaryCatalog> temporary;
   std::unique_ptr<LangManSession> session;
   if (options.catalogDirectory) {

@@ -2,9 +2,9 @@
 #include "commands/lang_man_session.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 
+#include "base/file_access.h"
 #include "base/tool_error.h"
 #include "base/utf_text.h"
 
@@ -13,14 +13,7 @@ namespace kiv::tool {
 LangManSession::LangManSession(const std::string& directory,
                                const std::string& prefix,
                                const std::string* appId) {
-  // The library answers a missing directory with an empty catalog; for a
-  // person at a prompt that is almost always a mistyped path. (u8path: the
-  // name is UTF-8 on every system, Windows included.)
-  std::error_code ec;
-  if (!directory.empty() &&
-      !std::filesystem::is_directory(std::filesystem::u8path(directory), ec)) {
-    throw ToolError(directory, "no such directory");
-  }
+  requireDirectory(directory);
   WString dir, pre, app;
   try {
     dir = utf8ToWide(directory);

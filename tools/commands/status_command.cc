@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "base/file_access.h"
 #include "base/tool_error.h"
 #include "base/utf_text.h"
 #include "commands/commands.h"
@@ -43,14 +43,7 @@ std::string percent(double share) {
 }  // namespace
 
 std::vector<LangStatus> collectStatus(const StatusOptions& options) {
-  std::error_code ec;
-  const std::string& dir = options.catalog.directory;
-  // u8path: the name is UTF-8 on every system; a narrow path would be
-  // taken in the ANSI code page on Windows.
-  if (!dir.empty() &&
-      !std::filesystem::is_directory(std::filesystem::u8path(dir), ec)) {
-    throw ToolError(dir, "no such directory");
-  }
+  requireDirectory(options.catalog.directory);
   const LangFileContent reference = readAnySource(options.against);
   const WString directory = argumentToWide(options.catalog.directory);
   const WString prefix = argumentToWide(options.catalog.prefix);
