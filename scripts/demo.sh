@@ -60,6 +60,15 @@ for args in "fr:de 1" "fr 1" "ja:de 3"; do
   build/release/examples/kivnotes_c "$langs" $args
 done
 
+# Messages with arguments (examples/messages/kivnotes_messages.cc): German
+# and Japanese put the folder first, and German words the sentence by the
+# user's gender through a select.
+for tag in en-us de ja; do
+  echo
+  echo "\$ build/release/examples/kivnotes_messages $langs $tag"
+  build/release/examples/kivnotes_messages "$langs" "$tag"
+done
+
 # The user's locale as a language tag, the way gettext reads it: de_CH.UTF-8
 # gives de-ch; C, POSIX or nothing gives en-us.
 locale=${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}
