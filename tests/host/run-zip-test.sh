@@ -251,6 +251,7 @@ wine_kivlang "$work/build-unicode.win" build Übersetzung_日本.po \
 cmp "$work/Sprachen_日本/coreutils_de.kivLang" "$work/coreutils-native.kivLang" ||
   fail "kivlang.exe built another file from Übersetzung_日本.po"
 compare list-unicode list Sprachen_日本
+compare separators=any status-unicode status Sprachen_日本 --against coreutils-de.po --messages
 compare separators=any find-unicode find-file Sprachen_日本 coreutils_ .kivLang --lang de
 
 langs=unpacked/examples/lang

@@ -159,6 +159,28 @@ record() {
     run "check-against-$name" -- check "in/lang/$name.kivLang" --against in/lang/kivnotes_en-us.kivLang
     run "pseudo-$name" -- pseudo "in/lang/$name.kivLang" -o out.kivLang
   done
+  # The translators' formats: each language dumped as XLIFF 1.2, XLIFF 2.0
+  # and TS, then read back by every command that takes a source.
+  mkdir -p "$in/bilingual"
+  local fmt ext
+  for f in "$in"/lang/*.kivLang; do
+    name=$(basename "$f" .kivLang)
+    for fmt in xliff xliff2 ts; do
+      run "dump-$fmt-$name" -- dump "in/lang/$name.kivLang" --format "$fmt"
+      ext=$([[ $fmt == ts ]] && echo ts || echo xlf)
+      [[ $fmt == xliff2 ]] && ext=xliff
+      cp "$runs/dump-$fmt-$name/stdout" "$in/bilingual/$name.$fmt.$ext"
+    done
+  done
+  cp "$in/bilingual/kivnotes_de.ts.ts" "$in/bilingual/UPPER.TS"
+  for f in "$in"/bilingual/*; do
+    name=$(basename "$f")
+    run "bil-build-$name" -- build "in/bilingual/$name" -o out.kivLang
+    run "bil-check-$name" -- check "in/bilingual/$name"
+    run "bil-pseudo-$name" -- pseudo "in/bilingual/$name" -o out.kivLang
+  done
+  run bil-status -- status in/lang --against in/bilingual/kivnotes_en-us.xliff.xlf
+  run bil-build-stdin in/bilingual/kivnotes_fr.ts.ts -- build - -o out.kivLang
   run dump-stdin in/lang/kivnotes_de.kivLang -- dump -
   run dump-bad-format -- dump in/lang/kivnotes_de.kivLang --format xml
   run dump-short -- dump in/bad/short.kivLang
