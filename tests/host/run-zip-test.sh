@@ -18,8 +18,10 @@
 #  * in a fresh Wine prefix, that the unpacked kivlang.exe builds, from a
 #    real PO (msgunfmt of the machine's German coreutils catalog), the file
 #    the native kivlang of NATIVE_BUILD_DIR builds from it, byte for byte,
-#    and that its list, get, find-file and dump (in every format, and the
-#    XLIFF and TS it writes built again) answer over the unpacked
+#    that its list and status answer over a directory named beyond ASCII
+#    as the native tool does, and that its list, get, find-file and dump
+#    (in every format, and the XLIFF and TS it writes built again) answer
+#    over the unpacked
 #    example languages exactly as the native tool does (Unicode names
 #    included), also for names beyond ASCII, and that a console (a
 #    terminal, under script(1)) shows them as well. The example language
