@@ -4,8 +4,11 @@
 #include <cstdio>
 
 #include "base/tool_error.h"
+#include "base/utf_text.h"
 #include "check/checked_records.h"
+#include "check/message_checker.h"
 #include "formats/po_reader.h"
+#include "message/message_shape.h"
 
 namespace kiv::tool {
 
@@ -44,6 +47,23 @@ PoCheckResult checkPoFile(const std::string& path,
       return result;
     }
     result.records = checkedRecordsOf(catalog.content.tables.front());
+    // libgettextpo checks c-format messages; brace messages are held
+    // against their msgid by the library's formatting engine.
+    for (const CheckedRecord& r : result.records) {
+      if (!r.hasLocal || r.local.empty() || !r.hasDefault ||
+          r.defaultString.find(WChar(0)) != WString::npos ||
+          message::syntaxOf(r.defaultString.data(), r.defaultString.size()) !=
+              static_cast<int>(message::Syntax::kBraces)) {
+        continue;
+      }
+      if (auto finding = messageFinding("\"" + wideToUtf8(r.id) + "\"",
+                                        r.defaultString, r.local)) {
+        PoProblem p;
+        p.where = shownName;
+        p.message = *finding;
+        result.problems.push_back(p);
+      }
+    }
   } catch (const ToolError& e) {
     // Each line of the error is one problem.
     std::string text = e.line();

@@ -95,6 +95,20 @@ TEST(KivlangPoCheckTest, ChecksAsMsgfmtDoes) {
        {},
        0,
        "no-c-format.po: ok, 2 messages\n"},
+      // Brace messages are parsed by the library's engine: a select
+      // without other, or a placeholder the msgid lacks, is reported.
+      {"braces",
+       kHeader + "msgid \"{n} in {dir}\"\nmsgstr \"{dir}: {n}\"\n\n"
+                 "msgid \"{g, select, other {x}}\"\nmsgstr \"{g, select, f "
+                 "{y}}\"\n\nmsgid \"Hi {name}\"\nmsgstr \"Hallo {nom}\"\n",
+       {},
+       0,
+       "braces.po: warning: the local string of \"{g, select, other {x}}\" "
+       "does not parse as a brace message like its default: a select without "
+       "its other branch at offset 0\n"
+       "braces.po: warning: the placeholders of \"Hi {name}\" differ: local "
+       "has {nom}, default has {name} (the translation uses argument "
+       "\"nom\", which the source does not)\n"},
       // glibc's I flag (locale digits) changes no argument.
       {"i-flag",
        kHeader + "#, c-format\nmsgid \"%d of %s\"\nmsgstr \"%Id von %s\"\n",
