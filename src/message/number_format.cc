@@ -16,12 +16,12 @@ constexpr std::int64_t kScientificCap = 800;
 
 bool isUpper(char conversion) { return conversion >= 'A' && conversion <= 'Z'; }
 
-void putSign(NumberPieces& p, const NumberSpec& spec, bool negative) {
+void putSign(NumberPieces& p, const NumberSpec& conv, bool negative) {
   if (negative) {
     p.head[p.headLength++] = '-';
-  } else if (spec.flags & kFlagPlus) {
+  } else if (conv.flags & kFlagPlus) {
     p.head[p.headLength++] = '+';
-  } else if (spec.flags & kFlagSpace) {
+  } else if (conv.flags & kFlagSpace) {
     p.head[p.headLength++] = ' ';
   }
 }
@@ -61,27 +61,27 @@ void upperCase(char* s, std::size_t n) {
 }
 
 // f and F.
-void fixedBody(NumberPieces& p, const NumberSpec& spec, double v,
+void fixedBody(NumberPieces& p, const NumberSpec& conv, double v,
                char* scratch) {
-  const std::int64_t precision = spec.precision < 0 ? 6 : spec.precision;
+  const std::int64_t precision = conv.precision < 0 ? 6 : conv.precision;
   const std::int64_t asked = precision < kFixedCap ? precision : kFixedCap;
   std::size_t n = toChars(scratch, v, std::chars_format::fixed, asked);
   p.zerosAt = n;
   p.bodyZeros = static_cast<std::size_t>(precision - asked);
-  if (precision == 0 && (spec.flags & kFlagHash)) scratch[n++] = '.';
+  if (precision == 0 && (conv.flags & kFlagHash)) scratch[n++] = '.';
   p.body = scratch;
   p.bodyLength = n;
   p.zerosAt = precision == 0 ? n : p.zerosAt;
 }
 
 // e and E.
-void scientificBody(NumberPieces& p, const NumberSpec& spec, double v,
+void scientificBody(NumberPieces& p, const NumberSpec& conv, double v,
                     std::int64_t precision, char* scratch) {
   const std::int64_t asked =
       precision < kScientificCap ? precision : kScientificCap;
   std::size_t n = toChars(scratch, v, std::chars_format::scientific, asked);
   std::size_t e = findChar(scratch, n, 'e');
-  if (precision == 0 && (spec.flags & kFlagHash)) {
+  if (precision == 0 && (conv.flags & kFlagHash)) {
     n = insertChar(scratch, n, e, '.');
     ++e;
   }
@@ -93,23 +93,23 @@ void scientificBody(NumberPieces& p, const NumberSpec& spec, double v,
 
 // g and G: the C rule between the two forms, then trailing zeros dropped
 // unless '#' keeps them (and the point).
-void generalBody(NumberPieces& p, const NumberSpec& spec, double v,
+void generalBody(NumberPieces& p, const NumberSpec& conv, double v,
                  char* scratch) {
-  std::int64_t precision = spec.precision < 0 ? 6 : spec.precision;
+  std::int64_t precision = conv.precision < 0 ? 6 : conv.precision;
   if (precision == 0) precision = 1;
   const std::int64_t probe =
       precision - 1 < kScientificCap ? precision - 1 : kScientificCap;
   const int exponent = exponentOf(
       scratch, toChars(scratch, v, std::chars_format::scientific, probe));
-  const bool hash = (spec.flags & kFlagHash) != 0;
+  const bool hash = (conv.flags & kFlagHash) != 0;
   bool scientific = false;
   if (precision > exponent && exponent >= -4) {
-    NumberSpec fixed = spec;
+    NumberSpec fixed = conv;
     fixed.precision = precision - 1 - exponent;
     fixed.flags &= ~static_cast<unsigned>(kFlagHash);
     fixedBody(p, fixed, v, scratch);
   } else {
-    NumberSpec plain = spec;
+    NumberSpec plain = conv;
     plain.flags &= ~static_cast<unsigned>(kFlagHash);
     scientificBody(p, plain, v, precision - 1, scratch);
     scientific = true;
@@ -140,7 +140,7 @@ void generalBody(NumberPieces& p, const NumberSpec& spec, double v,
 // for a long double (the x87 layout: the leading digit holds the top four
 // bits of the 64-bit significand), rounded to the precision to nearest,
 // ties to even.
-void hexBody(NumberPieces& p, const NumberSpec& spec, double v, bool longDouble,
+void hexBody(NumberPieces& p, const NumberSpec& conv, double v, bool longDouble,
              char* scratch) {
   std::uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
@@ -171,8 +171,8 @@ void hexBody(NumberPieces& p, const NumberSpec& spec, double v, bool longDouble,
   std::uint64_t lead;
   std::uint64_t rest;  // the fraction digits kept, `kept` of them
   int kept = digits;
-  if (spec.precision >= 0 && spec.precision < digits) {
-    kept = static_cast<int>(spec.precision);
+  if (conv.precision >= 0 && conv.precision < digits) {
+    kept = static_cast<int>(conv.precision);
     const int shift = 4 * (digits - kept);  // at most 60
     const std::uint64_t dropped =
         significand & ((std::uint64_t{1} << shift) - 1);
@@ -184,7 +184,7 @@ void hexBody(NumberPieces& p, const NumberSpec& spec, double v, bool longDouble,
   } else {
     lead = significand >> (4 * digits);
     rest = significand & ((std::uint64_t{1} << (4 * digits)) - 1);
-    if (spec.precision < 0) {
+    if (conv.precision < 0) {
       while (kept > 0 && (rest & 0xF) == 0) {
         rest >>= 4;
         --kept;
@@ -198,21 +198,21 @@ void hexBody(NumberPieces& p, const NumberSpec& spec, double v, bool longDouble,
     exponent += 4;
   }
   const char* hex =
-      isUpper(spec.conversion) ? "0123456789ABCDEF" : "0123456789abcdef";
+      isUpper(conv.conversion) ? "0123456789ABCDEF" : "0123456789abcdef";
   std::size_t n = 0;
   n += static_cast<std::size_t>(
       std::to_chars(scratch, scratch + 4, lead, 16).ptr - scratch);
-  if (isUpper(spec.conversion)) upperCase(scratch, n);
+  if (isUpper(conv.conversion)) upperCase(scratch, n);
   const std::size_t wanted =
-      spec.precision > kept ? static_cast<std::size_t>(spec.precision) : 0;
-  if (kept > 0 || wanted > 0 || (spec.flags & kFlagHash)) scratch[n++] = '.';
+      conv.precision > kept ? static_cast<std::size_t>(conv.precision) : 0;
+  if (kept > 0 || wanted > 0 || (conv.flags & kFlagHash)) scratch[n++] = '.';
   for (int i = kept - 1; i >= 0; --i)
     scratch[n++] = hex[(rest >> (4 * i)) & 0xF];
   p.zerosAt = n;
   p.bodyZeros = wanted > static_cast<std::size_t>(kept)
                     ? wanted - static_cast<std::size_t>(kept)
                     : 0;
-  scratch[n++] = isUpper(spec.conversion) ? 'P' : 'p';
+  scratch[n++] = isUpper(conv.conversion) ? 'P' : 'p';
   scratch[n++] = exponent < 0 ? '-' : '+';
   n += static_cast<std::size_t>(
       std::to_chars(scratch + n, scratch + n + 8,
@@ -225,14 +225,14 @@ void hexBody(NumberPieces& p, const NumberSpec& spec, double v, bool longDouble,
 
 }  // namespace
 
-NumberPieces integerPieces(const NumberSpec& spec, std::uint64_t magnitude,
+NumberPieces integerPieces(const NumberSpec& conv, std::uint64_t magnitude,
                            bool negative, char* scratch) {
   NumberPieces p;
-  const char c = spec.conversion;
-  if (c == 'd' || c == 'i') putSign(p, spec, negative);
+  const char c = conv.conversion;
+  if (c == 'd' || c == 'i') putSign(p, conv, negative);
   const int base = (c == 'o') ? 8 : (c == 'x' || c == 'X') ? 16 : 10;
   std::size_t n = 0;
-  if (!(spec.precision == 0 && magnitude == 0)) {
+  if (!(conv.precision == 0 && magnitude == 0)) {
     n = static_cast<std::size_t>(
         std::to_chars(scratch, scratch + 24, magnitude, base).ptr - scratch);
     if (c == 'X') upperCase(scratch, n);
@@ -240,12 +240,12 @@ NumberPieces integerPieces(const NumberSpec& spec, std::uint64_t magnitude,
   p.body = scratch;
   p.bodyLength = n;
   p.zerosAt = n;
-  if (spec.precision >= 0) {
+  if (conv.precision >= 0) {
     p.zeroPadAllowed = false;
-    const auto precision = static_cast<std::size_t>(spec.precision);
+    const auto precision = static_cast<std::size_t>(conv.precision);
     if (precision > n) p.leadZeros = precision - n;
   }
-  if (spec.flags & kFlagHash) {
+  if (conv.flags & kFlagHash) {
     if (c == 'o' && p.leadZeros == 0 && (n == 0 || scratch[0] != '0')) {
       p.leadZeros = 1;
     } else if ((c == 'x' || c == 'X') && magnitude != 0) {
@@ -256,11 +256,11 @@ NumberPieces integerPieces(const NumberSpec& spec, std::uint64_t magnitude,
   return p;
 }
 
-NumberPieces floatPieces(const NumberSpec& spec, double value, char* scratch) {
+NumberPieces floatPieces(const NumberSpec& conv, double value, char* scratch) {
   NumberPieces p;
-  putSign(p, spec, std::signbit(value));
+  putSign(p, conv, std::signbit(value));
   const double v = std::fabs(value);
-  const bool upper = isUpper(spec.conversion);
+  const bool upper = isUpper(conv.conversion);
   if (!std::isfinite(v)) {
     p.zeroPadAllowed = false;
     std::memcpy(
@@ -271,24 +271,24 @@ NumberPieces floatPieces(const NumberSpec& spec, double value, char* scratch) {
     p.zerosAt = 3;
     return p;
   }
-  switch (spec.conversion) {
+  switch (conv.conversion) {
     case 'f':
     case 'F':
-      fixedBody(p, spec, v, scratch);
+      fixedBody(p, conv, v, scratch);
       break;
     case 'e':
     case 'E':
-      scientificBody(p, spec, v, spec.precision < 0 ? 6 : spec.precision,
+      scientificBody(p, conv, v, conv.precision < 0 ? 6 : conv.precision,
                      scratch);
       break;
     case 'g':
     case 'G':
-      generalBody(p, spec, v, scratch);
+      generalBody(p, conv, v, scratch);
       break;
     default:  // 'a', 'A'
       p.head[p.headLength++] = '0';
       p.head[p.headLength++] = upper ? 'X' : 'x';
-      hexBody(p, spec, v, spec.longDouble, scratch);
+      hexBody(p, conv, v, conv.longDouble, scratch);
       return p;
   }
   if (upper) upperCase(scratch, p.bodyLength);

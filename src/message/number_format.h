@@ -58,23 +58,23 @@ struct NumberPieces {
 
 // d, i, u, o, x, X: `magnitude` with `negative` giving the sign (only for
 // d and i). `scratch` holds kNumberScratch chars.
-NumberPieces integerPieces(const NumberSpec& spec, std::uint64_t magnitude,
+NumberPieces integerPieces(const NumberSpec& conv, std::uint64_t magnitude,
                            bool negative, char* scratch);
 
 // f, F, e, E, g, G, a, A.
-NumberPieces floatPieces(const NumberSpec& spec, double value, char* scratch);
+NumberPieces floatPieces(const NumberSpec& conv, double value, char* scratch);
 
-// Writes `pieces` padded to the spec's width: spaces before (or after,
+// Writes `pieces` padded to the conversion's width: spaces before (or after,
 // with '-'), or zeros after the head with '0' where allowed.
 template <typename Unit>
-void emitPieces(Output<Unit>& out, const NumberSpec& spec,
+void emitPieces(Output<Unit>& out, const NumberSpec& conv,
                 const NumberPieces& pieces) {
   const std::size_t length = pieces.length();
-  const std::size_t width = static_cast<std::size_t>(spec.width);
+  const std::size_t width = static_cast<std::size_t>(conv.width);
   const std::size_t pad = width > length ? width - length : 0;
-  const bool left = (spec.flags & kFlagMinus) != 0;
+  const bool left = (conv.flags & kFlagMinus) != 0;
   const bool zeros =
-      !left && (spec.flags & kFlagZero) != 0 && pieces.zeroPadAllowed;
+      !left && (conv.flags & kFlagZero) != 0 && pieces.zeroPadAllowed;
   if (pad != 0 && !left && !zeros) out.fill(' ', pad);
   if (pieces.headLength != 0) out.ascii(pieces.head, pieces.headLength);
   const std::size_t leadZeros = pieces.leadZeros + (zeros ? pad : 0);

@@ -306,12 +306,12 @@ FormatStatus formatPrintf(const Unit* pattern, std::size_t length,
       out.unit(Unit('%'));
       continue;
     }
-    NumberSpec spec;
-    spec.flags = c.flags;
-    spec.width = c.width;
-    spec.precision = c.precision;
-    spec.conversion = c.conversion;
-    spec.longDouble = c.length == LengthModifier::kBigL;
+    NumberSpec conv;
+    conv.flags = c.flags;
+    conv.width = c.width;
+    conv.precision = c.precision;
+    conv.conversion = c.conversion;
+    conv.longDouble = c.length == LengthModifier::kBigL;
     if (c.widthArg != kNoArg) {
       std::int64_t w;
       if (c.widthArg >= argCount) {
@@ -324,10 +324,10 @@ FormatStatus formatPrintf(const Unit* pattern, std::size_t length,
         if (w == INT32_MIN) {
           return formatError(FormatErrorCode::kTooLarge, c.offset);
         }
-        spec.flags |= kFlagMinus;
+        conv.flags |= kFlagMinus;
         w = -w;
       }
-      spec.width = w;
+      conv.width = w;
     }
     if (c.precisionArg != kNoArg) {
       std::int64_t p;
@@ -337,7 +337,7 @@ FormatStatus formatPrintf(const Unit* pattern, std::size_t length,
       if (!starValue(args, argCount, c.precisionArg, &p)) {
         return formatError(FormatErrorCode::kWrongType, c.offset);
       }
-      spec.precision = p < 0 ? -1 : p;
+      conv.precision = p < 0 ? -1 : p;
     }
     if (c.arg >= argCount) {
       return formatError(FormatErrorCode::kMissingArgument, c.offset);
@@ -347,8 +347,8 @@ FormatStatus formatPrintf(const Unit* pattern, std::size_t length,
     if (!fits(arg, cls)) {
       return formatError(FormatErrorCode::kWrongType, c.offset);
     }
-    const bool left = (spec.flags & kFlagMinus) != 0;
-    const auto width = static_cast<std::size_t>(spec.width);
+    const bool left = (conv.flags & kFlagMinus) != 0;
+    const auto width = static_cast<std::size_t>(conv.width);
     switch (cls) {
       case ArgClass::kInteger: {
         const int bits = bitsOf(c.length);
@@ -362,12 +362,12 @@ FormatStatus formatPrintf(const Unit* pattern, std::size_t length,
         } else {
           magnitude = truncated(arg.u, bits);
         }
-        emitPieces(out, spec,
-                   integerPieces(spec, magnitude, negative, scratch));
+        emitPieces(out, conv,
+                   integerPieces(conv, magnitude, negative, scratch));
         break;
       }
       case ArgClass::kFloat:
-        emitPieces(out, spec, floatPieces(spec, arg.d, scratch));
+        emitPieces(out, conv, floatPieces(conv, arg.d, scratch));
         break;
       case ArgClass::kChar: {
         const char32_t cp = validCodePoint(arg.u);
@@ -380,8 +380,8 @@ FormatStatus formatPrintf(const Unit* pattern, std::size_t length,
       }
       case ArgClass::kText:
         emitText(out, arg,
-                 spec.precision < 0 ? static_cast<std::size_t>(-1)
-                                    : static_cast<std::size_t>(spec.precision),
+                 conv.precision < 0 ? static_cast<std::size_t>(-1)
+                                    : static_cast<std::size_t>(conv.precision),
                  width, left);
         break;
     }
