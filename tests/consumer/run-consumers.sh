@@ -64,9 +64,10 @@ LANG=ko_KR.UTF-8|selected en-us;File: File;Close (menu): Close;Welcome: Welcome;
 LANG=C|selected en-us;File: File;Close (menu): Close;Welcome: Welcome;
 LANGUAGE=xx:yy|selected en-us;File: File;Close (menu): Close;Welcome: Welcome;
 TABLE
-  # The catalog as the application lists it (file names sort de-ch first).
+  # The catalog as the application lists it (file names sort de-ch first;
+  # the PO sources get their native names from the build's table).
   listed=$(env -i LANG=fr "$program" "$langdir" --list | head -n 5 | tr '\n' ';')
-  [ "$listed" = "0 de-ch German Deutsch;1 de German ;2 en-us English English;3 fr French ;4 pt Portuguese ;" ] ||
+  [ "$listed" = "0 de-ch German Deutsch;1 de German Deutsch;2 en-us English English;3 fr French français;4 pt Portuguese português;" ] ||
     fail "$label: catalog listed as '$listed'"
   echo "run-consumers.sh: $label: OK"
 }
