@@ -84,6 +84,8 @@ if ! show get "$langs" "$tag" "Welcome to Kiv Notes" "About Kiv Notes"; then
   tag=en-us
 fi
 show find-file "$manuals" manual_ .txt --catalog "$langs" --lang "$tag"
-show check "$langs/kivnotes_fr.kivLang" --against "$langs/kivnotes_en-us.kivLang"
+# French lacks a few of the newer messages (the fallback list above answers
+# them): check names each and exits 1 for them.
+show check "$langs/kivnotes_fr.kivLang" --against "$langs/kivnotes_en-us.kivLang" || true
 # Where every language stands (also --format json, or html for a page).
 show status "$langs" --against examples/strings/en-us.json
