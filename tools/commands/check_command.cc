@@ -16,8 +16,10 @@
 #include "check/checked_records.h"
 #include "check/file_byte_source.h"
 #include "check/file_checker.h"
+#include "check/message_checker.h"
 #include "check/po_checker.h"
 #include "commands/commands.h"
+#include "formats/json_reader.h"
 #include "formats/lang_file_input.h"
 #include "formats/source_formats.h"
 #include "output/scratch_dir.h"
@@ -209,6 +211,54 @@ Checked checkBilingual(const std::string& path, const std::string& shown,
   return checked;
 }
 
+// Checks a JSON source: what its reader refuses is an error; each message
+// whose translation does not fit its source (its default string, else its
+// id), held against it by the formatting engine as in a language file, a
+// warning. Plural messages are
+// checked as a built file's (check of the file build writes).
+Checked checkJson(const std::string& path, const CheckOptions& options,
+                  int& status) {
+  LangFileContent content;
+  try {
+    content = readJsonFile(path);
+  } catch (const ToolError& e) {
+    std::cout.flush();
+    std::cerr << e.line() << '\n';
+    status = kExitFindings;
+    return {};
+  }
+  Checked checked;
+  checked.sound = true;
+  if (const StringTablePart* table = loadedTable(content)) {
+    checked.records = checkedRecordsOf(*table);
+  }
+  std::size_t messages = 0;
+  std::size_t warnings = 0;
+  for (const CheckedRecord& r : checked.records) {
+    if (r.hasId && !r.id.empty()) ++messages;
+    if (!r.hasLocal || (r.hasDefault && isPluralDefault(r.defaultString))) {
+      continue;
+    }
+    // A plain string in "strings" gives the local string alone: its source
+    // text is then the id, less a context before U+0004.
+    const std::size_t context = r.id.rfind(WChar(4));
+    const WString source =
+        r.hasDefault ? r.defaultString
+                     : r.id.substr(context == WString::npos ? 0 : context + 1);
+    if (auto finding = messageFinding(quotedId(r.id), source, r.local)) {
+      ++warnings;
+      if (!options.quiet) {
+        std::cout << path << ": warning: " << *finding << '\n';
+      }
+    }
+  }
+  closeWithoutErrors(
+      path, warnings, options,
+      std::to_string(messages) + (messages == 1 ? " message" : " messages"));
+  status = warnings != 0 && options.strict ? kExitFindings : kExitClean;
+  return checked;
+}
+
 // Standard input is a language file when it starts with the signature,
 // XLIFF or TS when kindOfStandardInput says so, a PO source otherwise; it
 // is checked from a private copy.
@@ -218,6 +268,10 @@ Checked checkAny(const std::string& path, const CheckOptions& options,
     return checkBilingual(path, path, options, status);
   }
   if (path != "-") {
+    const SourceFormat* format = sourceFormatOf(path);
+    if (format != nullptr && format->kind == SourceKind::kJson) {
+      return checkJson(path, options, status);
+    }
     return isPoName(path) ? checkPo(path, path, options, status)
                           : checkLanguageFile(path, path, options, status);
   }

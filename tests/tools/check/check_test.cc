@@ -490,5 +490,54 @@ TEST(KivlangCheckTest, SpecialFilesAreRefusedWithoutWaiting) {
   release.join();
 }
 
+// A JSON source's messages are held against their sources by the
+// formatting engine: the default string where there is one, else the id.
+TEST(KivlangCheckTest, ChecksTheMessagesOfAJsonSource) {
+  TempDir temp;
+  writeFileText(temp.path() / "de.json", R"({"tag": "de", "strings": {
+    "Copied %d notes to %s": "%2$s: %1$d Notizen kopiert",
+    "Copied %d files to %s": "%2$d: %1$s Dateien",
+    "menu\u0004Hello, {name}!": "Hallo, {nom}!",
+    "greeting": {"local": "Hallo", "default": "Hi {name}"},
+    "{g, select, female {her} other {their}} note":
+        "{g, select, female {ihre}} Notiz",
+    "%d file": {"local": ["%d Datei", "%d Dateien"],
+                "default": ["%d file", "%d files"]},
+    "Plain": "Schlicht"}})");
+  // In the file's order; a select without "other" is refused where it
+  // starts.
+  const std::string expected =
+      "de.json: warning: the placeholders of \"Copied %d files to %s\" "
+      "differ: local has %1$s %2$d, default has %1$d %2$s (the translation "
+      "formats argument 1 as text, the source as an integer)\n"
+      "de.json: warning: the placeholders of \"menu\x04Hello, {name}!\" "
+      "differ: local has {nom}, default has {name} (the translation uses "
+      "argument \"nom\", which the source does not)\n"
+      "de.json: warning: the placeholders of \"greeting\" differ: local has "
+      "none, default has {name} (the translation leaves out argument "
+      "\"name\")\n"
+      "de.json: warning: the local string of \"{g, select, female {her} "
+      "other {their}} note\" does not parse as a brace message like its "
+      "default: a select without its other branch at offset 0\n";
+  RunResult r = runKivlang({"check", "de.json"}, temp.path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(runKivlang({"check", "--strict", "de.json"}, temp.path()).exitCode,
+            1);
+
+  writeFileText(temp.path() / "fine.json",
+                R"({"tag": "de", "strings": {"Copied %d notes to %s":
+                    "%2$s: %1$d Notizen kopiert", "Plain": "Schlicht"}})");
+  r = runKivlang({"check", "--strict", "fine.json"}, temp.path());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "fine.json: ok, 2 messages\n");
+
+  writeFileText(temp.path() / "broken.json", "{\"tag\": ");
+  r = runKivlang({"check", "broken.json"}, temp.path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("broken.json: not valid JSON"), std::string::npos)
+      << r.err;
+}
+
 }  // namespace
 }  // namespace kiv::test
