@@ -96,6 +96,17 @@ PoCatalog catalogOfBilingual(BilingualSource source, const std::string& path,
   for (BilingualMessage& m : source.messages) {
     try {
       const std::string& named = m.id.empty() ? m.source : m.id;
+      // U+0004 separates a context from the text in an id: inside either it
+      // would make another message's id.
+      if (named.find('\x04') != std::string::npos ||
+          m.context.find('\x04') != std::string::npos) {
+        if (errors.size() < PoProblemLog::kMaxErrors) {
+          errors.push_back(atLine(shownName, m.line) +
+                           ": the message's text or context holds U+0004, "
+                           "which separates a context from its text");
+        }
+        continue;
+      }
       const std::string key = m.hasContext ? m.context + '\x04' + named : named;
       if (key.empty()) continue;  // nothing a host could ask for
       const auto [where, fresh] = seen.emplace(key, m.line);

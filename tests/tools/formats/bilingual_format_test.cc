@@ -298,6 +298,16 @@ TEST(BilingualReaderTest, RefusesWhatIsNotItsFormatAndDuplicateIds) {
        "<TS><context><name>C</name><message><source>S</source></message>"
        "<message><source>S</source></message></context></TS>",
        "a second message"},
+      // U+0004 separates a context from its text in an id.
+      {"U+0004 in a source", false,
+       "<xliff version=\"2.0\" srcLang=\"en\"><file id=\"f\"><unit "
+       "id=\"u\"><segment><source>a<cp hex=\"0004\"/>b</source></segment>"
+       "</unit></file></xliff>",
+       "holds U+0004"},
+      {"U+0004 in a TS source", true,
+       "<TS><context><name>C</name><message><source>a<byte value=\"x4\"/>b"
+       "</source></message></context></TS>",
+       "holds U+0004"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
