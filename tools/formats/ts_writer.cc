@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Qt TS writer (bilingual_writers.h).
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "base/locale_name.h"
@@ -99,6 +100,13 @@ std::string formatTs(const LangFileContent& content,
   bool open = false;
   std::string current;
   for (const BilingualMessage& m : s.messages) {
+    // An empty context name and comment read as no context at all, which
+    // would give the message another id.
+    if (m.hasContext && m.context.empty()) {
+      throw std::invalid_argument(
+          "a message has an empty context, which TS cannot tell from none "
+          "(--format xliff and xliff2 carry it)");
+    }
     std::string name, comment;
     splitContext(m, name, comment);
     if (!open || name != current) {

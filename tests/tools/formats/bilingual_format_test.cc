@@ -460,5 +460,20 @@ TEST(BilingualWriterTest, ControlCharactersTravelAsCodesOrAreRefused) {
           {"a\x07\xf0\x9f\x98\x80", "-", "a\x07\xf0\x9f\x98\x80"}}));
 }
 
+TEST(BilingualWriterTest, AnEmptyContextTravelsInXliffAndIsRefusedByTs) {
+  // TS reads an empty context name and comment as no context, so its
+  // writer refuses rather than give the message the id of another.
+  LangFileContent content = sampleContent();
+  StringRecord r;
+  r.id = utf8ToBuffer(
+      "\x04"
+      "Open");
+  r.localString = utf8ToBuffer("Ouvrir");
+  r.defaultString = utf8ToBuffer("Open");
+  content.tables.back().records.push_back(r);
+  EXPECT_THROW(formatTs(content, nullptr), std::invalid_argument);
+  EXPECT_EQ(recordsOf(readXliffText(formatXliff2(content, nullptr)).content),
+            recordsOf(content));
+}
 }  // namespace
 }  // namespace kiv::tool
