@@ -97,13 +97,21 @@ PoCatalog catalogOfBilingual(BilingualSource source, const std::string& path,
     try {
       const std::string& named = m.id.empty() ? m.source : m.id;
       // U+0004 separates a context from the text in an id: inside either it
-      // would make another message's id.
-      if (named.find('\x04') != std::string::npos ||
+      // would make another message's id. A zero unit in a default string
+      // parts msgid from msgid_plural: inside a source it would make a
+      // plural message of a plain one.
+      const bool zero = m.context.find('\0') != std::string::npos ||
+                        m.source.find('\0') != std::string::npos ||
+                        m.sourcePlural.find('\0') != std::string::npos;
+      if (zero || named.find('\x04') != std::string::npos ||
           m.context.find('\x04') != std::string::npos) {
         if (errors.size() < PoProblemLog::kMaxErrors) {
-          errors.push_back(atLine(shownName, m.line) +
-                           ": the message's text or context holds U+0004, "
-                           "which separates a context from its text");
+          errors.push_back(
+              atLine(shownName, m.line) +
+              (zero ? ": the message's source holds U+0000, which parts "
+                      "a plural message's sources"
+                    : ": the message's text or context holds U+0004, which "
+                      "separates a context from its text"));
         }
         continue;
       }

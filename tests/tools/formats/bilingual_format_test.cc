@@ -304,6 +304,11 @@ TEST(BilingualReaderTest, RefusesWhatIsNotItsFormatAndDuplicateIds) {
        "id=\"u\"><segment><source>a<cp hex=\"0004\"/>b</source></segment>"
        "</unit></file></xliff>",
        "holds U+0004"},
+      {"U+0000 in a source", false,
+       "<xliff version=\"2.0\" srcLang=\"en\"><file id=\"f\"><unit "
+       "id=\"u\"><segment><source>a<cp hex=\"0000\"/></source><target>b"
+       "</target></segment></unit></file></xliff>",
+       "holds U+0000"},
       {"U+0004 in a TS source", true,
        "<TS><context><name>C</name><message><source>a<byte value=\"x4\"/>b"
        "</source></message></context></TS>",
