@@ -35,6 +35,11 @@ bool LangChunk::readNext(ChunkContainer& container) {
     return id == kRsidId ? Step::kPass : Step::kStop;
   });
   if (!found) return false;
+  readCurrent(container);
+  return true;
+}
+
+void LangChunk::readCurrent(ChunkContainer& container) {
   WBuffer text, langName, subLangName;
   readChunkStrings(container, text, langName, subLangName);
   // An absent tag text gives the tag of the empty text.
@@ -43,7 +48,6 @@ bool LangChunk::readNext(ChunkContainer& container) {
   tagText = std::move(text);
   nativeLangName = std::move(langName);
   nativeSubLangName = std::move(subLangName);
-  return true;
 }
 
 void LangChunk::reset() {
@@ -58,11 +62,15 @@ bool AppIdChunk::readNext(ChunkContainer& container) {
     return id == kApidId ? Step::kRead : Step::kPass;
   });
   if (!found) return false;
+  readCurrent(container);
+  return true;
+}
+
+void AppIdChunk::readCurrent(ChunkContainer& container) {
   WBuffer id, extra;
   readChunkStrings(container, id, extra);
   appId = std::move(id);
   appExtra = std::move(extra);
-  return true;
 }
 
 void AppIdChunk::reset() {
@@ -75,10 +83,14 @@ bool CommentChunk::readNext(ChunkContainer& container) {
     return id == kCmntId ? Step::kRead : Step::kPass;
   });
   if (!found) return false;
+  readCurrent(container);
+  return true;
+}
+
+void CommentChunk::readCurrent(ChunkContainer& container) {
   WBuffer text;
   readChunkStrings(container, text);
   comment = std::move(text);
-  return true;
 }
 
 void CommentChunk::reset() { comment.reset(); }

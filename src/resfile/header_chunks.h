@@ -15,7 +15,9 @@
 // On true the cursor stays on the chunk read; on false the record is as it
 // was and the cursor stands where the scan ended. A payload is read in full
 // before the record changes, so a failed read also leaves the record as it
-// was; the payload stream is released on every path.
+// was; the payload stream is released on every path. readCurrent reads
+// the chunk the cursor stands on, of the record's kind, under the same
+// rule for failures, without moving the cursor.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +73,7 @@ struct LangChunk {
   WBuffer nativeSubLangName;
 
   bool readNext(ChunkContainer& container);
+  void readCurrent(ChunkContainer& container);
   void reset();
 };
 
@@ -80,6 +83,7 @@ struct AppIdChunk {
   WBuffer appExtra;
 
   bool readNext(ChunkContainer& container);
+  void readCurrent(ChunkContainer& container);
   void reset();
 };
 
@@ -88,6 +92,7 @@ struct CommentChunk {
   WBuffer comment;
 
   bool readNext(ChunkContainer& container);
+  void readCurrent(ChunkContainer& container);
   void reset();
 };
 

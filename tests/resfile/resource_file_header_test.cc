@@ -179,6 +179,70 @@ TEST(ResourceFileHeaderTest, RejectedFilesKeepPreviousHeader) {
   }
 }
 
+// Damage met while the header is read leaves each record as the rules
+// read it: "lang" first, then "apid", then "cmnt", each reset only when its
+// own search starts, so the records whose search did not start keep the
+// previous file's, whatever the damaged file holds before the damage.
+TEST(ResourceFileHeaderTest, DamageLeavesTheRecordsReadBeforeIt) {
+  struct Case {
+    const char* name;
+    std::vector<Chunk> chunks;
+    std::u16string tag, appId, comment;
+  };
+  const Chunk broken = chunk("xxxx", {}).withLength(-5);
+  const Chunk padding = chunk("xxxx", ascii("padding padding padding"));
+  const Case cases[] = {
+      {"lang payload damaged",
+       {chunk("lang", rawCountedString(20, u"en")), padding},
+       u"",
+       u"old.app",
+       u"old comment"},
+      {"broken chunk before any apid, a cmnt before it",
+       {langChunk(u"de"), cmntChunk(u"new comment"), broken},
+       u"de",
+       u"",
+       u"old comment"},
+      {"broken chunk after the apid, before any cmnt",
+       {langChunk(u"de"), apidChunk(u"new.app"), broken},
+       u"de",
+       u"new.app",
+       u""},
+      {"apid payload damaged, a cmnt before it",
+       {langChunk(u"de"), cmntChunk(u"new comment"),
+        chunk("apid", rawCountedString(20, u"a")), padding},
+       u"de",
+       u"",
+       u"old comment"},
+      {"cmnt payload damaged, the apid after it",
+       {langChunk(u"de"), chunk("cmnt", rawCountedString(20, u"c")), padding,
+        apidChunk(u"new.app")},
+       u"de",
+       u"new.app",
+       u""},
+      {"cmnt payload damaged, a broken chunk before the apid",
+       {langChunk(u"de"), chunk("cmnt", rawCountedString(20, u"c")), padding,
+        broken, apidChunk(u"new.app")},
+       u"de",
+       u"",
+       u"old comment"},
+  };
+  TempDir dir;
+  const auto oldPath = widePath(dir.writeFile(
+      "old.kivLang", containerFile({langChunk(u"en"), apidChunk(u"old.app"),
+                                    cmntChunk(u"old comment")})));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path =
+        widePath(dir.writeFile("bad.kivLang", containerFile(c.chunks)));
+    ResourceFile file;
+    file.openHeader(oldPath.c_str());
+    EXPECT_THROW(file.openHeader(path.c_str()), std::exception);
+    EXPECT_EQ(std::u16string(file.getLangTag().getText()), c.tag);
+    EXPECT_EQ(std::u16string(file.getAppId()), c.appId);
+    EXPECT_EQ(std::u16string(file.getComment()), c.comment);
+  }
+}
+
 TEST(ResourceFileHeaderTest, MissingFileFails) {
   TempDir dir;
   ResourceFile file;
