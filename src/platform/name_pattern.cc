@@ -2,6 +2,8 @@
 #include "platform/name_pattern.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace kiv::sys {
 namespace {
@@ -40,7 +42,16 @@ bool matchesNamePattern(std::u16string_view pattern, std::u16string_view name) {
 
 int compareListingOrder(std::u16string_view a, std::u16string_view b) {
   const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < common; ++i) {
+  // Names of one catalog share long runs ("app_" before each tag): equal
+  // units fold alike, so the run is passed four units at a time first.
+  std::size_t i = 0;
+  for (; i + 4 <= common; i += 4) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, sizeof x);
+    std::memcpy(&y, b.data() + i, sizeof y);
+    if (x != y) break;
+  }
+  for (; i < common; ++i) {
     if (a[i] == b[i]) continue;  // equal units fold alike
     const WChar x = foldToUpper(a[i]), y = foldToUpper(b[i]);
     if (x != y) return x < y ? -1 : 1;

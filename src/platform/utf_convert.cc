@@ -89,13 +89,29 @@ bool decodeOne(std::string_view bytes, std::size_t i, char32_t& value,
   return true;
 }
 
-// The UTF-16 of bytes: each well-formed sequence as its scalar value, each
-// maximal ill-formed part as `replace(out, part)` appends it.
+// The length of the run of ASCII units (or bytes) that text starts with.
+template <typename Unit>
+std::size_t asciiPrefixLength(std::basic_string_view<Unit> text) {
+  std::size_t n = 0;
+  while (n < text.size() && static_cast<std::uint32_t>(text[n]) < 0x80) ++n;
+  return n;
+}
+
+// Appends the UTF-16 of bytes to out: each well-formed sequence as its
+// scalar value, each maximal ill-formed part as `replace(out, part)`
+// appends it.
 template <typename Replace>
-WString decodeUtf8(std::string_view bytes, Replace replace) {
-  WString out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
+void decodeUtf8(WString& out, std::string_view bytes, Replace replace) {
+  // Names and tags are mostly ASCII: the leading ASCII run is widened in
+  // one pass, without the decoder's per-unit steps.
+  std::size_t i = asciiPrefixLength(bytes);
+  const std::size_t start = out.size();
+  out.resize(start + i);
+  for (std::size_t k = 0; k < i; ++k) {
+    out[start + k] = static_cast<WChar>(bytes[k]);
+  }
+  if (i == bytes.size()) return;
+  out.reserve(start + bytes.size());
   while (i < bytes.size()) {
     char32_t c;
     std::size_t length;
@@ -106,7 +122,6 @@ WString decodeUtf8(std::string_view bytes, Replace replace) {
     }
     i += length;
   }
-  return out;
 }
 
 // The scalar value of a surrogate pair.
@@ -165,25 +180,37 @@ void appendAsUtf8(std::string& out, std::u16string_view units) {
 }
 
 WString utf8ToUtf16(std::string_view bytes) {
-  return decodeUtf8(bytes, [](WString& out, std::string_view) {
-    appendUtf16(out, kReplacement);
+  WString out;
+  decodeUtf8(out, bytes, [](WString& to, std::string_view) {
+    appendUtf16(to, kReplacement);
   });
+  return out;
 }
 
 WString fileNameToUtf16(std::string_view bytes) {
-  return decodeUtf8(bytes, [](WString& out, std::string_view part) {
+  WString out;
+  appendFileNameAsUtf16(out, bytes);
+  return out;
+}
+
+void appendFileNameAsUtf16(WString& out, std::string_view bytes) {
+  decodeUtf8(out, bytes, [](WString& to, std::string_view part) {
     // Every byte of the ill-formed part is kept, each as its own escape.
     for (const char b : part) {
-      out += static_cast<WChar>(kEscapeBase + static_cast<std::uint8_t>(b));
+      to += static_cast<WChar>(kEscapeBase + static_cast<std::uint8_t>(b));
     }
   });
 }
 
 bool fileNameFromUtf16(std::u16string_view units, std::string& out) {
-  out.clear();
+  // The leading ASCII run narrows in one pass (see decodeUtf8).
+  const std::size_t ascii = asciiPrefixLength(units);
+  out.assign(ascii, '\0');
+  for (std::size_t k = 0; k < ascii; ++k) out[k] = static_cast<char>(units[k]);
+  if (ascii == units.size()) return true;
   out.reserve(units.size());
   bool escaped = false;
-  for (std::size_t i = 0; i < units.size(); ++i) {
+  for (std::size_t i = ascii; i < units.size(); ++i) {
     const char16_t u = units[i];
     if (isHighSurrogate(u) && i + 1 < units.size() &&
         isLowSurrogate(units[i + 1])) {

@@ -41,6 +41,9 @@ bool isValidUtf8(std::string_view bytes);
 
 // The UTF-16 form of a file name's bytes, ill-formed bytes escaped.
 WString fileNameToUtf16(std::string_view bytes);
+// The same, appended to `out` (for a listing that keeps its names in one
+// block).
+void appendFileNameAsUtf16(WString& out, std::string_view bytes);
 
 // The bytes of a UTF-16 file name: false (out unspecified) for a name that
 // no system name converts to, that is a lone surrogate outside

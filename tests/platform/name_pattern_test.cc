@@ -75,6 +75,42 @@ TEST(NamePattern, ListingOrderFoldsLowerCaseOntoUpperCase) {
   EXPECT_EQ(names, expected);
 }
 
+// Names of one catalog share long runs; a difference anywhere in or after
+// such a run, of case or of letter, still decides as in a short name.
+TEST(NamePattern, ListingOrderOverLongSharedRuns) {
+  const struct {
+    const char16_t* a;
+    const char16_t* b;
+    int expected;
+  } cases[] = {
+      {u"coreutils_de.kivLang", u"coreutils_de.kivLang", 0},
+      {u"coreutils_da.kivLang", u"coreutils_de.kivLang", -1},
+      {u"coreutils_de.kivLang", u"coreutils_da.kivLang", 1},
+      // Case alone differs inside the first four units and after them.
+      {u"COREutils_de", u"coreutils_da", 1},
+      {u"coreutils_DA", u"coreutils_de", -1},
+      {u"Coreutils_de", u"coreutils_de", -1},
+      {u"coreutils_de", u"coreUtils_de", 1},
+      // A letter against "_" after a run that differs only in case.
+      {u"CoreUtils_de", u"coreutils__e", -1},
+      // One name a leading part of the other, the shorter first.
+      {u"coreutils_de", u"COREUTILS_DE-AT", -1},
+      {u"coreutils_de-at", u"coreutils_de", 1},
+      // The difference in the last unit of a four-unit block.
+      {u"abcXefgh", u"abcYefgh", -1},
+      {u"abcdefgX", u"abcdefgY", -1},
+      {u"abcdefg\u00E9", u"abcdefgz", 1},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(row++);
+    const int got = compareListingOrder(c.a, c.b);
+    EXPECT_EQ((got > 0) - (got < 0), c.expected);
+    const int back = compareListingOrder(c.b, c.a);
+    EXPECT_EQ((back > 0) - (back < 0), -c.expected);
+  }
+}
+
 TEST(NamePattern, ListingOrderIsTotal) {
   // Names that differ only in case still have a fixed order.
   EXPECT_NE(compareListingOrder(u"abc", u"ABC"), 0);

@@ -104,6 +104,10 @@ struct FileNameCase {
 // as U+DC80 + byte and converts back to itself, so a listed name opens again.
 TEST(UtfConvert, FileNamesKeepEveryByte) {
   const FileNameCase cases[] = {
+      {"ASCII only", "coreutils_de.kivLang", u"coreutils_de.kivLang"},
+      {"empty", "", u""},
+      {"long ASCII run, then a bad byte", "coreutils_\xFF.kivLang",
+       u"coreutils_\xDCFF.kivLang"},
       {"well-formed", "a_\xC3\xBC.kivLang", u"a_\u00FC.kivLang"},
       {"latin-1 byte", "a_\xFC.kivLang", u"a_\xDCFC.kivLang"},
       {"stray continuation", "\x80x\xBF", u"\xDC80x\xDCBF"},
@@ -123,7 +127,12 @@ TEST(UtfConvert, FileNamesKeepEveryByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(fileNameToUtf16(c.bytes), c.units);
-    std::string back;
+    // The appending form keeps what the block held before.
+    WString block = u"dir/";
+    appendFileNameAsUtf16(block, c.bytes);
+    EXPECT_EQ(block, u"dir/" + c.units);
+    // The bytes replace whatever the output held.
+    std::string back = "stale bytes";
     ASSERT_TRUE(fileNameFromUtf16(c.units, back));
     EXPECT_EQ(back, c.bytes);
   }
@@ -144,6 +153,8 @@ TEST(UtfConvert, FileNamesThatNoSystemNameGivesAreRefused) {
       {"low surrogate above the escapes", u"\xDD00"},
       {"last low surrogate", u"\xDFFF"},
       {"escapes forming a well-formed sequence", u"\xDCC3\xDCBC"},
+      {"the same after an ASCII run", u"coreutils_\xDCC3\xDCBC.kivLang"},
+      {"lone surrogate after an ASCII run", u"coreutils_\xD800"},
       {"escape completing a sequence", u"\xDCE2\xDC82\xDCAC"},
   };
   for (const auto& c : cases) {

@@ -29,14 +29,27 @@ namespace {
 
 constexpr std::uint32_t kFindMagic = 0x46494E44;  // "FIND"
 
+// A listed item: its name, a part of the listing's one block of names.
 struct ListedItem {
-  WString name;
+  std::size_t offset;
+  std::size_t length;
   bool isDirectory;
+};
+
+// The matching entries of a directory: their names one after the other in
+// one block (no allocation per name), the items in listing order.
+struct Listing {
+  WString names;
+  std::vector<ListedItem> items;
+
+  std::u16string_view nameOf(const ListedItem& item) const {
+    return std::u16string_view(names).substr(item.offset, item.length);
+  }
 };
 
 struct FindObject {
   std::uint32_t magic = kFindMagic;
-  std::vector<ListedItem> items;
+  Listing listing;
   std::size_t next = 0;
 };
 
@@ -60,7 +73,7 @@ class DirCloser {
 
 // Every entry of the pattern's directory whose name matches, sorted.
 // Answers false (last error set) when the directory cannot be listed.
-bool collect(std::u16string_view pattern, std::vector<ListedItem>& items) {
+bool collect(std::u16string_view pattern, Listing& listing) {
   const std::size_t separator = pattern.find_last_of(u"\\/");
   std::u16string_view namePattern = pattern;
   std::string directory = ".";
@@ -107,8 +120,16 @@ bool collect(std::u16string_view pattern, std::vector<ListedItem>& items) {
     }
     const char* raw = entry->d_name;
     if (std::strcmp(raw, ".") == 0 || std::strcmp(raw, "..") == 0) continue;
-    WString name = fileNameToUtf16(raw);
-    if (!matchesNamePattern(namePattern, name)) continue;
+    // The name goes straight into the block and leaves it again when it
+    // does not match.
+    const std::size_t offset = listing.names.size();
+    appendFileNameAsUtf16(listing.names, raw);
+    const std::size_t length = listing.names.size() - offset;
+    if (!matchesNamePattern(
+            namePattern, std::u16string_view(listing.names).substr(offset))) {
+      listing.names.resize(offset);
+      continue;
+    }
     // The entry's type, where the listing tells it, decides without a
     // system call; a symbolic link (or a type the listing leaves open) is
     // asked with stat, which follows links: a link to a directory is a
@@ -126,11 +147,12 @@ bool collect(std::u16string_view pattern, std::vector<ListedItem>& items) {
       isDirectory = posix::calls().fstatat(dirFd, raw, &st, 0) == 0 &&
                     S_ISDIR(st.st_mode);
     }
-    items.push_back(ListedItem{std::move(name), isDirectory});
+    listing.items.push_back(ListedItem{offset, length, isDirectory});
   }
-  std::sort(items.begin(), items.end(),
-            [](const ListedItem& a, const ListedItem& b) {
-              return compareListingOrder(a.name, b.name) < 0;
+  std::sort(listing.items.begin(), listing.items.end(),
+            [&listing](const ListedItem& a, const ListedItem& b) {
+              return compareListingOrder(listing.nameOf(a), listing.nameOf(b)) <
+                     0;
             });
   return true;
 }
@@ -142,23 +164,25 @@ std::uint32_t attributesOf(const ListedItem& item) {
 // Fills `out` with the next item whose name fits the record; names that do
 // not fit (with their terminator) are skipped, as no caller could use them.
 bool nextW(FindObject& f, FindDataW* out) {
-  while (f.next < f.items.size()) {
-    const ListedItem& item = f.items[f.next++];
-    if (item.name.size() >= kMaxPath) continue;
+  while (f.next < f.listing.items.size()) {
+    const ListedItem& item = f.listing.items[f.next++];
+    const std::u16string_view name = f.listing.nameOf(item);
+    if (name.size() >= kMaxPath) continue;
     out->attributes = attributesOf(item);
-    std::copy(item.name.begin(), item.name.end(), out->fileName);
-    out->fileName[item.name.size()] = 0;
+    std::copy(name.begin(), name.end(), out->fileName);
+    out->fileName[name.size()] = 0;
     return true;
   }
   return false;
 }
 
 bool nextA(FindObject& f, FindDataA* out) {
-  while (f.next < f.items.size()) {
-    const ListedItem& item = f.items[f.next++];
+  while (f.next < f.listing.items.size()) {
+    const ListedItem& item = f.listing.items[f.next++];
     // A listed name always converts back to its own bytes.
     std::string name;
-    if (!fileNameFromUtf16(item.name, name) || name.size() >= kMaxPath)
+    if (!fileNameFromUtf16(f.listing.nameOf(item), name) ||
+        name.size() >= kMaxPath)
       continue;
     out->attributes = attributesOf(item);
     std::memcpy(out->fileName, name.c_str(), name.size() + 1);
@@ -180,7 +204,7 @@ Handle findFirst(std::u16string_view pattern, Data* item, Next next) {
   }
   bool listed;
   try {
-    listed = collect(pattern, object->items);
+    listed = collect(pattern, object->listing);
   } catch (const std::bad_alloc&) {
     setLastError(kErrorNotEnoughMemory);
     listed = false;
