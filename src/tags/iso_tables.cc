@@ -46,6 +46,8 @@ std::int32_t findIsoCountry(const char* code) {
   const std::size_t n = std::strlen(code);
   for (std::int32_t i = 0; i < kIsoCountryRowCount; ++i) {
     const char* rowCode = kIsoCountryRows[i].code;
+    // Almost every row differs in its first letter: that cheap test first.
+    if (n > 0 && asciiLower(rowCode[0]) != asciiLower(code[0])) continue;
     if (std::strlen(rowCode) == n && equalsIgnoringAsciiCase(rowCode, code, n))
       return i;
   }

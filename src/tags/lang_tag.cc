@@ -16,11 +16,9 @@ LangTag::LangTag(const WChar* text) { parse(text); }
 
 void LangTag::parse(const WChar* text) {
   if (text[0] == 0) {
-    // The empty text: one empty subtag, in the blocks the tag holds already
-    // where it has them (every header read starts from the empty tag). The
-    // resize is the only step that can fail, and it changes nothing then.
-    subtags_.resize(1);
-    subtags_[0].clear();
+    // The empty text: its one empty subtag is implied (see subtags_), so
+    // this step allocates nothing and cannot fail.
+    subtags_.clear();
     text_.clear();
     return;
   }
@@ -67,8 +65,7 @@ std::int32_t LangTag::matchLength(const LangTag& other) const {
   const std::int32_t otherCount = other.getCount();
   const std::int32_t shorter = count < otherCount ? count : otherCount;
   for (std::int32_t i = 0; i < shorter; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    if (subtags_[k] != other.subtags_[k]) return i;
+    if (subtagView(i) != other.subtagView(i)) return i;
   }
   return count;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/text.h"
@@ -72,17 +73,18 @@ class LangTag {
 
   // The number of subtags; at least 1.
   std::int32_t getCount() const {
-    return static_cast<std::int32_t>(subtags_.size());
+    return subtags_.empty() ? 1 : static_cast<std::int32_t>(subtags_.size());
   }
 
   // Subtag i, without its separating dashes. Valid like getText().
   // REQUIRES: 0 <= i < getCount().
   const WChar* getSubtag(std::int32_t i) const {
-    return subtags_[static_cast<std::size_t>(i)].c_str();
+    return subtags_.empty() ? u""
+                            : subtags_[static_cast<std::size_t>(i)].c_str();
   }
 
   // Subtag 0 (always present).
-  const WChar* getPrimarySubtag() const { return subtags_[0].c_str(); }
+  const WChar* getPrimarySubtag() const { return getSubtag(0); }
 
   // The match score of this tag against other: the index of the first
   // subtag that differs between the two, or, when none differs before the
@@ -96,8 +98,17 @@ class LangTag {
   bool matches(const LangTag& other, MatchMode mode) const;
 
  private:
+  // Subtag i as a view (its length without a scan).
+  std::u16string_view subtagView(std::int32_t i) const {
+    if (subtags_.empty()) return {};
+    return subtags_[static_cast<std::size_t>(i)];
+  }
+
   WString text_;
-  std::vector<WString> subtags_;  // at least one after the first parse
+  // The subtags of a text that is not empty. The empty text's one subtag
+  // is empty and held by no block, so that making or resetting an empty tag
+  // (every header read does both) allocates nothing.
+  std::vector<WString> subtags_;
 };
 
 }  // namespace kiv
