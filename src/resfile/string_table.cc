@@ -28,7 +28,7 @@ constexpr std::uint64_t kPieceSize = 1u << 20;
 // block is allocated, so that a chunk length that lies costs nothing.
 constexpr std::int64_t kProbeThreshold = 64 * 1024;
 
-// Records whose ids are hashed together.
+// Records queued before the chain heads they go to are fetched together.
 constexpr std::size_t kBatchSize = 32;
 
 constexpr std::uint32_t kAbsentId = 0xFFFFFFFFu;
@@ -199,18 +199,14 @@ class StringTable::Loader {
   // Hashes the queued ids together and inserts the queued records in file
   // order.
   void flush() {
-    const WChar* texts[kBatchSize] = {};
-    std::uint32_t units[kBatchSize] = {};
     std::uint32_t hashes[kBatchSize];
-    std::uint32_t lengths[kBatchSize];
     std::size_t present = 0;
     for (std::size_t k = 0; k < batched_; ++k) {
       if (units_[k] == kAbsentId) continue;
-      texts[present] = reinterpret_cast<const WChar*>(block_ + offsets_[k] + 8);
-      units[present] = units_[k];
-      ++present;
+      // The id is terminated in place; a zero unit inside it ends it there.
+      hashes[present++] = hashStringUnits(
+          reinterpret_cast<const WChar*>(block_ + offsets_[k] + 8), units_[k]);
     }
-    hashStringBatch(texts, units, present, hashes, lengths);
 #if defined(__GNUC__)
     // Asks for the chain heads that the insertions below will write, all at
     // once: they lie all over their array, and one insertion after the
