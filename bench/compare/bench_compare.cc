@@ -8,6 +8,8 @@
 //     on the original catalog, against the string-table hash alone and
 //     against that hash and one comparison with a stored copy of the id
 //     (the floor of a hashed lookup);
+//   Lookup/short/hash_and_compare: the same floor for the short ids, their
+//     stored copies packed closer than any language file packs its ids;
 //   Lookup/missing: ids that the file lacks, against the same two;
 //   Lookup/fallback: the short ids on a manager whose current language
 //     lacks them and whose fallback has them, against a miss in a manager
@@ -394,6 +396,8 @@ std::vector<Comparison> comparisons() {
        "at least 2.5x faster (ratio <= 0.4)"},
       {"short ids, hits", "Lookup/short/kiv_lang", "Lookup/short/icu", 0.4,
        "at least 2.5x faster (ratio <= 0.4)"},
+      {"short ids, hits", "Lookup/short/kiv_lang",
+       "Lookup/short/hash_and_compare", 0, ""},
       {"long ids (coreutils), hits", "Lookup/long/kiv_lang",
        "Lookup/long/dgettext", 1.0 / 1.2,
        "at least 1.2x faster (ratio <= 0.833)"},
@@ -465,6 +469,8 @@ int main(int argc, char** argv) {
   reg("Lookup/long/hash_and_compare", [&](benchmark::State& s) {
     hashAndCompare(s, c.longHits, c.longProblem);
   });
+  reg("Lookup/short/hash_and_compare",
+      [&](benchmark::State& s) { hashAndCompare(s, c.shortHits, {}); });
   reg("Lookup/long/qt", [&](benchmark::State& s) {
     qtLookup(s, c.longDir, c.longQm, c.longHits,
              c.longProblem.empty() ? c.longQtProblem : c.longProblem);
