@@ -175,12 +175,11 @@ bool floorLoad(const std::string& path, std::uint32_t* ids,
       if (std::uint64_t{n} * 2 > static_cast<std::uint64_t>(end - p))
         return false;
       if (field == 0 && n > 0) {
-        const auto* units = reinterpret_cast<const char16_t*>(p);
-        std::uint32_t h = 0;
-        for (std::uint32_t i = 0; i + 1 < n && units[i] != 0; ++i) {
-          h = kiv::hashStep(h, units[i]);
-        }
-        sum += h;
+        // The file's writer stores each id's terminator, so the table's
+        // hash can read the id where it lies.
+        const auto* units = reinterpret_cast<const kiv::WChar*>(p);
+        if (units[n - 1] != 0) return false;
+        sum += kiv::hashString(units);
         ++hashed;
       }
       p += std::size_t{n} * 2;

@@ -22,8 +22,11 @@ namespace {
 constexpr const char* kCoreutilsMo =
     "/usr/share/locale/de/LC_MESSAGES/coreutils.mo";
 
-// The ids in one fixed shuffled order, the same for every contender.
-IdOrder shuffled(std::vector<std::u16string> ids, unsigned seed) {
+// The ids in one fixed shuffled order, the same for every contender. Both
+// spellings are built afresh in that order, so every contender's keys lie
+// in memory as it visits them: a key moved from the unshuffled vector would
+// cost its reader a cache miss that the others do not pay.
+IdOrder shuffled(const std::vector<std::u16string>& ids, unsigned seed) {
   std::vector<std::size_t> order(ids.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::mt19937 rng(seed);
@@ -33,7 +36,7 @@ IdOrder shuffled(std::vector<std::u16string> ids, unsigned seed) {
   out.narrow.reserve(ids.size());
   for (std::size_t i : order) {
     out.narrow.push_back(test::toUtf8(ids[i]));
-    out.wide.push_back(std::move(ids[i]));
+    out.wide.push_back(ids[i]);
   }
   return out;
 }
@@ -75,8 +78,8 @@ void prepareShort(CompareInputs& in) {
     in.shortMap.emplace(t.id, t.local);
     messages.push_back({test::toUtf8(t.id), test::toUtf8(t.local)});
   }
-  in.shortHits = shuffled(std::move(hits), 7);
-  in.shortMisses = shuffled(std::move(misses), 8);
+  in.shortHits = shuffled(hits, 7);
+  in.shortMisses = shuffled(misses, 8);
 
   std::fprintf(stderr, "compiling the same strings with msgfmt\n");
   in.gettextProblem = selectGermanLocale();
@@ -152,7 +155,7 @@ void prepareLong(CompareInputs& in, const std::string& kivlangPath) {
     }
     ids.push_back(std::move(id));
   }
-  in.longHits = shuffled(std::move(ids), 9);
+  in.longHits = shuffled(ids, 9);
   std::fprintf(stderr, "coreutils' German catalog for Qt\n");
   in.longQm = in.temp.path() / "coreutils.qm";
   in.longQtProblem = buildQmCatalog(po, in.longQm);

@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     const std::string file = (dir / ("coreutils_" + tag + ".kivLang")).string();
     if (!runCommand("msgunfmt -o " + shellQuote(po) + " " +
                     shellQuote(mo.string()) + " && " + shellQuote(kivlang) +
-                    " build --tag " + tag + " -o " + shellQuote(file) + " " +
+                    " build -q --tag " + tag + " -o " + shellQuote(file) + " " +
                     shellQuote(po) + " >/dev/null")) {
       std::fprintf(stderr, "cannot convert %s\n", mo.c_str());
       return 2;

@@ -18,7 +18,6 @@
 #include <cstring>
 
 #include "platform/text.h"
-#include "resfile/string_hash.h"
 
 namespace kiv {
 
@@ -28,8 +27,6 @@ class StringEntry {
   StringEntry(const StringEntry&) = delete;
   StringEntry& operator=(const StringEntry&) = delete;
 
-  // The hash of id() (hashString); 0 for an absent or empty id.
-  std::uint32_t hash() const { return hashString(id()); }
   // The texts of the record, each zero-terminated, or null when the file
   // holds the string as absent (count 0).
   const WChar* id() const { return textAt(idField()); }

@@ -28,10 +28,10 @@ constexpr std::uint64_t kPieceSize = 1u << 20;
 // block is allocated, so that a chunk length that lies costs nothing.
 constexpr std::int64_t kProbeThreshold = 64 * 1024;
 
-// Records whose ids are hashed together.
-constexpr std::size_t kBatchSize = 32;
-
-constexpr std::uint32_t kAbsentId = 0xFFFFFFFFu;
+// How many insertions ahead the chain head of an entry is asked for: the
+// heads lie all over their array, and one insertion after the other would
+// wait for each in turn.
+constexpr std::size_t kPrefetchAhead = 16;
 
 // Whether the byte at `at` can be read; the position is left anywhere.
 bool byteHeld(Stream& stream, std::int64_t at) {
@@ -91,29 +91,19 @@ class StringTable::Loader {
     table_.payload_.reset(new std::uint8_t[held_ == 0 ? 1 : held_]);
     table_.payloadSize_ = held_;
     block_ = table_.payload_.get();
-    // About a quarter of the entries follow another in their chain at the
-    // table's load; room for that many saves most of the array's regrowth.
+    // Room for every record with an id that the bytes held can hold, so
+    // that a count that lies costs no more than the file's real size.
     const std::uint64_t mostWithId =
         held_ / static_cast<std::uint64_t>(kMinRecordWithId);
-    table_.overflow_.reserve(static_cast<std::size_t>(
-        std::min<std::uint64_t>(records_, mostWithId) / 4));
-    try {
-      std::uint64_t at = 0;
-      for (std::uint32_t i = 0; i < records_; ++i) {
-        at = parseRecord(at);
-        if (batched_ == kBatchSize) flush();
-      }
-    } catch (...) {
-      // The record that failed is not in the batch; the complete ones are.
-      flush();
-      throw;
-    }
-    flush();
-    std::vector<Slot>& overflow = table_.overflow_;
-    if (overflow.capacity() - overflow.size() > overflow.size() / 8) {
-      overflow.shrink_to_fit();
-    }
+    pending_.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(records_, mostWithId)));
+    std::uint64_t at = 0;
+    for (std::uint32_t i = 0; i < records_; ++i) at = parseRecord(at);
   }
+
+  // The records with a present id parsed so far, in file order: complete
+  // ones only, also after a failure.
+  const std::vector<Pending>& pending() const { return pending_; }
 
  private:
   // Parses the record at `at` (checking every count), writes each string's
@@ -136,9 +126,15 @@ class StringTable::Loader {
       }
     }
     for (int k = 0; k < 2; ++k) p = string(p, countAt(p));
-    offsets_[batched_] = at;
-    units_[batched_] = idCount == 0 ? kAbsentId : idCount - 1;
-    ++batched_;
+    if (idCount != 0) {
+      // The id is terminated in place; a zero unit inside it ends it there.
+      pending_.push_back(Pending{
+          at,
+          hashStringUnits(reinterpret_cast<const WChar*>(block_ + at + 8),
+                          idCount - 1),
+          table_.growths_});
+    }
+    table_.countRecord();
     return p;
   }
 
@@ -196,48 +192,6 @@ class StringTable::Loader {
     held_ = read_;
   }
 
-  // Hashes the queued ids together and inserts the queued records in file
-  // order.
-  void flush() {
-    const WChar* texts[kBatchSize] = {};
-    std::uint32_t units[kBatchSize] = {};
-    std::uint32_t hashes[kBatchSize];
-    std::uint32_t lengths[kBatchSize];
-    std::size_t present = 0;
-    for (std::size_t k = 0; k < batched_; ++k) {
-      if (units_[k] == kAbsentId) continue;
-      texts[present] = reinterpret_cast<const WChar*>(block_ + offsets_[k] + 8);
-      units[present] = units_[k];
-      ++present;
-    }
-    hashStringBatch(texts, units, present, hashes, lengths);
-#if defined(__GNUC__)
-    // Asks for the chain heads that the insertions below will write, all at
-    // once: they lie all over their array, and one insertion after the
-    // other would wait for each in turn. Only a hint (a growth within the
-    // batch moves heads). Written here, not in a function of its own, which
-    // the compiler would find free of effects and drop.
-    if (!table_.buckets_.empty()) {
-      const bool counting = !table_.chainLengths_.empty();
-      for (std::size_t k = 0; k < present; ++k) {
-        const std::uint32_t chain = table_.chainOf_.of(hashes[k]);
-        __builtin_prefetch(table_.buckets_.data() + chain);
-        if (counting) __builtin_prefetch(table_.chainLengths_.data() + chain);
-      }
-    }
-#endif
-    const std::size_t queued = batched_;
-    batched_ = 0;
-    std::size_t j = 0;
-    for (std::size_t k = 0; k < queued; ++k) {
-      if (units_[k] == kAbsentId) {
-        table_.countRecord();
-      } else {
-        table_.insertPresent(hashes[j++], offsets_[k]);
-      }
-    }
-  }
-
   StringTable& table_;
   Stream& stream_;
   const std::uint32_t records_;
@@ -245,9 +199,7 @@ class StringTable::Loader {
   std::uint8_t* block_ = nullptr;
   std::uint64_t held_ = 0;  // bytes of the block the stream holds
   std::uint64_t read_ = 0;  // bytes of the block read so far
-  std::uint64_t offsets_[kBatchSize];
-  std::uint32_t units_[kBatchSize];  // id units before the terminator
-  std::size_t batched_ = 0;
+  std::vector<Pending> pending_;
 };
 
 StringTable::StringTable()
@@ -257,14 +209,15 @@ void StringTable::loadData(Stream& stream) {
   clear();
   const std::uint32_t records = readRecordCount(stream);
   if (records == 0) return;
+  Loader loader(*this, stream, records);
   try {
-    Loader(*this, stream, records).run();
+    loader.run();
   } catch (...) {
     // The records kept before the failure are searched as after a load.
-    sortLongChains();
+    buildChains(loader.pending());
     throw;
   }
-  sortLongChains();
+  buildChains(loader.pending());
 }
 
 void StringTable::sortLongChains() {
@@ -291,14 +244,73 @@ void StringTable::sortLongChains() {
   std::vector<std::uint8_t>().swap(chainLengths_);
 }
 
-void StringTable::insertPresent(std::uint32_t hash, std::size_t recordOffset) {
-  if (buckets_.empty()) {
-    buckets_.assign(static_cast<std::uint32_t>(bucketCount_),
-                    Slot{kNoRecord, 0, 0});
+void StringTable::countRecord() {
+  ++count_;
+  // count > 0.8 * bucketCount, in integers: the table doubles.
+  if (static_cast<std::int64_t>(count_) * 5 >
+      static_cast<std::int64_t>(bucketCount_) * 4) {
+    bucketCount_ =
+        static_cast<std::int32_t>(2 * static_cast<std::uint32_t>(bucketCount_));
+    ++growths_;
   }
-  if (chainLengths_.empty()) {
-    chainLengths_.assign(static_cast<std::uint32_t>(bucketCount_), 0);
+}
+
+void StringTable::buildChains(const std::vector<Pending>& pending) {
+  try {
+    chainOf_ = ChainModulus(static_cast<std::uint32_t>(bucketCount_));
+    if (!pending.empty()) {
+      std::vector<Slot>(static_cast<std::uint32_t>(bucketCount_),
+                        Slot{kNoRecord, 0, 0})
+          .swap(buckets_);
+      chainLengths_.assign(static_cast<std::uint32_t>(bucketCount_), 0);
+      // About a quarter of the entries follow another in their chain.
+      overflow_.reserve(pending.size() / 4);
+      // The order of a chain is that of a table that grew as the records
+      // came: each entry put at its chain's head, each growth reversing
+      // every chain (its entries move, head to tail, each to the head of
+      // its new chain, and entries that share a chain at the end shared
+      // one at every size before). An entry followed by an even number of
+      // growths therefore ends before every entry that came before it, one
+      // followed by an odd number after them: the chain is the first kind
+      // newest first, then the second kind oldest first. Two passes of
+      // insertions at the head build exactly that, with no growth.
+      const std::size_t n = pending.size();
+      const auto pass = [&](bool even, bool forward) {
+        for (std::size_t k = 0; k < n; ++k) {
+          const std::size_t i = forward ? k : n - 1 - k;
+#if defined(__GNUC__)
+          if (k + kPrefetchAhead < n) {
+            const std::size_t ahead =
+                forward ? k + kPrefetchAhead : n - 1 - k - kPrefetchAhead;
+            const std::uint32_t c = chainOf_.of(pending[ahead].hash);
+            __builtin_prefetch(buckets_.data() + c);
+            __builtin_prefetch(chainLengths_.data() + c);
+          }
+#endif
+          const Pending& e = pending[i];
+          if ((((growths_ - e.growths) & 1) == 0) == even) {
+            pushFront(e.hash, e.record);
+          }
+        }
+      };
+      pass(false, false);
+      pass(true, true);
+      if (overflow_.capacity() - overflow_.size() > overflow_.size() / 8) {
+        overflow_.shrink_to_fit();
+      }
+    }
+    sortLongChains();
+  } catch (...) {
+    // Out of memory: no entry can be found rather than a wrong one.
+    std::vector<Slot>().swap(buckets_);
+    std::vector<Slot>().swap(overflow_);
+    std::vector<std::uint8_t>().swap(chainLengths_);
+    sorted_.clear();
+    throw;
   }
+}
+
+void StringTable::pushFront(std::uint32_t hash, std::uint64_t record) {
   const std::uint32_t chain = chainOf_.of(hash);
   std::uint8_t& length = chainLengths_[chain];
   length = static_cast<std::uint8_t>(length + (length != 0xFF));
@@ -309,47 +321,7 @@ void StringTable::insertPresent(std::uint32_t hash, std::size_t recordOffset) {
     overflow_.push_back(head);
     next = static_cast<std::uint32_t>(overflow_.size());
   }
-  head = Slot{recordOffset, hash, next};
-  countRecord();
-}
-
-void StringTable::countRecord() {
-  ++count_;
-  // count > 0.8 * bucketCount, in integers.
-  if (static_cast<std::int64_t>(count_) * 5 >
-      static_cast<std::int64_t>(bucketCount_) * 4) {
-    grow();
-  }
-}
-
-void StringTable::grow() {
-  const std::uint32_t newCount = 2 * static_cast<std::uint32_t>(bucketCount_);
-  const ChainModulus newChainOf(newCount);
-  if (!buckets_.empty()) {
-    std::vector<Slot> grown(newCount, Slot{kNoRecord, 0, 0});
-    std::vector<Slot> overflow;
-    overflow.reserve(overflow_.size());
-    std::vector<std::uint8_t> lengths(newCount, 0);
-    for (std::uint32_t c = 0; c < buckets_.size(); ++c) {
-      forEachInChain(c, [&](const Slot& slot) {
-        const std::uint32_t to = newChainOf.of(slot.hash);
-        lengths[to] =
-            static_cast<std::uint8_t>(lengths[to] + (lengths[to] != 0xFF));
-        Slot& head = grown[to];
-        std::uint32_t next = 0;
-        if (head.record != kNoRecord) {
-          overflow.push_back(head);
-          next = static_cast<std::uint32_t>(overflow.size());
-        }
-        head = Slot{slot.record, slot.hash, next};
-      });
-    }
-    buckets_.swap(grown);
-    overflow_.swap(overflow);
-    chainLengths_.swap(lengths);
-  }
-  bucketCount_ = static_cast<std::int32_t>(newCount);
-  chainOf_ = newChainOf;
+  head = Slot{record, hash, next};
 }
 
 template <typename F>
@@ -431,7 +403,7 @@ std::size_t StringTable::probeCount(const WChar* id) const {
 }
 
 void StringTable::clear() noexcept {
-  std::fill(buckets_.begin(), buckets_.end(), Slot{kNoRecord, 0, 0});
+  std::vector<Slot>().swap(buckets_);
   std::vector<Slot>().swap(overflow_);
   std::vector<std::uint8_t>().swap(chainLengths_);
   sorted_.clear();
@@ -440,6 +412,7 @@ void StringTable::clear() noexcept {
   payload_.reset();
   payloadSize_ = 0;
   count_ = 0;
+  growths_ = 0;
 }
 
 std::size_t StringTable::memoryUsage() const {

@@ -2,8 +2,8 @@
 // StringTable: the strings of the current language, keyed by string id.
 //
 // A chained hash table with its own hash (hashString), 1000 chains at
-// construction, doubling growth whenever the entries exceed 0.8 times the
-// chains, and a fixed chain discipline: the newest entry heads its chain and
+// construction, doubling whenever the entries exceed 0.8 times the chains,
+// and a fixed chain discipline: the newest entry heads its chain and
 // growth walks the old chains in order, head to tail, pushing every entry at
 // the head of its new chain. Of two entries with one id, find() therefore
 // returns the later record's entry after an even number of growths (none
@@ -14,17 +14,19 @@
 // contents. The payload is read as one block, in a few large reads, and
 // parsed where it lies: each string's last unit is overwritten with a zero
 // in place, and an entry is its record's first byte in the block (see
-// StringEntry). Every record whose id is present has a slot (its hash, its
-// successor and where its record lies), apart from the block; the first
-// slot of each chain stands in the chain's head itself and the others in an
-// array of their own, so that a hit on a chain's first entry reads the head
-// and then the record, and a miss on an empty chain the head alone. A
-// record whose id is absent can never be found: it stands in no chain, but
-// it counts for
-// the growth rule like every other. A lookup hashes once, walks one chain
-// and allocates nothing. A chain longer than SortedChains::kLongChain at the
-// end of a load (ids made to share a hash) is searched in a sorted index
-// instead of walked, with the same answer.
+// StringEntry). The chains are built once, when the records are parsed,
+// at their final number and in the order the growths would have left
+// them, so a load never moves an entry. Every record whose id is present
+// has a slot (its hash, its successor and where its record lies), apart
+// from the block; the first slot of each chain stands in the chain's head
+// itself and the others in an array of their own, so that a hit on a
+// chain's first entry reads the head and then the record, and a miss on an
+// empty chain the head alone. A record whose id is absent can never be
+// found: it stands in no chain, but it counts for the growth rule like
+// every other. A lookup hashes once, walks one chain and allocates
+// nothing. A chain longer than SortedChains::kLongChain at the end of a
+// load (ids made to share a hash) is searched in a sorted index instead of
+// walked, with the same answer.
 #pragma once
 
 #include <cstddef>
@@ -122,9 +124,22 @@ class StringTable {
   static constexpr std::uint64_t kNoRecord = ~std::uint64_t{0};
   class Loader;
 
-  void insertPresent(std::uint32_t hash, std::size_t recordOffset);
+  // A record with a present id, as a load parses it: where it lies, its
+  // id's hash, and the table's growths before it was counted.
+  struct Pending {
+    std::uint64_t record;
+    std::uint32_t hash;
+    std::uint32_t growths;
+  };
+
+  // Counts one more record, doubling the chains (in number only: the
+  // chains are built at the end) when the entries exceed 0.8 times them.
   void countRecord();
-  void grow();
+  // Builds the chains of the records a load parsed, in the order growth
+  // after growth would have given them, then sorts the long ones. On
+  // std::bad_alloc no entry can be found.
+  void buildChains(const std::vector<Pending>& pending);
+  void pushFront(std::uint32_t hash, std::uint64_t record);
   // Hands the chains that grew long to sorted_, then frees chainLengths_.
   void sortLongChains();
   const StringEntry* entryOf(std::uint64_t record) const;
@@ -136,7 +151,7 @@ class StringTable {
 
   std::vector<Slot> buckets_;  // empty until the first slot
   std::vector<Slot> overflow_;
-  // During a load: each chain's length, saturating at 255.
+  // While the chains are built: each chain's length, saturating at 255.
   std::vector<std::uint8_t> chainLengths_;
   SortedChains sorted_;
   // The form indices of the local strings with zero units inside, one
@@ -153,6 +168,7 @@ class StringTable {
   std::int32_t bucketCount_;
   ChainModulus chainOf_;  // a hash's chain: its remainder by bucketCount_
   std::int32_t count_ = 0;
+  std::uint32_t growths_ = 0;  // doublings since the last clear()
 };
 
 }  // namespace kiv

@@ -3,82 +3,105 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "support/colliding_ids.h"
 
 namespace kiv {
 namespace {
 
-TEST(StringHashTest, KnownValues) {
-  struct Case {
-    const char16_t* text;
-    std::uint32_t hash;
-  };
-  const Case cases[] = {
-      {nullptr, 0},
-      {u"", 0},
-      {u"a", 97},
-      {u"abc", 0x0001AFFAu},
-      // Needs the arithmetic right shift; a logical one gives 0x732BDD6F.
-      {u"menu.file.open", 0xF924DD6Fu},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(hashString(c.text), c.hash);
-  }
-}
-
-TEST(StringHashTest, StopsAtFirstZeroAndUsesWholeUnits) {
-  const char16_t withZero[] = {u'a', u'b', u'c', 0, u'x', 0};
-  EXPECT_EQ(hashString(withZero), hashString(u"abc"));
-  // Units above 0xFF count with their whole value.
-  EXPECT_NE(hashString(u"\u0161"), hashString(u"\u0061"));
-  EXPECT_EQ(hashString(u"\uFFFF"), 0xFFFFu);
-}
-
-TEST(StringHashTest, ChainOfWithThousandBuckets) {
-  EXPECT_EQ(hashString(u"abc") % 1000, 586u);
-  EXPECT_EQ(hashString(u"menu.file.open") % 1000, 767u);
-}
-
-// The batch hash answers what the plain hash answers for every text, in
-// every position of a batch: texts of mixed lengths (so that lanes finish
-// and restart at different times), empty texts, zero units inside a text,
-// and batches smaller than, equal to and larger than the lanes in flight.
-TEST(StringHashTest, BatchMatchesOneAtATime) {
-  std::vector<std::u16string> pool;
-  for (int i = 0; i < 200; ++i) {
-    std::u16string s;
-    const int length = (i * 37) % 151;  // 0 ... 150 units
-    for (int j = 0; j < length; ++j) {
-      s.push_back(static_cast<char16_t>(0x20 + (i * 131 + j * 17) % 0xFFDF));
-    }
-    if (i % 23 == 5 && length > 3) s[static_cast<std::size_t>(length / 2)] = 0;
-    pool.push_back(s);
-  }
-  pool.push_back(std::u16string(1000, u'\xFFFF'));
-  pool.push_back(std::u16string(u"x\0", 2));
-  const std::size_t sizes[] = {0, 1, 3, 4, 5, 8, 33, pool.size()};
-  for (std::size_t n : sizes) {
+// The hash reads a text up to its first zero unit, four units at a time:
+// lengths on both sides of a group's end, and zero units inside, give the
+// length and the hash of the text before the zero.
+TEST(StringHashTest, EndsAtTheFirstZeroUnit) {
+  const std::u16string text = u"menu.file.open";
+  for (std::size_t n = 0; n <= text.size(); ++n) {
     SCOPED_TRACE(n);
-    std::vector<const WChar*> texts;
-    std::vector<std::uint32_t> units;
-    for (std::size_t i = 0; i < n; ++i) {
-      // Rotate so that each size sees other texts in each lane.
-      const std::u16string& s = pool[(i + n) % pool.size()];
-      texts.push_back(s.c_str());
-      units.push_back(static_cast<std::uint32_t>(s.size()));
-    }
-    std::vector<std::uint32_t> hashes(n + 1, 0xAAAAAAAAu), lengths(n + 1, 7);
-    hashStringBatch(texts.data(), units.data(), n, hashes.data(),
-                    lengths.data());
-    for (std::size_t i = 0; i < n; ++i) {
+    const std::u16string head = text.substr(0, n);
+    std::size_t length = 99;
+    const std::uint32_t h = hashStringLength(head.c_str(), &length);
+    EXPECT_EQ(length, n);
+    std::u16string withZero = head;
+    withZero.push_back(0);
+    withZero += u"tail";
+    EXPECT_EQ(hashStringLength(withZero.c_str(), &length), h);
+    EXPECT_EQ(length, n);
+  }
+  std::size_t length = 99;
+  EXPECT_EQ(hashStringLength(nullptr, &length), hashString(u""));
+  EXPECT_EQ(length, 0u);
+}
+
+// The hash of a text of known length answers what the scanning hash
+// answers: every length around the groups' ends, a zero unit inside at
+// every place (the text ends there), and units with the high bit set (the
+// zero test must not take them for zeros).
+TEST(StringHashTest, KnownLengthMatchesTheScan) {
+  for (std::size_t units = 0; units <= 13; ++units) {
+    for (std::size_t zeroAt = 0; zeroAt <= units; ++zeroAt) {
+      SCOPED_TRACE(::testing::Message() << units << " " << zeroAt);
+      std::u16string text;
+      for (std::size_t i = 0; i < units; ++i) {
+        text.push_back(static_cast<char16_t>(i % 3 == 0   ? 0x8000 + i
+                                             : i % 3 == 1 ? 0xFFFF
+                                                          : u'a' + i));
+      }
+      if (zeroAt < units) text[zeroAt] = 0;
       std::size_t length;
-      EXPECT_EQ(hashes[i], hashStringLength(texts[i], &length)) << i;
-      EXPECT_EQ(lengths[i], length) << i;
+      EXPECT_EQ(hashStringUnits(text.c_str(), units),
+                hashStringLength(text.c_str(), &length));
+      EXPECT_EQ(length, zeroAt);
     }
-    // Nothing is written past the batch.
-    EXPECT_EQ(hashes[n], 0xAAAAAAAAu);
-    EXPECT_EQ(lengths[n], 7u);
+  }
+}
+
+// Every unit counts with its whole value and its place: one unit changed
+// anywhere in a text, or a text one unit longer, gives another hash.
+TEST(StringHashTest, EveryUnitAndTheLengthCount) {
+  const std::u16string base = u"section12.item34.label";
+  const std::uint32_t h = hashString(base.c_str());
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    for (char16_t delta : {char16_t{1}, char16_t{0x100}, char16_t{0x8000}}) {
+      std::u16string changed = base;
+      changed[i] = static_cast<char16_t>(changed[i] ^ delta);
+      EXPECT_NE(hashString(changed.c_str()), h) << i << " " << delta;
+    }
+  }
+  EXPECT_NE(hashString(u"a"), hashString(u"aa"));
+  EXPECT_NE(hashString(u"abcd"), hashString(u"abcda"));
+  EXPECT_NE(hashString(u"\uFFFF"), hashString(u"\u00FF"));
+}
+
+// Ids as applications name them spread over the table's chains: at the
+// load factor the table grows at, no chain comes near the length that is
+// sorted as hostile.
+TEST(StringHashTest, OrdinaryIdsSpreadOverTheChains) {
+  for (std::uint32_t chains : {1000u, 128000u}) {
+    SCOPED_TRACE(chains);
+    const std::uint32_t ids = chains * 4 / 5;
+    std::vector<std::uint32_t> length(chains, 0);
+    for (std::uint32_t i = 0; i < ids; ++i) {
+      const std::string s = "section" + std::to_string(i / 100) + ".item" +
+                            std::to_string(i % 100) + ".label";
+      const std::u16string id(s.begin(), s.end());
+      ++length[hashString(id.c_str()) % chains];
+    }
+    EXPECT_LE(*std::max_element(length.begin(), length.end()), 10u);
+  }
+}
+
+TEST(StringHashTest, CraftedIdsShareOneHash) {
+  const std::vector<std::u16string> ids = test::collidingIds(10);
+  ASSERT_EQ(ids.size(), 1024u);
+  EXPECT_EQ(std::set<std::u16string>(ids.begin(), ids.end()).size(),
+            ids.size());
+  for (const std::u16string& id : ids) {
+    ASSERT_EQ(id.size(), 8u);
+    EXPECT_EQ(id.find(u'\0'), std::u16string::npos);
+    EXPECT_EQ(hashString(id.c_str()), hashString(ids[0].c_str()));
   }
 }
 

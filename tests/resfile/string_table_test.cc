@@ -108,7 +108,6 @@ TEST(StringTableTest, StoresEveryField) {
   ASSERT_EQ(table.count(), 2);
   const StringEntry* e = table.find(u"menu.file.open");
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->hash(), 0xF924DD6Fu);
   EXPECT_EQ(std::u16string(e->id()), u"menu.file.open");
   EXPECT_EQ(std::u16string(e->localString()), u"Öffnen");
   EXPECT_EQ(std::u16string(e->defaultString()), u"Open");
@@ -182,6 +181,42 @@ TEST(StringTableTest, DuplicateIdsFollowChainDiscipline) {
   }
 }
 
+// A load cut short keeps the complete records before the cut, their
+// chains as many and in the order that growth after growth would have
+// left them: the growths that the kept records reached decide which of two
+// equal ids answers.
+TEST(StringTableTest, ALoadCutShortOrdersItsChainsByTheGrowthsReached) {
+  struct Case {
+    int kept;             // complete records before the cut
+    std::int32_t chains;  // the chains after the load
+    std::uint32_t found;  // what the id of records 1 and 2 answers
+  };
+  const Case cases[] = {
+      {700, 1000, 2},   // no growth: the later record
+      {900, 2000, 1},   // the growth at 801: the earlier one
+      {1700, 4000, 2},  // growths at 801 and 1601: the later again
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    std::vector<Bytes> parts = {u32le(static_cast<std::uint32_t>(c.kept + 1))};
+    for (int i = 1; i <= c.kept; ++i) {
+      parts.push_back(record(static_cast<std::uint32_t>(i),
+                             i == 2 ? idOf(1) : idOf(i), u"text"));
+    }
+    parts.push_back({5, 0});  // inside the next record's value
+    StringTable table;
+    EXPECT_THROW(load(table, concat(parts)), std::exception);
+    EXPECT_EQ(table.count(), c.kept);
+    EXPECT_EQ(table.bucketCount(), c.chains);
+    const StringEntry* e = table.find(idOf(1).c_str());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->recordValue(), c.found);
+    const StringEntry* last = table.find(idOf(c.kept).c_str());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->recordValue(), static_cast<std::uint32_t>(c.kept));
+  }
+}
+
 // Ids that share one hash fill one chain at every table size. Such a chain
 // is searched in sorted order; which record a duplicate id answers is the
 // chain discipline's all the same, and every other id is found.
@@ -235,7 +270,7 @@ TEST(StringTableTest, CollidingIdsKeepTheDuplicateOrder) {
     EXPECT_EQ(table.find(colliding[kColliding].c_str()), nullptr);
     EXPECT_LE(table.probeCount(colliding[kColliding].c_str()), 7u);
     // A prefix of a colliding id and an id one unit longer are other ids.
-    const std::u16string prefix = colliding[5].substr(0, 11);
+    const std::u16string prefix = colliding[5].substr(0, 5);
     EXPECT_EQ(table.find(prefix.c_str()), nullptr);
     EXPECT_EQ(table.find((colliding[5] + u"x").c_str()), nullptr);
     const StringEntry* filler = table.find(idOf(c.records).c_str());
@@ -272,7 +307,6 @@ TEST(StringTableTest, FindIsExactAndCaseSensitive) {
   const StringEntry* cut = table.find(u"ab");
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(cut->recordValue(), 4u);
-  EXPECT_EQ(cut->hash(), hashString(u"ab"));
   EXPECT_EQ(table.find(u"abc"), nullptr);
 }
 

@@ -3,38 +3,62 @@
 
 #include <cstdint>
 #include <random>
-#include <unordered_map>
-#include <utility>
 
 #include "resfile/string_hash.h"
 
 namespace kiv::test {
+namespace {
+
+// The inverse of kHashFactor modulo 2^64 (it is odd), by Newton's steps:
+// each doubles the bits that are right.
+constexpr std::uint64_t inverseFactor() {
+  std::uint64_t x = kHashFactor;
+  for (int i = 0; i < 6; ++i) x *= 2 - kHashFactor * x;
+  return x;
+}
+static_assert(inverseFactor() * kHashFactor == 1, "not the inverse");
+
+bool hasZeroUnit(std::uint64_t group) {
+  for (int k = 0; k < 4; ++k) {
+    if ((group >> (16 * k) & 0xFFFF) == 0) return true;
+  }
+  return false;
+}
+
+void appendGroup(std::u16string& id, std::uint64_t group) {
+  for (int k = 0; k < 4; ++k) {
+    id.push_back(static_cast<char16_t>(group >> (16 * k) & 0xFFFF));
+  }
+}
+
+}  // namespace
 
 std::vector<std::u16string> collidingIds(int k) {
-  std::mt19937 rng(1234);
-  std::uniform_int_distribution<std::uint32_t> unit(1, 0xFFFF);
-  std::uint32_t state = 0;
-  std::vector<std::pair<std::u16string, std::u16string>> pairs;
-  while (static_cast<int>(pairs.size()) < k) {
-    std::unordered_map<std::uint32_t, std::u16string> seen;
-    for (;;) {
-      const std::u16string block = {static_cast<char16_t>(unit(rng)),
-                                    static_cast<char16_t>(unit(rng))};
-      const std::uint32_t next = hashStep(hashStep(state, block[0]), block[1]);
-      const auto [it, fresh] = seen.emplace(next, block);
-      if (fresh || it->second == block) continue;
-      pairs.emplace_back(it->second, block);
-      state = next;
-      break;
-    }
-  }
+  constexpr std::uint64_t kInverse = inverseFactor();
+  constexpr std::uint64_t kUnits = 8;
+  constexpr std::uint64_t kHash = 0x5EED1D5u;  // the hash every id shares
+  std::mt19937_64 rng(1234);
   std::vector<std::u16string> ids;
-  for (std::uint32_t mask = 0; mask < (1u << k); ++mask) {
+  const std::uint64_t count = std::uint64_t{1} << k;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    // The first group names the id (units 1 + its bits, never zero); the
+    // second is solved for, trying other lower halves of the final state
+    // until it holds no zero unit.
+    const std::uint64_t first =
+        (1 + (i & 0x7FFF)) | (1 + (i >> 15 & 0x7FFF)) << 16 |
+        std::uint64_t{0x4B49} << 32 | std::uint64_t{0x4456} << 48;
+    const std::uint64_t afterFirst = first * kHashFactor;
+    std::uint64_t second;
+    do {
+      const std::uint64_t final = kHash << 32 | (rng() & 0xFFFFFFFFu);
+      const std::uint64_t spread = final * kInverse;  // s ^ (s >> 29)
+      const std::uint64_t mixed = spread ^ (spread >> 29) ^ (spread >> 58);
+      const std::uint64_t afterSecond = (mixed * kInverse) ^ kUnits;
+      second = (afterSecond * kInverse) ^ afterFirst;
+    } while (hasZeroUnit(second));
     std::u16string id;
-    for (int b = 0; b < k; ++b) {
-      id += (mask >> b & 1) ? pairs[static_cast<std::size_t>(b)].second
-                            : pairs[static_cast<std::size_t>(b)].first;
-    }
+    appendGroup(id, first);
+    appendGroup(id, second);
     ids.push_back(std::move(id));
   }
   return ids;

@@ -8,11 +8,11 @@
 
 namespace kiv::test {
 
-// 2^k distinct ids of 2k units with one hash (hashString): k pairs of
-// two-unit blocks, each pair found (by the birthday bound, among some 10^5
-// random blocks) to lead from the state the blocks before it reach to one
-// same state, so that any choice of one block from each pair gives the same
-// hash. The same k gives the same ids on every run.
+// 2^k distinct ids of eight units with one hash (hashString). Each step of
+// the hash is a bijection, so it can be run backwards: every id starts with
+// four units of its own, and its last four are solved for from the shared
+// hash (a solution with a zero unit is replaced by another). The same k
+// gives the same ids on every run.
 std::vector<std::u16string> collidingIds(int k);
 
 }  // namespace kiv::test
