@@ -40,6 +40,17 @@ TEST(NamePattern, Matches) {
       {u"*ab", u"abx", false},
       {u"a*a*a*a*b", u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
       {u"**x", u"x", true},
+      // One star: the name must hold the prefix and the suffix apart.
+      {u"a*a", u"a", false},
+      {u"a*a", u"aa", true},
+      {u"ab*ba", u"aba", false},
+      {u"ab*ba", u"abba", true},
+      {u"ab*", u"AB", true},
+      {u"*Ba", u"xbA", true},
+      {u"app_*.kivLang", u"APP_.KIVLANG", true},
+      {u"app_*.kivLang", u"app_de.kivLangx", false},
+      {u"app_*.kivLang", u"xapp_de.kivLang", false},
+      {u"\u00E9*\u00E9", u"\u00E9t\u00C9", false},
       // "?" is one unit, never none.
       {u"?e.txt", u"de.txt", true},
       {u"?e.txt", u"e.txt", false},
