@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lang_fixtures.h"
 #include "resfile/resource_file.h"
@@ -13,6 +14,12 @@ namespace kiv {
 namespace {
 
 using namespace test;
+
+// Writes a container of `chunks` as dir/name; answers its path.
+std::u16string writeChunks(TempDir& dir, const char* name,
+                           const std::vector<Chunk>& chunks) {
+  return widePath(dir.writeFile(name, containerFile(chunks)));
+}
 
 struct HeaderCase {
   const char* name;
@@ -105,10 +112,8 @@ TEST(ResourceFileHeaderTest, LayoutsAndGetters) {
   TempDir dir;
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto path =
-        widePath(dir.writeFile("case.kivLang", containerFile(c.chunks)));
     ResourceFile file;
-    file.openHeader(path.c_str());
+    file.openHeader(writeChunks(dir, "case.kivLang", c.chunks).c_str());
     EXPECT_EQ(std::u16string(file.getLangTag().getText()), c.tag);
     EXPECT_EQ(std::u16string(file.getNativeLangName()), c.langName);
     EXPECT_EQ(std::u16string(file.getNativeSubLangName()), c.subLangName);
@@ -232,8 +237,7 @@ TEST(ResourceFileHeaderTest, DamageLeavesTheRecordsReadBeforeIt) {
                                     cmntChunk(u"old comment")})));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto path =
-        widePath(dir.writeFile("bad.kivLang", containerFile(c.chunks)));
+    const std::u16string path = writeChunks(dir, "bad.kivLang", c.chunks);
     ResourceFile file;
     file.openHeader(oldPath.c_str());
     EXPECT_THROW(file.openHeader(path.c_str()), std::exception);
