@@ -64,13 +64,9 @@ void finishLookups(benchmark::State& state, std::int64_t found) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void kivLookup(benchmark::State& state, const std::filesystem::path& dir,
-               const IdOrder& ids, const std::string& problem = {}) {
-  if (!problem.empty()) return state.SkipWithError(problem.c_str());
-  Manager man(dir);
-  if (!man.ok()) return state.SkipWithError("the language file did not load");
-  const kivLangManHandle h = man.get();
-  const std::vector<std::u16string>& keys = ids.wide;
+// Times getLocalString of `keys` in turn on `h`; answers the hits.
+std::int64_t timeLookups(benchmark::State& state, kivLangManHandle h,
+                         const std::vector<std::u16string>& keys) {
   std::size_t i = 0;
   std::int64_t found = 0;
   for (auto _ : state) {
@@ -79,7 +75,15 @@ void kivLookup(benchmark::State& state, const std::filesystem::path& dir,
     found += s != kFallback;
     if (++i == keys.size()) i = 0;
   }
-  finishLookups(state, found);
+  return found;
+}
+
+void kivLookup(benchmark::State& state, const std::filesystem::path& dir,
+               const IdOrder& ids, const std::string& problem = {}) {
+  if (!problem.empty()) return state.SkipWithError(problem.c_str());
+  Manager man(dir);
+  if (!man.ok()) return state.SkipWithError("the language file did not load");
+  finishLookups(state, timeLookups(state, man.get(), ids.wide));
 }
 
 void gettextLookup(benchmark::State& state, const char* domain,
@@ -199,15 +203,7 @@ void kivFallbackLookup(benchmark::State& state, const CompareInputs& in) {
     kivLangMan_destroy(h);
     return state.SkipWithError("the fallback chain did not load");
   }
-  const std::vector<std::u16string>& keys = in.shortHits.wide;
-  std::size_t i = 0;
-  std::int64_t found = 0;
-  for (auto _ : state) {
-    const kivChar* s = kivLangMan_getLocalString(h, keys[i].c_str(), kFallback);
-    benchmark::DoNotOptimize(s);
-    found += s != kFallback;
-    if (++i == keys.size()) i = 0;
-  }
+  const std::int64_t found = timeLookups(state, h, in.shortHits.wide);
   kivLangMan_destroy(h);
   finishLookups(state, found);
 }

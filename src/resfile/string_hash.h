@@ -31,6 +31,13 @@ namespace kiv {
 
 inline constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15u;
 
+// The last steps of the hash: the state after the groups, and the units.
+inline std::uint32_t finishHash(std::uint64_t s, std::size_t units) {
+  s = (s ^ static_cast<std::uint64_t>(units)) * kHashFactor;
+  s = (s ^ (s >> 29)) * kHashFactor;
+  return static_cast<std::uint32_t>(s >> 32);
+}
+
 // The hash of text and, in *length, the number of units before its first
 // zero unit. Null hashes as the empty text. One pass: the units are packed
 // while they are searched for the zero, so nothing is read past it.
@@ -52,9 +59,7 @@ inline std::uint32_t hashStringLength(const WChar* text, std::size_t* length) {
     }
   }
   *length = n;
-  s = (s ^ static_cast<std::uint64_t>(n)) * kHashFactor;
-  s = (s ^ (s >> 29)) * kHashFactor;
-  return static_cast<std::uint32_t>(s >> 32);
+  return finishHash(s, n);
 }
 
 // hashStringLength(text) for a text whose unit `units` is a zero unit (a
@@ -82,10 +87,7 @@ inline std::uint32_t hashStringUnits(const WChar* text, std::size_t units) {
                << (16 * k);
     }
     if (k != 0) s = (s ^ group) * kHashFactor;
-    n += k;
-    s = (s ^ static_cast<std::uint64_t>(n)) * kHashFactor;
-    s = (s ^ (s >> 29)) * kHashFactor;
-    return static_cast<std::uint32_t>(s >> 32);
+    return finishHash(s, n + k);
   }
 #endif
   // A zero unit among the units (the text ends there), or a byte order
