@@ -35,7 +35,10 @@
 #
 # Environment: KIV_JOBS (parallel jobs, default: all cores),
 # KIV_FUZZ_SECONDS (default 60), KIV_FRESH=1 (reconfigure from scratch),
-# KIV_STAGES (names of the stages to run, default: all, in the order above).
+# KIV_STAGES (names of the stages to run, default: all, in the order above),
+# KIV_PRUNE=1 (remove each build tree once the last stage that uses it has
+# passed; default 1 when CI is set, 0 otherwise: a full run keeps about 8 GB
+# of trees, a pruned one about 3 GB at its peak).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -44,6 +47,7 @@ jobs=${KIV_JOBS:-$(nproc)}
 fuzz_seconds=${KIV_FUZZ_SECONDS:-60}
 fresh=()
 if [ "${KIV_FRESH:-0}" = 1 ]; then fresh=(--fresh); fi
+if [ -n "${CI:-}" ]; then prune=${KIV_PRUNE:-1}; else prune=${KIV_PRUNE:-0}; fi
 
 # Everything the library, the tools, the tests, the benchmarks, the fuzzers
 # and the cross builds need.
@@ -103,7 +107,34 @@ run_stage() {
   stage_seconds+=("$took")
   current_stage=
   echo "-- $name: ${stage_note:-passed} in $(duration "$took")"
+  if [ "$prune" = 1 ]; then prune_after "$name"; fi
 }
+
+# The build trees each stage is the last to use. release stays until the
+# Windows stages are done (they run its native tool against the packages).
+prune_after() {
+  local trees=
+  case $1 in
+    lib-alone) trees=lib-alone ;;
+    static) trees=static ;;
+    asan-host) trees=asan ;;
+    tsan) trees=tsan ;;
+    i686-host) trees=mingw-i686 ;;
+    x86_64-host) trees="mingw-x86_64 release" ;;
+    bench) trees=bench ;;
+    fuzz) trees=fuzz ;;
+  esac
+  local tree
+  for tree in $trees; do
+    if [ -d "$root/build/$tree" ]; then
+      stop_wine "$tree"
+      rm -rf "${root:?}/build/$tree"
+    fi
+  done
+}
+
+# Free space where the trees are built, in MiB.
+free_mib() { df -Pm "$root" | awk 'NR == 2 { print $4 }'; }
 
 summary() {
   local status=$?
@@ -118,7 +149,7 @@ summary() {
     printf '  %-14s %-8s FAILED (exit status %d)\n' "$current_stage" \
       "$(duration $(($(date +%s) - current_start)))" "$status"
   fi
-  echo "  total          $(duration $(($(date +%s) - run_start))) on $jobs jobs"
+  echo "  total          $(duration $(($(date +%s) - run_start))) on $jobs jobs, $(free_mib) MiB free at the end"
   if [ "$status" -eq 0 ]; then
     echo "test-all: every stage passed"
     if [ $((tests_passed + tests_failed)) -gt 0 ]; then
@@ -324,7 +355,11 @@ all_stages=(
   "fuzz stage_fuzz"
 )
 
-echo "test-all: $(nproc) cores, $jobs jobs, source $root"
+echo "test-all: $(nproc) cores, $jobs jobs, source $root, $(free_mib) MiB free"
+if [ "$(free_mib)" -lt 4096 ]; then
+  echo "test-all: warning: less than 4 GiB free under $root; a full run" \
+    "needs about 3 GiB with KIV_PRUNE=1 and 8 GiB without" >&2
+fi
 for entry in "${all_stages[@]}"; do
   read -r name fn <<<"$entry"
   if [ -n "${KIV_STAGES:-}" ] && [[ " $KIV_STAGES " != *" $name "* ]]; then
