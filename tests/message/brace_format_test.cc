@@ -7,39 +7,15 @@
 #include <vector>
 
 #include "message/format.h"
+#include "support/format_args.h"
 
 namespace kiv::message {
 namespace {
 
-FormatArg named(const char* name, FormatArg a) {
-  a.name = name;
-  a.nameLength = std::char_traits<char>::length(name);
-  return a;
-}
-FormatArg intArg(std::int64_t v) {
-  FormatArg a;
-  a.type = ArgType::kInt;
-  a.i = v;
-  return a;
-}
-FormatArg doubleArg(double v) {
-  FormatArg a;
-  a.type = ArgType::kDouble;
-  a.d = v;
-  return a;
-}
-FormatArg text(const char* s) {
-  FormatArg a;
-  a.type = ArgType::kText8;
-  a.text = s;
-  a.textLength = std::char_traits<char>::length(s);
-  return a;
-}
-
 const std::vector<FormatArg> kArgs = {
-    named("name", text("Ada")), named("count", intArg(3)),
-    named("gender", text("female")), named("ratio", doubleArg(0.25)),
-    text("unnamed")};
+    named("name", text8("Ada")), named("count", intArg(3)),
+    named("gender", text8("female")), named("ratio", doubleArg(0.25)),
+    text8("unnamed")};
 
 std::string run(const std::string& pattern, FormatStatus* status,
                 const std::vector<FormatArg>& args = kArgs) {

@@ -8,42 +8,10 @@
 #include <vector>
 
 #include "message/format.h"
+#include "support/format_args.h"
 
 namespace kiv::message {
 namespace {
-
-FormatArg intArg(std::int64_t v) {
-  FormatArg a;
-  a.type = ArgType::kInt;
-  a.i = v;
-  return a;
-}
-FormatArg doubleArg(double v) {
-  FormatArg a;
-  a.type = ArgType::kDouble;
-  a.d = v;
-  return a;
-}
-FormatArg text8(const char* s) {
-  FormatArg a;
-  a.type = ArgType::kText8;
-  a.text = s;
-  a.textLength = s == nullptr ? 0 : std::char_traits<char>::length(s);
-  return a;
-}
-FormatArg text16(const char16_t* s) {
-  FormatArg a;
-  a.type = ArgType::kText16;
-  a.text = s;
-  a.textLength = std::char_traits<char16_t>::length(s);
-  return a;
-}
-FormatArg charArg(char32_t c) {
-  FormatArg a;
-  a.type = ArgType::kChar;
-  a.u = c;
-  return a;
-}
 
 template <typename Unit>
 std::basic_string<Unit> run(const std::basic_string<Unit>& pattern,

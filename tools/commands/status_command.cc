@@ -268,7 +268,7 @@ void printHtml(const std::vector<LangStatus>& rows, const std::string& title,
     const LangStatus& r = rows[i];
     const double share = r.shareTranslated();
     const int width = static_cast<int>(share * 200.0 + 0.5);
-    auto count = [&o](std::size_t n, bool warnIfNonZero) {
+    auto count = [&](std::size_t n, bool warnIfNonZero) {
       o << "<td" << (warnIfNonZero && n > 0 ? " class=\"warn\"" : "") << ">"
         << n << "</td>";
     };
