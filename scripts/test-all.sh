@@ -38,7 +38,7 @@
 # KIV_STAGES (names of the stages to run, default: all, in the order above),
 # KIV_PRUNE=1 (remove each build tree once the last stage that uses it has
 # passed; default 1 when CI is set, 0 otherwise: a full run keeps about 8 GB
-# of trees, a pruned one about 3 GB at its peak).
+# of trees, a pruned one about 4 GB at its peak).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -358,7 +358,7 @@ all_stages=(
 echo "test-all: $(nproc) cores, $jobs jobs, source $root, $(free_mib) MiB free"
 if [ "$(free_mib)" -lt 4096 ]; then
   echo "test-all: warning: less than 4 GiB free under $root; a full run" \
-    "needs about 3 GiB with KIV_PRUNE=1 and 8 GiB without" >&2
+    "needs about 4 GiB with KIV_PRUNE=1 and 8 GiB without" >&2
 fi
 for entry in "${all_stages[@]}"; do
   read -r name fn <<<"$entry"

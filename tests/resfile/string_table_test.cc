@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -533,6 +534,61 @@ TEST(StringTableTest, StreamShorterThanItsSizeKeepsCompleteRecords) {
     }
     EXPECT_EQ(table.find(idOf(table.count()).c_str()), nullptr);
     EXPECT_LT(table.memoryUsage(), 2 * c.keep + 64 * 1024);
+  }
+}
+
+// A payload of several read pieces, its records of many lengths, so that
+// the pieces end inside counts, ids and local strings alike: every record
+// loads whole, and a stream that ends early anywhere, also just around
+// where a piece ends, keeps exactly the records complete before its end.
+TEST(StringTableTest, RecordsAcrossReadPiecesLoadWhole) {
+  constexpr int kRecords = 5000;
+  std::vector<Bytes> parts = {u32le(kRecords)};
+  std::vector<std::size_t> ends;  // payload bytes up to each record's end
+  std::size_t size = 4;
+  std::vector<std::u16string> locals;
+  for (int i = 0; i < kRecords; ++i) {
+    std::u16string local(static_cast<std::size_t>(1 + i * 37 % 500),
+                         static_cast<char16_t>(u'a' + i % 26));
+    local[0] = static_cast<char16_t>(0x4E00 + i);
+    parts.push_back(record(static_cast<std::uint32_t>(i), idOf(i), local));
+    size += parts.back().size();
+    ends.push_back(size);
+    locals.push_back(std::move(local));
+  }
+  const Bytes whole = concat(parts);
+  // The load reads pieces of 1 MiB.
+  constexpr std::size_t kPiece = 1024 * 1024;
+  ASSERT_GT(whole.size(), 2 * kPiece + kPiece / 2);
+
+  StringTable table;
+  load(table, whole);
+  ASSERT_EQ(table.count(), kRecords);
+  for (int i = 0; i < kRecords; ++i) {
+    const StringEntry* e = table.find(idOf(i).c_str());
+    ASSERT_NE(e, nullptr) << i;
+    EXPECT_EQ(std::u16string(e->localString()), locals[i]) << i;
+  }
+
+  for (std::size_t keep : {kPiece - 1, kPiece, kPiece + 1, kPiece + kPiece / 2,
+                           2 * kPiece - 3, 2 * kPiece + 2, whole.size() - 1}) {
+    SCOPED_TRACE(keep);
+    ASSERT_LT(keep, whole.size());
+    const Bytes cut(whole.begin(),
+                    whole.begin() + static_cast<std::ptrdiff_t>(keep));
+    auto source = MemoryStream::create(cut);
+    LyingStream stream(*source, static_cast<std::int64_t>(whole.size()));
+    StringTable kept;
+    EXPECT_THROW(kept.loadData(stream), std::exception);
+    const auto complete = static_cast<int>(
+        std::upper_bound(ends.begin(), ends.end(), keep) - ends.begin());
+    EXPECT_EQ(kept.count(), complete);
+    for (int i = 0; i < complete; ++i) {
+      const StringEntry* e = kept.find(idOf(i).c_str());
+      ASSERT_NE(e, nullptr) << i;
+      EXPECT_EQ(std::u16string(e->localString()), locals[i]) << i;
+    }
+    EXPECT_EQ(kept.find(idOf(complete).c_str()), nullptr);
   }
 }
 
