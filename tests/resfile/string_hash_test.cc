@@ -36,11 +36,12 @@ TEST(StringHashTest, EndsAtTheFirstZeroUnit) {
 }
 
 // The hash of a text of known length answers what the scanning hash
-// answers: every length around the groups' ends, a zero unit inside at
-// every place (the text ends there), and units with the high bit set (the
-// zero test must not take them for zeros).
+// answers: every length around the ends of groups and of pairs of groups
+// (one per lane), a zero unit inside at every place (the text ends there),
+// and units with the high bit set (the zero test must not take them for
+// zeros).
 TEST(StringHashTest, KnownLengthMatchesTheScan) {
-  for (std::size_t units = 0; units <= 13; ++units) {
+  for (std::size_t units = 0; units <= 21; ++units) {
     for (std::size_t zeroAt = 0; zeroAt <= units; ++zeroAt) {
       SCOPED_TRACE(::testing::Message() << units << " " << zeroAt);
       std::u16string text;
@@ -78,6 +79,27 @@ TEST(StringHashTest, EveryUnitAndTheLengthCount) {
 // Ids as applications name them spread over the table's chains: at the
 // load factor the table grows at, no chain comes near the length that is
 // sorted as hostile.
+// Where a group stands counts, not only what it holds: two groups swapped,
+// in the same lane or in the other one, give another hash.
+TEST(StringHashTest, TheOrderOfGroupsCounts) {
+  const std::u16string groups[] = {u"abcd", u"efgh", u"ijkl", u"mnop", u"qrst"};
+  for (std::size_t count : {2, 3, 5}) {
+    std::u16string text;
+    for (std::size_t g = 0; g < count; ++g) text += groups[g];
+    const std::uint32_t h = hashString(text.c_str());
+    for (std::size_t i = 0; i < count; ++i) {
+      for (std::size_t j = i + 1; j < count; ++j) {
+        std::u16string swapped = text;
+        swapped.replace(4 * i, 4, groups[j]);
+        swapped.replace(4 * j, 4, groups[i]);
+        EXPECT_NE(hashString(swapped.c_str()), h) << count << ": " << i << j;
+        EXPECT_EQ(hashStringUnits(swapped.c_str(), swapped.size()),
+                  hashString(swapped.c_str()));
+      }
+    }
+  }
+}
+
 TEST(StringHashTest, OrdinaryIdsSpreadOverTheChains) {
   for (std::uint32_t chains : {1000u, 128000u}) {
     SCOPED_TRACE(chains);

@@ -47,14 +47,17 @@ std::vector<std::u16string> collidingIds(int k) {
     const std::uint64_t first =
         (1 + (i & 0x7FFF)) | (1 + (i >> 15 & 0x7FFF)) << 16 |
         std::uint64_t{0x4B49} << 32 | std::uint64_t{0x4456} << 48;
-    const std::uint64_t afterFirst = first * kHashFactor;
+    const std::uint64_t evenLane = hashGroup(0, first);
     std::uint64_t second;
     do {
       const std::uint64_t final = kHash << 32 | (rng() & 0xFFFFFFFFu);
       const std::uint64_t spread = final * kInverse;  // s ^ (s >> 29)
       const std::uint64_t mixed = spread ^ (spread >> 29) ^ (spread >> 58);
-      const std::uint64_t afterSecond = (mixed * kInverse) ^ kUnits;
-      second = (afterSecond * kInverse) ^ afterFirst;
+      const std::uint64_t joined = (mixed * kInverse) ^ kUnits;
+      // joined = evenLane ^ (oddLane rotated by 32), oddLane = second * K.
+      const std::uint64_t rotated = joined ^ evenLane;
+      const std::uint64_t oddLane = rotated << 32 | rotated >> 32;
+      second = oddLane * kInverse;
     } while (hasZeroUnit(second));
     std::u16string id;
     appendGroup(id, first);
