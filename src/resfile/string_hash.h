@@ -63,92 +63,62 @@ inline int packGroup(const WChar* text, std::uint64_t* group) {
   return k;
 }
 
-// The hash of text and, in *length, the number of units before its first
-// zero unit. Null hashes as the empty text. One pass: the units are packed
-// while they are searched for the zero, so nothing is read past it.
-inline std::uint32_t hashStringLength(const WChar* text, std::size_t* length) {
-  std::uint64_t a = 0, b = 0;
-  std::size_t n = 0;
-  if (text) {
-    for (;;) {
-      std::uint64_t group;
-      int k = packGroup(text + n, &group);
-      n += static_cast<std::size_t>(k);
-      if (k != 0) a = hashGroup(a, group);
-      if (k != 4) break;
-      k = packGroup(text + n, &group);
-      n += static_cast<std::size_t>(k);
-      if (k != 0) b = hashGroup(b, group);
-      if (k != 4) break;
-    }
+// Goes on hashing text from unit n up to its first zero unit, the lanes
+// holding the groups before n (n a multiple of eight: the even lane takes
+// the next group); answers the hash and, in *length, the units before the
+// zero. The units are packed while they are searched for the zero, so
+// nothing is read past it.
+inline std::uint32_t hashFrom(const WChar* text, std::size_t n, std::uint64_t a,
+                              std::uint64_t b, std::size_t* length) {
+  for (;;) {
+    std::uint64_t group;
+    int k = packGroup(text + n, &group);
+    n += static_cast<std::size_t>(k);
+    if (k != 0) a = hashGroup(a, group);
+    if (k != 4) break;
+    k = packGroup(text + n, &group);
+    n += static_cast<std::size_t>(k);
+    if (k != 0) b = hashGroup(b, group);
+    if (k != 4) break;
   }
   *length = n;
   return finishHash(a, b, n);
 }
 
+// The hash of text and, in *length, the number of units before its first
+// zero unit. Null hashes as the empty text.
+inline std::uint32_t hashStringLength(const WChar* text, std::size_t* length) {
+  if (text == nullptr) {
+    *length = 0;
+    return finishHash(0, 0, 0);
+  }
+  return hashFrom(text, 0, 0, 0, length);
+}
+
 // hashStringLength(text) for a text whose unit `units` is a zero unit (a
 // loaded id, terminated in place): the same answer, found faster since the
-// length is known, by reading whole groups of four units, two at a time.
+// length is known, by reading whole pairs of groups at once; the last
+// units, and a pair with a zero unit inside (the text ends there), are
+// packed as the scan packs them.
 inline std::uint32_t hashStringUnits(const WChar* text, std::size_t units) {
+  std::uint64_t a = 0, b = 0;
+  std::size_t n = 0;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   constexpr std::uint64_t kLow = 0x0001000100010001u;
   constexpr std::uint64_t kHigh = 0x8000800080008000u;
-  // Whether any of a group's four units is zero: the text ends inside.
-  const auto hasZeroUnit = [](std::uint64_t group) {
-    return ((group - kLow) & ~group & kHigh) != 0;
-  };
-  std::uint64_t a = 0, b = 0;
-  std::size_t n = 0;
-  bool zero = false;
   for (; n + 8 <= units; n += 8) {
     std::uint64_t even, odd;
     std::memcpy(&even, text + n, sizeof even);  // unit n in the low bits
     std::memcpy(&odd, text + n + 4, sizeof odd);
-    if (hasZeroUnit(even) || hasZeroUnit(odd)) {
-      zero = true;
-      break;
-    }
+    // Whether any of the eight units is zero.
+    if ((((even - kLow) & ~even) | ((odd - kLow) & ~odd)) & kHigh) break;
     a = hashGroup(a, even);
     b = hashGroup(b, odd);
   }
-  if (!zero) {
-    // At most seven units left, none read yet: a whole group goes to the
-    // even lane, the rest to the lane whose turn it is.
-    bool inOdd = false;
-    if (n + 4 <= units) {
-      std::uint64_t group;
-      std::memcpy(&group, text + n, sizeof group);
-      if (hasZeroUnit(group)) {
-        zero = true;
-      } else {
-        a = hashGroup(a, group);
-        n += 4;
-        inOdd = true;
-      }
-    }
-    if (!zero) {
-      std::uint64_t group = 0;
-      std::size_t k = 0;
-      for (; n + k < units && text[n + k] != 0; ++k) {
-        group |= std::uint64_t{static_cast<std::uint16_t>(text[n + k])}
-                 << (16 * k);
-      }
-      if (k != 0) {
-        if (inOdd) {
-          b = hashGroup(b, group);
-        } else {
-          a = hashGroup(a, group);
-        }
-      }
-      return finishHash(a, b, n + k);
-    }
-  }
 #endif
-  // A zero unit among the units (the text ends there), or a byte order
-  // that does not pack groups as above: the plain way.
   (void)units;
   std::size_t length;
-  return hashStringLength(text, &length);
+  return hashFrom(text, n, a, b, &length);
 }
 
 // The hash alone (see hashStringLength).
