@@ -117,8 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::uint64_t kth =
       1 + (static_cast<std::uint64_t>(data[2]) | data[3] << 8) % 512;
   const int operation = data[4] % 3;
-  const bool transparent =
-      fault == Fault::interrupted || fault == Fault::shortTransfer;
+  // Faults that are absorbed (the call made again or continued) or that
+  // hit a mere hint must leave every answer as without them.
+  const bool transparent = fault == Fault::interrupted ||
+                           fault == Fault::shortTransfer ||
+                           call == Call::memory;
   {
     std::ofstream file(place().dir / "f_0.kivLang",
                        std::ios::binary | std::ios::trunc);

@@ -39,6 +39,7 @@
 // - The user's locale is read from LC_ALL, LC_MESSAGES or LANG.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/text.h"
@@ -83,6 +84,7 @@ inline constexpr std::uint32_t kInvalidFileSize = 0xFFFFFFFFu;
 // The POSIX stand-in maps errno onto these where one fits and answers some
 // other non-zero value otherwise.
 inline constexpr std::uint32_t kErrorSuccess = 0;
+inline constexpr std::uint32_t kErrorInvalidFunction = 1;
 inline constexpr std::uint32_t kErrorFileNotFound = 2;
 inline constexpr std::uint32_t kErrorPathNotFound = 3;
 inline constexpr std::uint32_t kErrorTooManyOpenFiles = 4;
@@ -236,6 +238,20 @@ bool findNextFileW(Handle h, FindDataW* item);
 Handle findFirstFileA(const char* pattern, FindDataA* item);
 bool findNextFileA(Handle h, FindDataA* item);
 bool findClose(Handle h);
+
+// --- Memory ----------------------------------------------------------------
+
+// Asks the system to back the whole pages within [begin, begin + size) with
+// memory now, in one request, their contents unchanged: for a large block
+// that a read is about to fill, which would otherwise stop at every page of
+// it for the system to supply one. A hint that changes no answer of any
+// caller: true when the pages were backed (or none lies wholly within the
+// range), false when the system has no such request or refused it, with
+// the last error telling why (kErrorInvalidFunction where there is no such
+// request). On POSIX madvise(MADV_POPULATE_WRITE) (Linux 5.14 on); Win32
+// has no such request for private memory, whose pages come at their first
+// touch, and answers false.
+bool prefaultMemory(void* begin, std::size_t size);
 
 // --- User's locale ---------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/platform.h"
 #include "resfile/counted_string.h"
 #include "resfile/plural_forms.h"
 #include "stream/coding.h"
@@ -25,7 +26,11 @@ constexpr std::int64_t kMinRecordWithId = kMinRecordSize + 2;
 constexpr std::uint64_t kPieceSize = 1u << 20;
 
 // Payloads larger than this are probed for their last byte before their
-// block is allocated, so that a chunk length that lies costs nothing.
+// block is allocated, so that a chunk length that lies costs nothing; their
+// block is new memory (smaller ones mostly reuse the heap's), which the
+// system is asked to back in one request before the reads fill it, instead
+// of one page fault per page during them: in a fresh process most of a
+// large load's time.
 constexpr std::int64_t kProbeThreshold = 64 * 1024;
 
 // How many insertions ahead the chain head of an entry is asked for: the
@@ -91,6 +96,7 @@ class StringTable::Loader {
     table_.payload_.reset(new std::uint8_t[held_ == 0 ? 1 : held_]);
     table_.payloadSize_ = held_;
     block_ = table_.payload_.get();
+    if (want > kProbeThreshold) sys::prefaultMemory(block_, held_);
     // Room for every record with an id that the bytes held can hold, so
     // that a count that lies costs no more than the file's real size.
     const std::uint64_t mostWithId =

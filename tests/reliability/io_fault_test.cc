@@ -90,7 +90,7 @@ TEST_F(IoFaultTest, Create) {
         EXPECT_NE(h, nullptr) << "create gave null";
         if (h == nullptr) return hit;
         const std::vector<std::u16string> got = listing(h);
-        if (!hit || isTransparent(p.fault)) {
+        if (!hit || isTransparent(p.call, p.fault)) {
           EXPECT_EQ(got, all);
         } else {
           EXPECT_TRUE(acceptableListing(got, all, isListing(p.call)))
@@ -127,7 +127,7 @@ TEST_F(IoFaultTest, SetCurrentLang) {
           const bool hit = fired();
           EXPECT_TRUE(r == 0 || r == 1) << r;
           EXPECT_EQ(kivLangMan_getCurrentLang(h), i);
-          if (!hit || isTransparent(p.fault)) {
+          if (!hit || isTransparent(p.call, p.fault)) {
             EXPECT_EQ(r, 1);
           }
           if (r == 1) {
@@ -175,7 +175,7 @@ TEST_F(IoFaultTest, FindLocalFile) {
         if (got) {
           EXPECT_EQ(*got, *want);
         }
-        if (!hit || isTransparent(p.fault)) {
+        if (!hit || isTransparent(p.call, p.fault)) {
           EXPECT_EQ(got, want);
         }
         EXPECT_EQ(injector.openObjects(), 0) << "handle leaked";
@@ -232,14 +232,14 @@ TEST_F(IoFaultTest, LangFileWriter) {
         const bool hit = fired();
         settle();
         const Bytes now = readFileBytes(target);
-        if (!hit || isTransparent(p.fault)) {
+        if (!hit || isTransparent(p.call, p.fault)) {
           EXPECT_TRUE(written);
         }
         // The first close and the first flush are the temporary file's (the
         // second, of the directory flushed after the move, cannot undo the
         // move): either failing keeps the previous target.
         if (hit && (p.call == Call::close || p.call == Call::flush) &&
-            p.k == 1 && !isTransparent(p.fault)) {
+            p.k == 1 && !isTransparent(p.call, p.fault)) {
           EXPECT_FALSE(written)
               << "a failed close or flush of the new file went unseen";
         }

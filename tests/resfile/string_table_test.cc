@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/testing/fault_injection.h"
 #include "stream/memory_stream.h"
 #include "support/colliding_ids.h"
 #include "support/fixture_builder.h"
@@ -589,6 +590,37 @@ TEST(StringTableTest, RecordsAcrossReadPiecesLoadWhole) {
       EXPECT_EQ(std::u16string(e->localString()), locals[i]) << i;
     }
     EXPECT_EQ(kept.find(idOf(complete).c_str()), nullptr);
+  }
+}
+
+// A large payload's new block is backed by the system in one request
+// before the reads fill it; the request is a hint, so its refusal changes
+// nothing, and a small payload makes none.
+TEST(StringTableTest, ALargeBlockIsBackedAtOnceAndARefusalChangesNothing) {
+  using sys::faults::Call;
+  const Bytes small = numberedPayload(100);
+  const Bytes large = numberedPayload(5000);
+  ASSERT_LT(small.size(), 64u * 1024);
+  ASSERT_GT(large.size(), 64u * 1024);
+  sys::faults::FaultInjector injector;
+  StringTable table;
+  load(table, small);
+  EXPECT_EQ(injector.count(Call::memory), 0u);
+  load(table, large);
+#ifdef _WIN32
+  EXPECT_EQ(injector.count(Call::memory), 0u);  // Windows has no such request
+#else
+  EXPECT_EQ(injector.count(Call::memory), 1u);
+#endif
+  injector.arm(Call::memory, 1, sys::faults::Fault::ioError);
+  StringTable refused;
+  load(refused, large);
+  ASSERT_EQ(refused.count(), 5000);
+  for (int i = 1; i <= 5000; i += 7) {
+    const StringEntry* e = refused.find(idOf(i).c_str());
+    ASSERT_NE(e, nullptr) << i;
+    EXPECT_EQ(std::u16string(e->localString()), u"local " + idOf(i)) << i;
+    EXPECT_EQ(e->recordValue(), static_cast<std::uint32_t>(i));
   }
 }
 

@@ -22,11 +22,12 @@ namespace kiv::test {
 // of one kind; reaching it means the loop never completed.
 constexpr std::uint64_t kMaxFaultSteps = 20000;
 
-// Faults after which the call is simply made again (or continued): the run
-// must end as if nothing had happened.
-inline bool isTransparent(sys::faults::Fault fault) {
+// Faults after which the run must end as if nothing had happened: the call
+// is simply made again (or continued), or it was only a hint.
+inline bool isTransparent(sys::faults::Call call, sys::faults::Fault fault) {
   return fault == sys::faults::Fault::interrupted ||
-         fault == sys::faults::Fault::shortTransfer;
+         fault == sys::faults::Fault::shortTransfer ||
+         call == sys::faults::Call::memory;
 }
 
 // The calls of every kind the injector has seen.

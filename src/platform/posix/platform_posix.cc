@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The POSIX stand-in for the Win32 services: last error, platform test,
-// user's locale, code pages, delete and rename. Files are in posix_file.cc,
-// the directory listing in posix_find.cc.
+// user's locale, code pages, delete and rename, the memory hint. Files are in
+// posix_file.cc, the directory listing in posix_find.cc.
 //
 // The "ANSI" code page here is UTF-8, the platform test answers NT (wide
 // paths work everywhere), and the user's locale comes from the environment.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -380,6 +381,40 @@ int multiByteToWideChar(std::uint32_t codePage, std::uint32_t flags,
           ? std::string_view(src, std::strlen(src) + 1)
           : std::string_view(src, static_cast<std::size_t>(srcLength));
   return deliver(utf8ToUtf16(source), dst, dstSize);
+}
+
+bool prefaultMemory(void* begin, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  const std::uintptr_t page =
+      pageSize > 0 ? static_cast<std::uintptr_t>(pageSize) : 4096;
+  const auto start = reinterpret_cast<std::uintptr_t>(begin);
+  // The whole pages inside the range; none when it wraps or holds none.
+  const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+  const std::uintptr_t end =
+      size > UINTPTR_MAX - start ? 0 : (start + size) & ~(page - 1);
+  if (begin == nullptr || first < start || end <= first) {
+    tLastError = 0;
+    return true;
+  }
+  // The pages are supplied as a write would fault them in, their contents
+  // kept; errno is put back, as the request changes nothing a caller sees.
+  const int saved = errno;
+  const bool ok = posix::calls().madvise(reinterpret_cast<void*>(first),
+                                         end - first, MADV_POPULATE_WRITE) == 0;
+  if (ok) {
+    tLastError = 0;
+  } else {
+    posix::setLastErrorFromErrno(errno);
+  }
+  errno = saved;
+  return ok;
+#else
+  (void)begin;
+  (void)size;
+  tLastError = kErrorInvalidFunction;
+  return false;
+#endif
 }
 
 }  // namespace kiv::sys

@@ -2,6 +2,7 @@
 #include "platform/posix/posix_calls.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,9 +23,9 @@ int statAt(int dirFd, const char* name, struct stat* st, int flags) {
 }
 
 constexpr SystemCalls kReal = {
-    openFile,    ::close,     ::pread,     ::pwrite,   statFd,
-    statAt,      controlFile, ::ftruncate, ::fsync,    ::unlinkat,
-    std::rename, ::opendir,   ::readdir,   ::closedir, ::dirfd,
+    openFile,    ::close,     ::pread, ::pwrite,   statFd,      statAt,
+    controlFile, ::ftruncate, ::fsync, ::unlinkat, std::rename, ::opendir,
+    ::readdir,   ::closedir,  ::dirfd, ::madvise,
 };
 
 }  // namespace

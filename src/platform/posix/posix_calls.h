@@ -42,6 +42,7 @@ struct SystemCalls {
   dirent* (*readdir)(DIR* dir);
   int (*closedir)(DIR* dir);
   int (*dirfd)(DIR* dir);
+  int (*madvise)(void* address, size_t length, int advice);
 };
 
 namespace detail {

@@ -32,11 +32,12 @@ enum class Call {
   rename,     // moving a file over another
   listStart,  // starting a directory listing
   listNext,   // reading a listing's next item
+  memory,     // a request about memory (the hint of prefaultMemory)
 };
 inline constexpr Call kAllCalls[] = {
-    Call::open,   Call::read,     Call::write,     Call::status,
-    Call::seek,   Call::truncate, Call::flush,     Call::close,
-    Call::remove, Call::rename,   Call::listStart, Call::listNext};
+    Call::open,      Call::read,     Call::write, Call::status, Call::seek,
+    Call::truncate,  Call::flush,    Call::close, Call::remove, Call::rename,
+    Call::listStart, Call::listNext, Call::memory};
 
 // How the call fails.
 enum class Fault {

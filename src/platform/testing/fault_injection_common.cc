@@ -35,6 +35,8 @@ const char* name(Call call) {
       return "listStart";
     case Call::listNext:
       return "listNext";
+    case Call::memory:
+      return "memory";
   }
   return "?";
 }

@@ -112,6 +112,11 @@ int faultyClosedir(DIR* dir) {
   return runClose(closedOk, fail, [&] { return realCalls().closedir(dir); });
 }
 
+int faultyMadvise(void* address, size_t length, int advice) {
+  return runPlain(Call::memory, fail,
+                  [&] { return realCalls().madvise(address, length, advice); });
+}
+
 // The real table with every call that can fail replaced (dirfd cannot).
 posix::SystemCalls faultyCalls() {
   posix::SystemCalls t = realCalls();
@@ -129,6 +134,7 @@ posix::SystemCalls faultyCalls() {
   t.opendir = faultyOpendir;
   t.readdir = faultyReaddir;
   t.closedir = faultyClosedir;
+  t.madvise = faultyMadvise;
   return t;
 }
 

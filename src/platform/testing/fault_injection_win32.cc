@@ -160,7 +160,9 @@ win32::SystemCalls faultyCalls() {
 
 }  // namespace
 
-bool isSystemCall(Call) { return true; }
+bool isSystemCall(Call call) {
+  return call != Call::memory;  // no request about memory is made here
+}
 
 bool isInterruptible(Call) {
   return false;  // no Win32 call is interrupted by a signal

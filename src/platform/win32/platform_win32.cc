@@ -20,7 +20,8 @@ static_assert(sizeof(LONG) == sizeof(std::int32_t), "LONG is 32 bits");
 static_assert(sizeof(HANDLE) == sizeof(Handle), "handles are pointer-sized");
 
 // The last-error values callers test for are kernel32's own.
-static_assert(kErrorFileNotFound == ERROR_FILE_NOT_FOUND &&
+static_assert(kErrorInvalidFunction == ERROR_INVALID_FUNCTION &&
+                  kErrorFileNotFound == ERROR_FILE_NOT_FOUND &&
                   kErrorPathNotFound == ERROR_PATH_NOT_FOUND &&
                   kErrorTooManyOpenFiles == ERROR_TOO_MANY_OPEN_FILES &&
                   kErrorAccessDenied == ERROR_ACCESS_DENIED &&
@@ -282,6 +283,12 @@ int multiByteToWideChar(std::uint32_t codePage, std::uint32_t flags,
                         int dstSize) {
   return MultiByteToWideChar(codePage, flags, src, srcLength,
                              reinterpret_cast<wchar_t*>(dst), dstSize);
+}
+
+bool prefaultMemory(void*, std::size_t) {
+  // Private pages come at their first touch; there is nothing to ask for.
+  SetLastError(ERROR_INVALID_FUNCTION);
+  return false;
 }
 
 }  // namespace kiv::sys

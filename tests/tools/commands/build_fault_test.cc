@@ -80,7 +80,7 @@ TEST(BuildFaultTest, EveryWriterCallFailsInTurn) {
         const bool hit = fired();
         settle();
         EXPECT_TRUE(code == kExitClean || code == kExitUsage) << code;
-        if (!hit || test::isTransparent(p.fault)) {
+        if (!hit || test::isTransparent(p.call, p.fault)) {
           EXPECT_EQ(code, kExitClean);
         }
         test::expectWriteOutcome(injector, out.path(), "x.kivLang",
