@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
       {"kiv_lang", {probe, "kiv", d}, {}, {}},
       {"floor", {probe, "floor", d}, {}, {}},
       {"floor, ids hashed", {probe, "floor-hashed", d}, {}, {}},
+      {"floor, block backed", {probe, "floor-backed", d}, {}, {}},
       {"gettext", {probe, "gettext"}, {}, {}},
       {"Qt", {qtProbe, qm.string()}, {}, {}},
       {"ICU", {icuProbe, icuDir.string()}, {}, {}},
@@ -197,11 +198,13 @@ int main(int argc, char** argv) {
       "",
       "",
       "the floor that also hashes every German id once",
+      "the floor with its block backed in one request before the read, as "
+      "kiv_lang's",
       "maps its catalog and reads only what the lookup touches",
       "maps its .qm",
       "maps its bundle",
   };
-  for (std::size_t k = 2; k < 6; ++k) {
+  for (std::size_t k = 2; k < 7; ++k) {
     const Contender& c = contenders[k];
     std::printf(
         "| start-up, %s (%s) | %.1f us | kiv_lang %.1f us | kiv_lang / "
@@ -212,7 +215,7 @@ int main(int argc, char** argv) {
       "\n| resident memory once the first German string is there "
       "(median) | kiv_lang | gettext | Qt | ICU |\n|---|---|---|---|---|"
       "\n| KiB | %.0f | %.0f | %.0f | %.0f |\n",
-      median(contenders[0].kib), median(contenders[3].kib),
-      median(contenders[4].kib), median(contenders[5].kib));
+      median(contenders[0].kib), median(contenders[4].kib),
+      median(contenders[5].kib), median(contenders[6].kib));
   return 0;
 }

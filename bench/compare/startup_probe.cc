@@ -8,6 +8,10 @@
 //                               files: the directory listed, each file opened,
 //                               4 KiB read from it and closed, then the German
 //                               file read whole into new memory
+//   kiv_startup_probe floor-backed DIR
+//                               the floor with the German file's block backed
+//                               in one request before the read fills it, as
+//                               the library backs a large payload's block
 //   kiv_startup_probe floor-hashed DIR
 //                               the same, and every id of the German payload
 //                               hashed once, in place (what a table over the
@@ -21,6 +25,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <libintl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -45,8 +50,22 @@ using kiv::bench::residentKiB;
 
 long long nowNs() { return kiv::bench::probeNowNs(); }
 
-// The German file read whole into fresh memory, its size in *bytes.
-std::unique_ptr<char[]> readWhole(const std::string& path, long long* bytes) {
+// Backs the whole pages of [p, p + n) in one request (what the library's
+// sys::prefaultMemory does on Linux).
+void backBlock(char* p, std::size_t n) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (start + n) & ~(page - 1);
+  if (end > first) {
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+  }
+}
+
+// The German file read whole into fresh memory, its size in *bytes; the
+// block backed first when `backed`.
+std::unique_ptr<char[]> readWhole(const std::string& path, long long* bytes,
+                                  bool backed) {
   *bytes = -1;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -54,6 +73,7 @@ std::unique_ptr<char[]> readWhole(const std::string& path, long long* bytes) {
   std::unique_ptr<char[]> data;
   if (fstat(fd, &st) == 0) {
     data.reset(new char[static_cast<std::size_t>(st.st_size) + 1]);
+    if (backed) backBlock(data.get(), static_cast<std::size_t>(st.st_size));
     long long got = 0;
     while (got < st.st_size) {
       const ssize_t n = read(fd, data.get() + got,
@@ -88,8 +108,10 @@ int main(int argc, char** argv) {
     printProbe(end - start, residentKiB());
     kivLangMan_destroy(h);
   } else if (argc == 3 && (std::strcmp(argv[1], "floor") == 0 ||
+                           std::strcmp(argv[1], "floor-backed") == 0 ||
                            std::strcmp(argv[1], "floor-hashed") == 0)) {
     const bool hashed = std::strcmp(argv[1], "floor-hashed") == 0;
+    const bool backed = std::strcmp(argv[1], "floor-backed") == 0;
     const std::string dir = argv[2];
     int files = 0;
     if (DIR* d = opendir(dir.c_str())) {
@@ -111,7 +133,7 @@ int main(int argc, char** argv) {
     if (hashed) {
       loaded = kiv::bench::floorLoad(german, &ids, &sum);
     } else {
-      whole = readWhole(german, &bytes);
+      whole = readWhole(german, &bytes, backed);
       loaded = bytes > 0;
       ids = 1;
     }
@@ -127,7 +149,8 @@ int main(int argc, char** argv) {
     printProbe(end - start, residentKiB());
   } else {
     std::fprintf(stderr,
-                 "usage: %s kiv DIR | floor DIR | floor-hashed DIR | gettext\n",
+                 "usage: %s kiv DIR | floor DIR | floor-backed DIR | "
+                 "floor-hashed DIR | gettext\n",
                  argv[0]);
     return 2;
   }

@@ -248,9 +248,11 @@ bool findClose(Handle h);
 // caller: true when the pages were backed (or none lies wholly within the
 // range), false when the system has no such request or refused it, with
 // the last error telling why (kErrorInvalidFunction where there is no such
-// request). On POSIX madvise(MADV_POPULATE_WRITE) (Linux 5.14 on); Win32
-// has no such request for private memory, whose pages come at their first
-// touch, and answers false.
+// request). A range whose last whole page is backed already (memory the
+// allocator hands out again) is taken as backed: asking would only walk
+// its pages. On POSIX mincore, then madvise(MADV_POPULATE_WRITE) (Linux
+// 5.14 on); Win32 has no such request for private memory, whose pages come
+// at their first touch, and answers false.
 bool prefaultMemory(void* begin, std::size_t size);
 
 // --- User's locale ---------------------------------------------------------

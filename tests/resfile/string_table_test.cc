@@ -593,9 +593,10 @@ TEST(StringTableTest, RecordsAcrossReadPiecesLoadWhole) {
   }
 }
 
-// A large payload's new block is backed by the system in one request
-// before the reads fill it; the request is a hint, so its refusal changes
-// nothing, and a small payload makes none.
+// A large payload's new block is backed by the system before the reads
+// fill it; the request is a hint, so a refusal of either of its calls (the
+// look at the block, the request) changes nothing, and a small payload
+// makes none.
 TEST(StringTableTest, ALargeBlockIsBackedAtOnceAndARefusalChangesNothing) {
   using sys::faults::Call;
   const Bytes small = numberedPayload(100);
@@ -610,17 +611,20 @@ TEST(StringTableTest, ALargeBlockIsBackedAtOnceAndARefusalChangesNothing) {
 #ifdef _WIN32
   EXPECT_EQ(injector.count(Call::memory), 0u);  // Windows has no such request
 #else
-  EXPECT_EQ(injector.count(Call::memory), 1u);
+  EXPECT_GE(injector.count(Call::memory), 1u);
 #endif
-  injector.arm(Call::memory, 1, sys::faults::Fault::ioError);
-  StringTable refused;
-  load(refused, large);
-  ASSERT_EQ(refused.count(), 5000);
-  for (int i = 1; i <= 5000; i += 7) {
-    const StringEntry* e = refused.find(idOf(i).c_str());
-    ASSERT_NE(e, nullptr) << i;
-    EXPECT_EQ(std::u16string(e->localString()), u"local " + idOf(i)) << i;
-    EXPECT_EQ(e->recordValue(), static_cast<std::uint32_t>(i));
+  for (std::uint64_t k : {1, 2}) {
+    SCOPED_TRACE(k);
+    injector.arm(Call::memory, k, sys::faults::Fault::ioError);
+    StringTable refused;
+    load(refused, large);
+    ASSERT_EQ(refused.count(), 5000);
+    for (int i = 1; i <= 5000; i += 7) {
+      const StringEntry* e = refused.find(idOf(i).c_str());
+      ASSERT_NE(e, nullptr) << i;
+      EXPECT_EQ(std::u16string(e->localString()), u"local " + idOf(i)) << i;
+      EXPECT_EQ(e->recordValue(), static_cast<std::uint32_t>(i));
+    }
   }
 }
 

@@ -25,7 +25,7 @@ int statAt(int dirFd, const char* name, struct stat* st, int flags) {
 constexpr SystemCalls kReal = {
     openFile,    ::close,     ::pread, ::pwrite,   statFd,      statAt,
     controlFile, ::ftruncate, ::fsync, ::unlinkat, std::rename, ::opendir,
-    ::readdir,   ::closedir,  ::dirfd, ::madvise,
+    ::readdir,   ::closedir,  ::dirfd, ::madvise,  ::mincore,
 };
 
 }  // namespace

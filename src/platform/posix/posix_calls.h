@@ -43,6 +43,7 @@ struct SystemCalls {
   int (*closedir)(DIR* dir);
   int (*dirfd)(DIR* dir);
   int (*madvise)(void* address, size_t length, int advice);
+  int (*mincore)(void* address, size_t length, unsigned char* resident);
 };
 
 namespace detail {

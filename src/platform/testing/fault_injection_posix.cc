@@ -117,6 +117,12 @@ int faultyMadvise(void* address, size_t length, int advice) {
                   [&] { return realCalls().madvise(address, length, advice); });
 }
 
+int faultyMincore(void* address, size_t length, unsigned char* resident) {
+  return runPlain(Call::memory, fail, [&] {
+    return realCalls().mincore(address, length, resident);
+  });
+}
+
 // The real table with every call that can fail replaced (dirfd cannot).
 posix::SystemCalls faultyCalls() {
   posix::SystemCalls t = realCalls();
@@ -135,6 +141,7 @@ posix::SystemCalls faultyCalls() {
   t.readdir = faultyReaddir;
   t.closedir = faultyClosedir;
   t.madvise = faultyMadvise;
+  t.mincore = faultyMincore;
   return t;
 }
 
