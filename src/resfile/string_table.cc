@@ -134,11 +134,14 @@ class StringTable::Loader {
     for (int k = 0; k < 2; ++k) p = string(p, countAt(p));
     if (idCount != 0) {
       // The id is terminated in place; a zero unit inside it ends it there.
-      pending_.push_back(Pending{
-          at,
-          hashStringUnits(reinterpret_cast<const WChar*>(block_ + at + 8),
-                          idCount - 1),
-          table_.growths_});
+      // The fields are stored one by one where the entry lies: a whole
+      // Pending built first and copied in would be read back as 16 bytes
+      // just after two narrower stores, which the processor cannot forward.
+      Pending& queued = pending_.emplace_back();
+      queued.record = at;
+      queued.hash = hashStringUnits(
+          reinterpret_cast<const WChar*>(block_ + at + 8), idCount - 1);
+      queued.growths = table_.growths_;
     }
     table_.countRecord();
     return p;
@@ -268,9 +271,17 @@ void StringTable::buildChains(const std::vector<Pending>& pending) {
       std::vector<Slot>(static_cast<std::uint32_t>(bucketCount_),
                         Slot{kNoRecord, 0, 0})
           .swap(buckets_);
+      // Each chain's length first: the entries that follow another in
+      // their chain, which the second array holds, are the entries less
+      // the chains used, so it is allocated once at its size.
       chainLengths_.assign(static_cast<std::uint32_t>(bucketCount_), 0);
-      // About a quarter of the entries follow another in their chain.
-      overflow_.reserve(pending.size() / 4);
+      std::size_t chainsUsed = 0;
+      for (const Pending& e : pending) {
+        std::uint8_t& length = chainLengths_[chainOf_.of(e.hash)];
+        chainsUsed += length == 0;
+        length = static_cast<std::uint8_t>(length + (length != 0xFF));
+      }
+      overflow_.reserve(pending.size() - chainsUsed);
       // The order of a chain is that of a table that grew as the records
       // came: each entry put at its chain's head, each growth reversing
       // every chain (its entries move, head to tail, each to the head of
@@ -288,9 +299,8 @@ void StringTable::buildChains(const std::vector<Pending>& pending) {
           if (k + kPrefetchAhead < n) {
             const std::size_t ahead =
                 forward ? k + kPrefetchAhead : n - 1 - k - kPrefetchAhead;
-            const std::uint32_t c = chainOf_.of(pending[ahead].hash);
-            __builtin_prefetch(buckets_.data() + c);
-            __builtin_prefetch(chainLengths_.data() + c);
+            __builtin_prefetch(buckets_.data() +
+                               chainOf_.of(pending[ahead].hash));
           }
 #endif
           const Pending& e = pending[i];
@@ -301,9 +311,6 @@ void StringTable::buildChains(const std::vector<Pending>& pending) {
       };
       pass(false, false);
       pass(true, true);
-      if (overflow_.capacity() - overflow_.size() > overflow_.size() / 8) {
-        overflow_.shrink_to_fit();
-      }
     }
     sortLongChains();
   } catch (...) {
@@ -317,10 +324,7 @@ void StringTable::buildChains(const std::vector<Pending>& pending) {
 }
 
 void StringTable::pushFront(std::uint32_t hash, std::uint64_t record) {
-  const std::uint32_t chain = chainOf_.of(hash);
-  std::uint8_t& length = chainLengths_[chain];
-  length = static_cast<std::uint8_t>(length + (length != 0xFF));
-  Slot& head = buckets_[chain];
+  Slot& head = buckets_[chainOf_.of(hash)];
   std::uint32_t next = 0;
   if (head.record != kNoRecord) {
     // The entry that headed the chain moves behind the new one.
