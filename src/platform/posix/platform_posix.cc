@@ -401,19 +401,17 @@ bool prefaultMemory(void* begin, std::size_t size) {
   const int saved = errno;
   // Memory that the allocator hands out again is backed already, and asking
   // would cost a walk over every page of it for nothing; its last page
-  // tells (a heap grown at its end for the block has that page new).
+  // tells (a heap grown at its end for the block has that page new). The
+  // pages are otherwise supplied as a write would fault them in, their
+  // contents kept.
   unsigned char last = 0;
-  if (posix::calls().mincore(reinterpret_cast<void*>(end - page), page,
+  const bool backed =
+      posix::calls().mincore(reinterpret_cast<void*>(end - page), page,
                              &last) == 0 &&
-      (last & 1) != 0) {
-    errno = saved;
-    tLastError = 0;
-    return true;
-  }
-  // The pages are supplied as a write would fault them in, their contents
-  // kept.
-  const bool ok = posix::calls().madvise(reinterpret_cast<void*>(first),
-                                         end - first, MADV_POPULATE_WRITE) == 0;
+      (last & 1) != 0;
+  const bool ok =
+      backed || posix::calls().madvise(reinterpret_cast<void*>(first),
+                                       end - first, MADV_POPULATE_WRITE) == 0;
   if (ok) {
     tLastError = 0;
   } else {
