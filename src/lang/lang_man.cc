@@ -20,19 +20,21 @@ namespace kiv {
 
 namespace {
 
-// What formToAnswer answers for a record that does not answer the count.
-constexpr std::uint64_t kNoForm = ~std::uint64_t{0};
-
-// The form of a record that answers the count n, for both kinds of text:
-// a record of one text answers form 0 only (other counts are the host's,
-// as for a message the catalog lacks); a plural message answers as gettext
+// The text of a record that answers the count n, for both kinds of text,
+// formOf(k) giving the record's form k or null when it has none: a record
+// of one text answers form 0 only (other counts are the host's, as for a
+// message the catalog lacks: null); a plural message answers as gettext
 // does, an index at or past the rule's nplurals, or past the forms the
 // message stores, giving form 0.
-std::uint64_t formToAnswer(const PluralRule& rule, bool plural,
-                           std::uint32_t storedForms, std::uint64_t n) {
+template <typename FormOf>
+auto formToAnswer(const PluralRule& rule, bool plural, std::uint64_t n,
+                  FormOf formOf) -> decltype(formOf(0)) {
   const std::uint64_t index = rule.evaluate(n);
-  if (!plural) return index == 0 ? 0 : kNoForm;
-  return index < rule.formCount() && index < storedForms ? index : 0;
+  if (!plural) return index == 0 ? formOf(0) : nullptr;
+  if (index < rule.formCount()) {
+    if (auto form = formOf(index)) return form;
+  }
+  return formOf(0);
 }
 
 }  // namespace
@@ -199,12 +201,11 @@ const WChar* LangMan::getPluralString(const WChar* stringId, std::uint64_t n,
       firstAnswer<WChar>([stringId, n](const LoadedLang& t) -> const WChar* {
         const StringEntry* e = t.file.getStringTable().find(stringId);
         if (e == nullptr || e->localString() == nullptr) return nullptr;
-        const std::uint32_t* forms = t.file.getStringTable().localForms(e);
-        const std::uint64_t form =
-            formToAnswer(t.file.getPluralRule(), t.file.isPluralMessage(e),
-                         forms == nullptr ? 1 : forms[0], n);
-        if (form == kNoForm) return nullptr;
-        return formAt(e->localString(), forms, form);
+        return formToAnswer(t.file.getPluralRule(), t.file.isPluralMessage(e),
+                            n, [e](std::uint64_t k) {
+                              return formIn(e->localString(), e->localLength(),
+                                            k);
+                            });
       });
   if (found != nullptr) return found;
   return n == 1 ? fallbackSingular : fallbackPlural;
@@ -228,9 +229,9 @@ const char* LangMan::getPluralStringUtf8(const char* stringId, std::uint64_t n,
       firstAnswer<char>([id, n](const LoadedLang& t) -> const char* {
         const Utf8Table::Item* item = t.utf8.find(id);
         if (item == nullptr) return nullptr;
-        const std::uint64_t form = formToAnswer(
-            t.file.getPluralRule(), item->plural, item->formCount, n);
-        return form == kNoForm ? nullptr : t.utf8.form(*item, form);
+        return formToAnswer(
+            t.file.getPluralRule(), item->plural, n,
+            [&t, item](std::uint64_t k) { return t.utf8.form(*item, k); });
       });
   if (found != nullptr) return found;
   return n == 1 ? fallbackSingular : fallbackPlural;

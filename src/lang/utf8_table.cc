@@ -75,14 +75,18 @@ void Utf8Table::build(const ResourceFile& file) {
       item.idLength = static_cast<std::uint32_t>(texts_.size() - item.idStart);
       texts_.push_back('\0');
       item.firstForm = static_cast<std::uint32_t>(formStarts_.size());
-      const std::uint32_t* forms = table.localForms(entry);
       item.plural = file.isPluralMessage(entry);
+      // The forms one after the other, each up to the zero unit after it.
+      const std::uint32_t localLength = entry->localLength();
       std::uint32_t count = 0;
-      for (const WChar* form = local; form != nullptr;
-           form = formAt(local, forms, ++count)) {
+      for (std::uint32_t start = 0; local != nullptr;) {
         formStarts_.push_back(texts_.size());
-        sys::appendAsUtf8(texts_, form);
+        sys::appendAsUtf8(texts_, local + start);
         texts_.push_back('\0');
+        ++count;
+        const std::uint32_t zero = findZeroUnit(local, start, localLength);
+        if (zero >= localLength) break;
+        start = zero + 1;
       }
       item.formCount = count;
       items_.push_back(item);

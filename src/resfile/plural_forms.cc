@@ -63,6 +63,7 @@ const WChar* indexForms(const WChar* text, std::uint32_t length,
   return placed;
 }
 
+#if !defined(__SSE2__)
 namespace {
 
 // Whether the 64-bit word w holds a zero 16-bit lane: a lane's bit 15 is
@@ -72,72 +73,44 @@ bool zeroLaneIn(std::uint64_t w) {
   return ((w - 0x0001000100010001u) & ~w & 0x8000800080008000u) != 0;
 }
 
-std::uint64_t wordAt(const WChar* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
+}  // namespace
+#endif
 
-std::uint32_t pairAt(const WChar* p) {
-  std::uint32_t w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-
-// Whether [p, p + length) holds a zero unit. Every load asks this of every
-// local string, nearly always to answer no, so the test has no early exit
-// and few branches: whole blocks of units, then one more block ending at
-// the last unit (overlapping the one before), never a unit outside the
-// range. Eight units at a time where SSE2 is there, four elsewhere.
-bool hasZero(const WChar* p, std::uint32_t length) {
+std::uint32_t findZeroUnit(const WChar* p, std::uint32_t from,
+                           std::uint32_t length) {
   static_assert(sizeof(WChar) == 2, "four units to a 64-bit word");
+  std::uint32_t i = from;
+  // Whole blocks first, eight units at a time where SSE2 is there, four
+  // elsewhere; the block holding a zero is then searched unit by unit.
 #if defined(__SSE2__)
-  if (length >= 8) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i found = _mm_cmpeq_epi16(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + length - 8)),
-        zero);
-    for (std::uint32_t i = 0; i + 8 <= length; i += 8) {
-      const __m128i v =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      found = _mm_or_si128(found, _mm_cmpeq_epi16(v, zero));
-    }
-    return _mm_movemask_epi8(found) != 0;
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= length; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)) != 0) break;
+  }
+#else
+  for (; i + 4 <= length; i += 4) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, sizeof w);
+    if (zeroLaneIn(w)) break;
   }
 #endif
-  if (length >= 4) {
-    std::uint64_t found = 0;
-    for (std::uint32_t i = 0; i + 4 <= length; i += 4) {
-      found |= zeroLaneIn(wordAt(p + i));
-    }
-    return (found | zeroLaneIn(wordAt(p + length - 4))) != 0;
+  for (; i < length; ++i) {
+    if (p[i] == 0) return i;
   }
-  if (length >= 2) {
-    // Both pairs in one word: units 0-1 and the last two.
-    const std::uint64_t w = pairAt(p) | std::uint64_t{pairAt(p + length - 2)}
-                                            << 32;
-    return zeroLaneIn(w);
-  }
-  return length == 1 && p[0] == 0;
+  return length;
 }
 
-}  // namespace
-
-bool appendFormIndex(const WChar* text, std::uint32_t length,
-                     std::vector<std::uint32_t>& out) {
-  if (text == nullptr || !hasZero(text, length)) return false;
-  const std::uint32_t zeros = countZeros(text, length);
-  if (zeros == 0) return false;
-  const std::uint32_t forms = zeros + 1;
-  out.push_back(forms);
-  std::uint32_t placed = 1;
-  for (std::uint32_t i = 0; i < length && placed < forms; ++i) {
-    if (text[i] == 0) {
-      out.push_back(i + 1);
-      ++placed;
-    }
+const WChar* formIn(const WChar* text, std::uint32_t length,
+                    std::uint64_t index) {
+  if (text == nullptr) return nullptr;
+  std::uint32_t start = 0;
+  for (std::uint64_t k = 0; k < index; ++k) {
+    const std::uint32_t zero = findZeroUnit(text, start, length);
+    if (zero >= length) return nullptr;
+    start = zero + 1;
   }
-  return true;
+  return text + start;
 }
 
 }  // namespace kiv

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The forms of a plural message's local string, found once at load.
+// The forms of a plural message's local string.
 //
 // A plural message keeps its forms in its local string one after the other,
-// each but the last followed by a zero unit. So that a lookup reaches form k
-// without scanning the forms before it, the string table stores a form
-// index right after each local string that has a zero unit inside (at the
-// next 4-byte boundary after its terminator): the number of forms, then
-// where each form after the first starts, in units from the text's start.
-// A local string without a zero unit inside (a message of one form, every
-// ordinary message) gets none and costs nothing more.
+// each but the last followed by a zero unit. A lookup finds form k where
+// the text lies, scanning the forms before it (formIn): a load then never
+// reads a local text, which is most of what a catalog holds. A text kept
+// in an arena can instead get a form index right after it (at the next
+// 4-byte boundary after its terminator): the number of forms, then where
+// each form after the first starts, in units from the text's start
+// (indexForms, formAt).
 #pragma once
 
 #include <cstdint>
@@ -37,15 +37,25 @@ inline const std::uint32_t* formsAfter(const WChar* text,
 const WChar* indexForms(const WChar* text, std::uint32_t length,
                         StringArena& arena, bool* indexed);
 
-// Appends the form index of `text` (length units before its terminator) to
-// `out` when the text has a zero unit inside: the number of forms, then
-// where each form after the first starts, in units from the text's start.
-// False, with nothing appended, for a text without one (or null). The
-// string table keeps the indices of a load this way, beside the payload
-// whose texts stay where they were read. Raises std::bad_alloc when memory
-// runs out.
-bool appendFormIndex(const WChar* text, std::uint32_t length,
-                     std::vector<std::uint32_t>& out);
+// Where the first zero unit of text[from, length) lies, or length when
+// there is none. Reads no unit outside that range.
+std::uint32_t findZeroUnit(const WChar* text, std::uint32_t from,
+                           std::uint32_t length);
+
+// Whether the `length` units of text hold a zero unit: the local string of
+// a plural message, its forms one after the other. False for null.
+inline bool hasZeroUnit(const WChar* text, std::uint32_t length) {
+  return text != nullptr && findZeroUnit(text, 0, length) < length;
+}
+
+// Form `index` of a local string of `length` units (before its
+// terminator) whose forms are separated by zero units: text itself for
+// form 0, the units after its index-th zero unit for another; null when
+// the text has fewer zero units, and for null. Scans up to that form
+// only, so a lookup pays for the forms before the one it answers, never
+// for the whole table at load.
+const WChar* formIn(const WChar* text, std::uint32_t length,
+                    std::uint64_t index);
 
 // Form `index` of a local string with the form index `forms` (null: one
 // form); null when the text has no such form.

@@ -11,6 +11,7 @@
 #include "resfile/chunk_finder.h"
 #include "resfile/chunk_ids.h"
 #include "resfile/lang_file_format.h"
+#include "resfile/plural_forms.h"
 #include "resfile/string_entry.h"
 #include "stream/ref.h"
 #include "stream/root_container.h"
@@ -150,7 +151,10 @@ void ResourceFile::load(const WChar* path) {
 }
 
 bool ResourceFile::isPluralMessage(const StringEntry* entry) const {
-  if (hasPluralRuleChunk_ && table_.localForms(entry) != nullptr) return true;
+  if (hasPluralRuleChunk_ &&
+      hasZeroUnit(entry->localString(), entry->localLength())) {
+    return true;
+  }
   // The default string's msgid, 0, msgid_plural marks a plural message in
   // any file, one of a single form included. Without a rule chunk a zero
   // unit inside the local string alone says nothing: a writer that knows

@@ -9,7 +9,6 @@
 #include "platform/failure.h"
 #include "platform/platform.h"
 #include "resfile/counted_string.h"
-#include "resfile/plural_forms.h"
 #include "stream/coding.h"
 
 namespace kiv {
@@ -119,19 +118,9 @@ class StringTable::Loader {
     std::uint64_t p = at + 4;  // the value is read by the entry
     const std::uint32_t idCount = countAt(p);
     p = string(p, idCount);
-    const std::uint64_t local = p;
-    const std::uint32_t localCount = countAt(p);
-    p = string(p, localCount);
-    if (localCount > 1) {
-      // A local string with zero units inside (a plural message's forms)
-      // gets its form index.
-      const std::size_t index = table_.forms_.size();
-      if (appendFormIndex(reinterpret_cast<const WChar*>(block_ + local + 4),
-                          localCount - 1, table_.forms_)) {
-        table_.formsOf_.push_back(FormsOf{at, index});
-      }
-    }
-    for (int k = 0; k < 2; ++k) p = string(p, countAt(p));
+    // The local, default and extra strings: checked and terminated, never
+    // read through (a plural message's forms are found at lookup).
+    for (int k = 0; k < 3; ++k) p = string(p, countAt(p));
     if (idCount != 0) {
       // The id is terminated in place; a zero unit inside it ends it there.
       // The fields are stored one by one where the entry lies: a whole
@@ -389,23 +378,6 @@ const StringEntry* StringTable::find(const WChar* id) const {
   return walk(id, &probes);
 }
 
-const std::uint32_t* StringTable::localForms(const StringEntry* entry) const {
-  if (entry == nullptr || formsOf_.empty()) return nullptr;
-  const auto record = static_cast<std::uint64_t>(
-      reinterpret_cast<const std::uint8_t*>(entry) - payload_.get());
-  // A search without branches on the comparisons (the offsets are in file
-  // order): the lookup of a plural message pays a few steps, no mispredicts.
-  const FormsOf* base = formsOf_.data();
-  std::size_t n = formsOf_.size();
-  while (n > 1) {
-    const std::size_t half = n / 2;
-    base = base[half].record <= record ? base + half : base;
-    n -= half;
-  }
-  if (base->record != record) return nullptr;
-  return forms_.data() + base->index;
-}
-
 std::size_t StringTable::probeCount(const WChar* id) const {
   std::size_t probes;
   walk(id, &probes);
@@ -417,8 +389,6 @@ void StringTable::clear() noexcept {
   std::vector<Slot>().swap(overflow_);
   std::vector<std::uint8_t>().swap(chainLengths_);
   sorted_.clear();
-  std::vector<FormsOf>().swap(formsOf_);
-  std::vector<std::uint32_t>().swap(forms_);
   payload_.reset();
   payloadSize_ = 0;
   count_ = 0;
@@ -427,9 +397,7 @@ void StringTable::clear() noexcept {
 
 std::size_t StringTable::memoryUsage() const {
   return buckets_.capacity() * sizeof(Slot) +
-         overflow_.capacity() * sizeof(Slot) +
-         formsOf_.capacity() * sizeof(FormsOf) +
-         forms_.capacity() * sizeof(std::uint32_t) + sorted_.memoryUsage() +
+         overflow_.capacity() * sizeof(Slot) + sorted_.memoryUsage() +
          payloadSize_;
 }
 

@@ -87,11 +87,6 @@ class StringTable {
   // Heap bytes the table holds: chain heads, slots and the payload block.
   std::size_t memoryUsage() const;
 
-  // The form index (plural_forms.h) of the local string of `entry`, an
-  // entry of this table: null unless that string has a zero unit inside.
-  // Found at load, so that a lookup reaches any form without scanning.
-  const std::uint32_t* localForms(const StringEntry* entry) const;
-
   // Calls visit(entry) for every entry with a present id, in file order;
   // what find() answers for an id shared by several entries is the one to
   // trust, so a reader that builds its own index checks it (see Utf8Table).
@@ -154,15 +149,6 @@ class StringTable {
   // While the chains are built: each chain's length, saturating at 255.
   std::vector<std::uint8_t> chainLengths_;
   SortedChains sorted_;
-  // The form indices of the local strings with zero units inside, one
-  // after the other, and for each such record (in file order) its offset in
-  // the block and where its index starts.
-  struct FormsOf {
-    std::uint64_t record;
-    std::size_t index;
-  };
-  std::vector<FormsOf> formsOf_;
-  std::vector<std::uint32_t> forms_;
   std::unique_ptr<std::uint8_t[]> payload_;
   std::size_t payloadSize_ = 0;
   std::int32_t bucketCount_;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The scan that decides which local strings get a form index, and the
-// remainder that picks a hash's chain: both replace a plain loop or a
+// The scan that finds the zero units between a plural message's forms,
+// and the remainder that picks a hash's chain: both replace a plain loop or a
 // division with word-at-a-time arithmetic, so both are checked against
 // the plain computation over every case that can differ.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,9 +16,10 @@ namespace kiv {
 namespace {
 
 // Every length from 1 to 40 units (below, at and above the block sizes of
-// four and eight units) and every position of a single zero unit, each
-// text placed at an odd unit offset inside guard units that are zero, so
-// that a scan reading one unit outside its range would find a zero there.
+// four and eight units), every start and every position of a single zero
+// unit, each text placed at an odd unit offset inside guard units that are
+// zero, so that a scan reading one unit outside its range would find a
+// zero there.
 TEST(FormScan, FindsAZeroAtEveryPositionAndNoneOutsideTheText) {
   for (std::uint32_t length = 1; length <= 40; ++length) {
     std::vector<WChar> buffer(length + 16, 0);
@@ -25,18 +27,23 @@ TEST(FormScan, FindsAZeroAtEveryPositionAndNoneOutsideTheText) {
     for (std::uint32_t i = 0; i < length; ++i) {
       text[i] = static_cast<WChar>(0x0100 + i);  // no zero byte either
     }
-    std::vector<std::uint32_t> index;
-    EXPECT_FALSE(appendFormIndex(text, length, index)) << length;
-    EXPECT_TRUE(index.empty());
+    for (std::uint32_t from = 0; from <= length; ++from) {
+      EXPECT_EQ(findZeroUnit(text, from, length), length) << length;
+    }
+    EXPECT_FALSE(hasZeroUnit(text, length)) << length;
+    EXPECT_EQ(formIn(text, length, 1), nullptr) << length;
     for (std::uint32_t zero = 0; zero < length; ++zero) {
       const WChar kept = text[zero];
       text[zero] = 0;
-      index.clear();
-      ASSERT_TRUE(appendFormIndex(text, length, index))
-          << "length " << length << ", zero at " << zero;
-      ASSERT_EQ(index.size(), 2u);
-      EXPECT_EQ(index[0], 2u);
-      EXPECT_EQ(index[1], zero + 1);
+      for (std::uint32_t from = 0; from <= length; ++from) {
+        ASSERT_EQ(findZeroUnit(text, from, length),
+                  from <= zero ? zero : length)
+            << "length " << length << ", zero at " << zero << ", from " << from;
+      }
+      EXPECT_TRUE(hasZeroUnit(text, length));
+      EXPECT_EQ(formIn(text, length, 0), text);
+      EXPECT_EQ(formIn(text, length, 1), text + zero + 1);
+      EXPECT_EQ(formIn(text, length, 2), nullptr);
       text[zero] = kept;
     }
   }
@@ -49,19 +56,23 @@ TEST(FormScan, UnitsWithAZeroByteAreNoZeroUnits) {
   for (std::uint32_t length = 1; length <= 20; ++length) {
     for (WChar unit : kinds) {
       std::vector<WChar> text(length, unit);
-      std::vector<std::uint32_t> index;
-      EXPECT_FALSE(appendFormIndex(text.data(), length, index))
+      EXPECT_EQ(findZeroUnit(text.data(), 0, length), length)
           << "length " << length << ", unit " << unit;
     }
   }
 }
 
-TEST(FormScan, CountsEveryZeroOfAText) {
+TEST(FormScan, FindsEveryFormOfAText) {
   // Zeros at both ends and side by side: four forms, two of them empty.
   const WChar text[] = {0, u'a', u'b', 0, 0, u'c', u'd', u'e', u'f', u'g'};
-  std::vector<std::uint32_t> index;
-  ASSERT_TRUE(appendFormIndex(text, 10, index));
-  EXPECT_EQ(index, (std::vector<std::uint32_t>{4, 1, 4, 5}));
+  const std::ptrdiff_t starts[] = {0, 1, 4, 5};
+  for (std::uint64_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(formIn(text, 10, k), text + starts[k]) << k;
+  }
+  EXPECT_EQ(formIn(text, 10, 4), nullptr);
+  EXPECT_EQ(formIn(text, 10, ~std::uint64_t{0}), nullptr);
+  EXPECT_EQ(formIn(nullptr, 0, 0), nullptr);
+  EXPECT_FALSE(hasZeroUnit(nullptr, 0));
 }
 
 TEST(ChainModulus, EqualsTheRemainder) {

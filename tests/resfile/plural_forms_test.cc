@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The form index of plural local strings: made at load, next to its text
-// whichever way the arena's blocks fall, and answering every form.
+// The forms of plural local strings: found where a loaded table keeps its
+// texts, and through a form index made next to a text whichever way an
+// arena's blocks fall, every form answered.
 #include "resfile/plural_forms.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ TEST(PluralForms, ATextAtTheEndOfABlockMovesNextToItsIndex) {
   EXPECT_GT(moved, 0);
 }
 
-TEST(PluralForms, TheTableIndexesEveryLocalStringWithSeveralForms) {
+TEST(PluralForms, EveryFormOfALoadedLocalStringIsFound) {
   std::vector<test::StringRecord> records;
   for (int i = 0; i < 3000; ++i) {
     const std::u16string id =
@@ -132,9 +133,9 @@ TEST(PluralForms, TheTableIndexesEveryLocalStringWithSeveralForms) {
     EXPECT_EQ(e->localLength(), formsText(i, count).size());
     EXPECT_EQ(std::u16string(e->localString(), e->localLength()),
               formsText(i, count));
-    EXPECT_EQ(table.localForms(e) != nullptr, count > 1);
+    EXPECT_EQ(hasZeroUnit(e->localString(), e->localLength()), count > 1);
     for (int k = 0; k <= count; ++k) {
-      const WChar* form = formAt(e->localString(), table.localForms(e),
+      const WChar* form = formIn(e->localString(), e->localLength(),
                                  static_cast<std::uint64_t>(k));
       if (k == count) {
         EXPECT_EQ(form, nullptr);
@@ -147,15 +148,19 @@ TEST(PluralForms, TheTableIndexesEveryLocalStringWithSeveralForms) {
   const StringEntry* e = table.find(u"empty forms");
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->localLength(), 2u);
-  ASSERT_NE(table.localForms(e), nullptr);
-  EXPECT_EQ(table.localForms(e)[0], 3u);
-  EXPECT_EQ(std::u16string(formAt(e->localString(), table.localForms(e), 2)),
-            u"");
+  EXPECT_TRUE(hasZeroUnit(e->localString(), e->localLength()));
+  for (std::uint64_t k = 0; k < 3; ++k) {
+    const WChar* form = formIn(e->localString(), e->localLength(), k);
+    ASSERT_NE(form, nullptr) << k;
+    EXPECT_EQ(std::u16string(form), u"") << k;
+  }
+  EXPECT_EQ(formIn(e->localString(), e->localLength(), 3), nullptr);
   for (const char16_t* id : {u"absent", u"empty"}) {
     e = table.find(id);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->localLength(), 0u);
-    EXPECT_EQ(table.localForms(e), nullptr);
+    EXPECT_FALSE(hasZeroUnit(e->localString(), e->localLength()));
+    EXPECT_EQ(formIn(e->localString(), e->localLength(), 1), nullptr);
   }
 }
 
