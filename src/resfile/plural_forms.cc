@@ -86,7 +86,14 @@ std::uint32_t findZeroUnit(const WChar* p, std::uint32_t from,
   const __m128i zero = _mm_setzero_si128();
   for (; i + 8 <= length; i += 8) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)) != 0) break;
+    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, zero));
+#if defined(__GNUC__)
+    // Two mask bits per unit: the lowest set one is the first zero's.
+    if (mask != 0)
+      return i + static_cast<std::uint32_t>(__builtin_ctz(mask)) / 2;
+#else
+    if (mask != 0) break;
+#endif
   }
 #else
   for (; i + 4 <= length; i += 4) {
