@@ -463,9 +463,20 @@ void PluralRule::reset() {
 }
 
 void PluralRule::fillTable() {
-  for (std::size_t n = 0; n < kTableSize; ++n) {
+  // A rule with a period repeats itself from its threshold on (the same
+  // fact evaluate() relies on for large counts): the program runs for the
+  // counts before threshold + period only, and each later entry is the one
+  // a period before it. A load parses the rule of its file, and most rules
+  // have a period of 1 to 100.
+  const std::size_t ran = period_ != 0
+                              ? static_cast<std::size_t>(threshold_ + period_)
+                              : kTableSize;
+  for (std::size_t n = 0; n < ran; ++n) {
     const std::uint64_t index = run(n);
     table_[n] = index < kNoIndex ? static_cast<std::uint8_t>(index) : kNoIndex;
+  }
+  for (std::size_t n = ran; n < kTableSize; ++n) {
+    table_[n] = table_[n - static_cast<std::size_t>(period_)];
   }
 }
 
