@@ -108,7 +108,7 @@ class StringTable::Loader {
 
   // The records with a present id parsed so far, in file order: complete
   // ones only, also after a failure.
-  const std::vector<Pending>& pending() const { return pending_; }
+  std::vector<Pending>& pending() { return pending_; }
 
  private:
   // Parses the record at `at` (checking every count), writes each string's
@@ -130,7 +130,7 @@ class StringTable::Loader {
       queued.record = at;
       queued.hash = hashStringUnits(
           reinterpret_cast<const WChar*>(block_ + at + 8), idCount - 1);
-      queued.growths = table_.growths_;
+      queued.key = table_.growths_;
     }
     table_.countRecord();
     return p;
@@ -218,8 +218,12 @@ void StringTable::loadData(Stream& stream) {
   buildChains(loader.pending());
 }
 
-void StringTable::sortLongChains() {
+void StringTable::sortLongChains(bool anyLong) {
   try {
+    if (!anyLong) {
+      std::vector<std::uint8_t>().swap(chainLengths_);
+      return;
+    }
     std::vector<SortedChains::Member> members;
     for (std::uint32_t c = 0; c < chainLengths_.size(); ++c) {
       if (chainLengths_[c] <= SortedChains::kLongChain) continue;
@@ -253,7 +257,8 @@ void StringTable::countRecord() {
   }
 }
 
-void StringTable::buildChains(const std::vector<Pending>& pending) {
+void StringTable::buildChains(std::vector<Pending>& pending) {
+  bool anyLong = false;
   try {
     chainOf_ = ChainModulus(static_cast<std::uint32_t>(bucketCount_));
     if (!pending.empty()) {
@@ -262,13 +267,18 @@ void StringTable::buildChains(const std::vector<Pending>& pending) {
           .swap(buckets_);
       // Each chain's length first: the entries that follow another in
       // their chain, which the second array holds, are the entries less
-      // the chains used, so it is allocated once at its size.
+      // the chains used, so it is allocated once at its size. Each entry's
+      // chain is found here once, and kept with the parity of the growths
+      // after it (chains number below 2^31, so both fit in the key).
       chainLengths_.assign(static_cast<std::uint32_t>(bucketCount_), 0);
       std::size_t chainsUsed = 0;
-      for (const Pending& e : pending) {
-        std::uint8_t& length = chainLengths_[chainOf_.of(e.hash)];
+      for (Pending& e : pending) {
+        const std::uint32_t chain = chainOf_.of(e.hash);
+        std::uint8_t& length = chainLengths_[chain];
         chainsUsed += length == 0;
         length = static_cast<std::uint8_t>(length + (length != 0xFF));
+        anyLong |= length > SortedChains::kLongChain;
+        e.key = chain << 1 | ((growths_ - e.key) & 1);
       }
       overflow_.reserve(pending.size() - chainsUsed);
       // The order of a chain is that of a table that grew as the records
@@ -281,27 +291,24 @@ void StringTable::buildChains(const std::vector<Pending>& pending) {
       // newest first, then the second kind oldest first. Two passes of
       // insertions at the head build exactly that, with no growth.
       const std::size_t n = pending.size();
-      const auto pass = [&](bool even, bool forward) {
+      const auto pass = [&](std::uint32_t odd, bool forward) {
         for (std::size_t k = 0; k < n; ++k) {
           const std::size_t i = forward ? k : n - 1 - k;
 #if defined(__GNUC__)
           if (k + kPrefetchAhead < n) {
             const std::size_t ahead =
                 forward ? k + kPrefetchAhead : n - 1 - k - kPrefetchAhead;
-            __builtin_prefetch(buckets_.data() +
-                               chainOf_.of(pending[ahead].hash));
+            __builtin_prefetch(buckets_.data() + (pending[ahead].key >> 1));
           }
 #endif
           const Pending& e = pending[i];
-          if ((((growths_ - e.growths) & 1) == 0) == even) {
-            pushFront(e.hash, e.record);
-          }
+          if ((e.key & 1) == odd) pushFront(e.key >> 1, e.hash, e.record);
         }
       };
-      pass(false, false);
-      pass(true, true);
+      pass(1, false);
+      pass(0, true);
     }
-    sortLongChains();
+    sortLongChains(anyLong);
   } catch (...) {
     // Out of memory: no entry can be found rather than a wrong one.
     std::vector<Slot>().swap(buckets_);
@@ -312,8 +319,9 @@ void StringTable::buildChains(const std::vector<Pending>& pending) {
   }
 }
 
-void StringTable::pushFront(std::uint32_t hash, std::uint64_t record) {
-  Slot& head = buckets_[chainOf_.of(hash)];
+void StringTable::pushFront(std::uint32_t chain, std::uint32_t hash,
+                            std::uint64_t record) {
+  Slot& head = buckets_[chain];
   std::uint32_t next = 0;
   if (head.record != kNoRecord) {
     // The entry that headed the chain moves behind the new one.

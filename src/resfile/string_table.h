@@ -120,23 +120,26 @@ class StringTable {
   class Loader;
 
   // A record with a present id, as a load parses it: where it lies, its
-  // id's hash, and the table's growths before it was counted.
+  // id's hash, and `key`: the table's growths before it was counted, which
+  // buildChains turns into its chain (key >> 1) and whether an odd number
+  // of growths followed it (key & 1), all the chains' passes need.
   struct Pending {
     std::uint64_t record;
     std::uint32_t hash;
-    std::uint32_t growths;
+    std::uint32_t key;
   };
 
   // Counts one more record, doubling the chains (in number only: the
   // chains are built at the end) when the entries exceed 0.8 times them.
   void countRecord();
   // Builds the chains of the records a load parsed, in the order growth
-  // after growth would have given them, then sorts the long ones. On
+  // after growth would have left them, then sorts the long ones. On
   // std::bad_alloc no entry can be found.
-  void buildChains(const std::vector<Pending>& pending);
-  void pushFront(std::uint32_t hash, std::uint64_t record);
-  // Hands the chains that grew long to sorted_, then frees chainLengths_.
-  void sortLongChains();
+  void buildChains(std::vector<Pending>& pending);
+  void pushFront(std::uint32_t chain, std::uint32_t hash, std::uint64_t record);
+  // Hands the chains that grew long to sorted_ (none when !anyLong), then
+  // frees chainLengths_.
+  void sortLongChains(bool anyLong);
   const StringEntry* entryOf(std::uint64_t record) const;
   // Calls f(slot) for every slot of chain c, head to tail.
   template <typename F>
