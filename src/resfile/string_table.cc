@@ -271,15 +271,24 @@ void StringTable::buildChains(std::vector<Pending>& pending) {
       // chain is found here once, and kept with the parity of the growths
       // after it (chains number below 2^31, so both fit in the key).
       chainLengths_.assign(static_cast<std::uint32_t>(bucketCount_), 0);
+      // Copies in locals: a store through a byte pointer may alias any
+      // member, which the compiler would otherwise read again each time.
+      const ChainModulus chainOf = chainOf_;
+      const std::uint32_t growths = growths_;
+      std::uint8_t* const lengths = chainLengths_.data();
       std::size_t chainsUsed = 0;
+      bool longFound = false;
       for (Pending& e : pending) {
-        const std::uint32_t chain = chainOf_.of(e.hash);
-        std::uint8_t& length = chainLengths_[chain];
+        const std::uint32_t chain = chainOf.of(e.hash);
+        const std::uint8_t length = lengths[chain];
         chainsUsed += length == 0;
-        length = static_cast<std::uint8_t>(length + (length != 0xFF));
-        anyLong |= length > SortedChains::kLongChain;
-        e.key = chain << 1 | ((growths_ - e.key) & 1);
+        const auto longer =
+            static_cast<std::uint8_t>(length + (length != 0xFF));
+        lengths[chain] = longer;
+        longFound |= longer > SortedChains::kLongChain;
+        e.key = chain << 1 | ((growths - e.key) & 1);
       }
+      anyLong = longFound;
       overflow_.reserve(pending.size() - chainsUsed);
       // The order of a chain is that of a table that grew as the records
       // came: each entry put at its chain's head, each growth reversing
