@@ -81,7 +81,9 @@ std::uint32_t findZeroUnit(const WChar* p, std::uint32_t from,
   static_assert(sizeof(WChar) == 2, "four units to a 64-bit word");
   std::uint32_t i = from;
   // Whole blocks first, eight units at a time where SSE2 is there, four
-  // elsewhere; the block holding a zero is then searched unit by unit.
+  // elsewhere; a zero found in a block is placed from the comparison's
+  // mask where the compiler counts trailing zero bits, otherwise the rest
+  // is searched unit by unit.
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   for (; i + 8 <= length; i += 8) {
