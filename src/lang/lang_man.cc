@@ -201,10 +201,18 @@ const WChar* LangMan::getPluralString(const WChar* stringId, std::uint64_t n,
       firstAnswer<WChar>([stringId, n](const LoadedLang& t) -> const WChar* {
         const StringEntry* e = t.file.getStringTable().find(stringId);
         if (e == nullptr || e->localString() == nullptr) return nullptr;
-        return formToAnswer(t.file.getPluralRule(), t.file.isPluralMessage(e),
-                            n, [e](std::uint64_t k) {
-                              return formIn(e->localString(), e->localLength(),
-                                            k);
+        // The end of the first form, looked for once: it tells whether the
+        // local string has several forms, and the later forms follow it.
+        const WChar* local = e->localString();
+        const std::uint32_t length = e->localLength();
+        const std::uint32_t firstEnd = findZeroUnit(local, 0, length);
+        return formToAnswer(t.file.getPluralRule(),
+                            t.file.isPluralMessage(e, firstEnd < length), n,
+                            [=](std::uint64_t k) -> const WChar* {
+                              if (k == 0) return local;
+                              if (firstEnd >= length) return nullptr;
+                              return formIn(local + firstEnd + 1,
+                                            length - firstEnd - 1, k - 1);
                             });
       });
   if (found != nullptr) return found;

@@ -86,6 +86,14 @@ std::uint32_t findZeroUnit(const WChar* p, std::uint32_t from,
   // is searched unit by unit.
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
+  // Two blocks at a time while they last: one test for sixteen units.
+  for (; i + 16 <= length; i += 16) {
+    const __m128i low = _mm_cmpeq_epi16(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero);
+    const __m128i high = _mm_cmpeq_epi16(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)), zero);
+    if (_mm_movemask_epi8(_mm_or_si128(low, high)) != 0) break;
+  }
   for (; i + 8 <= length; i += 8) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, zero));

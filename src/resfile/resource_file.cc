@@ -151,10 +151,13 @@ void ResourceFile::load(const WChar* path) {
 }
 
 bool ResourceFile::isPluralMessage(const StringEntry* entry) const {
-  if (hasPluralRuleChunk_ &&
-      hasZeroUnit(entry->localString(), entry->localLength())) {
-    return true;
-  }
+  return isPluralMessage(
+      entry, hasZeroUnit(entry->localString(), entry->localLength()));
+}
+
+bool ResourceFile::isPluralMessage(const StringEntry* entry,
+                                   bool localHasZero) const {
+  if (hasPluralRuleChunk_ && localHasZero) return true;
   // The default string's msgid, 0, msgid_plural marks a plural message in
   // any file, one of a single form included. Without a rule chunk a zero
   // unit inside the local string alone says nothing: a writer that knows

@@ -82,6 +82,9 @@ class ResourceFile {
   // the file has a "plfm" chunk and its local string has a zero unit
   // inside (its forms). Every other record holds one text.
   bool isPluralMessage(const StringEntry* entry) const;
+  // The same for a caller that has looked for a zero unit inside the local
+  // string already (localHasZero: whether there is one).
+  bool isPluralMessage(const StringEntry* entry, bool localHasZero) const;
 
   StringTable& getStringTable() { return table_; }
   const StringTable& getStringTable() const { return table_; }
