@@ -257,6 +257,19 @@ void StringTable::countRecord() {
   }
 }
 
+// Inline: the passes call it once per entry.
+inline void StringTable::pushFront(std::uint32_t chain, std::uint32_t hash,
+                                   std::uint64_t record) {
+  Slot& head = buckets_[chain];
+  std::uint32_t next = 0;
+  if (head.record != kNoRecord) {
+    // The entry that headed the chain moves behind the new one.
+    overflow_.push_back(head);
+    next = static_cast<std::uint32_t>(overflow_.size());
+  }
+  head = Slot{record, hash, next};
+}
+
 void StringTable::buildChains(std::vector<Pending>& pending) {
   bool anyLong = false;
   try {
@@ -326,18 +339,6 @@ void StringTable::buildChains(std::vector<Pending>& pending) {
     sorted_.clear();
     throw;
   }
-}
-
-void StringTable::pushFront(std::uint32_t chain, std::uint32_t hash,
-                            std::uint64_t record) {
-  Slot& head = buckets_[chain];
-  std::uint32_t next = 0;
-  if (head.record != kNoRecord) {
-    // The entry that headed the chain moves behind the new one.
-    overflow_.push_back(head);
-    next = static_cast<std::uint32_t>(overflow_.size());
-  }
-  head = Slot{record, hash, next};
 }
 
 template <typename F>
