@@ -75,8 +75,8 @@ void Utf8Table::build(const ResourceFile& file) {
       item.idLength = static_cast<std::uint32_t>(texts_.size() - item.idStart);
       texts_.push_back('\0');
       item.firstForm = static_cast<std::uint32_t>(formStarts_.size());
-      item.plural = file.isPluralMessage(entry);
-      // The forms one after the other, each up to the zero unit after it.
+      // The forms one after the other, each up to the zero unit after it;
+      // a second one tells the plural test that the text has a zero unit.
       const std::uint32_t localLength = entry->localLength();
       std::uint32_t count = 0;
       for (std::uint32_t start = 0; local != nullptr;) {
@@ -89,6 +89,7 @@ void Utf8Table::build(const ResourceFile& file) {
         start = zero + 1;
       }
       item.formCount = count;
+      item.plural = file.isPluralMessage(entry, count > 1);
       items_.push_back(item);
       entries.push_back(entry);
     });

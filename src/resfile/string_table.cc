@@ -220,12 +220,8 @@ void StringTable::loadData(Stream& stream) {
 
 void StringTable::sortLongChains(bool anyLong) {
   try {
-    if (!anyLong) {
-      std::vector<std::uint8_t>().swap(chainLengths_);
-      return;
-    }
     std::vector<SortedChains::Member> members;
-    for (std::uint32_t c = 0; c < chainLengths_.size(); ++c) {
+    for (std::uint32_t c = 0; anyLong && c < chainLengths_.size(); ++c) {
       if (chainLengths_[c] <= SortedChains::kLongChain) continue;
       members.clear();
       forEachInChain(c, [&](const Slot& slot) {
