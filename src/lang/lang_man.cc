@@ -81,7 +81,8 @@ LangMan::~LangMan() {
   while (!entries_.empty()) entries_.pop_back();
 }
 
-std::shared_ptr<LangMan::LoadedLang> LangMan::load(std::int32_t index) const {
+std::shared_ptr<LangMan::LoadedLang> LangMan::load(
+    std::int32_t index, StringTable::Memory spare) const {
   std::shared_ptr<LoadedLang> loaded;
   try {
     loaded = std::make_shared<LoadedLang>(index);
@@ -89,7 +90,7 @@ std::shared_ptr<LangMan::LoadedLang> LangMan::load(std::int32_t index) const {
     return nullptr;
   }
   try {
-    loaded->file.load(entry(index).filePath.c_str());
+    loaded->file.load(entry(index).filePath.c_str(), std::move(spare));
     loaded->complete = true;
   } catch (...) {
     // The table keeps what the load read before it failed.
@@ -117,14 +118,21 @@ bool LangMan::setCurrentLang(std::int32_t index) {
   if (index < -1 || index >= getLangCount()) return false;
   // The index is stored and the table dropped before the load, so that a
   // failed selection never leaves the previous language's strings behind.
+  // Its memory, when nothing else holds the language, is offered to the
+  // load: a large block keeps the pages it was given, and the next
+  // language goes into them.
   currentLang_ = index;
+  StringTable::Memory spare;
+  if (current_ != nullptr && current_.use_count() == 1) {
+    spare = current_->file.getStringTable().takeMemory();
+  }
   current_.reset();
   if (index == -1) return true;
   if (auto shared = chainTable(index)) {
     current_ = std::move(shared);
     return true;
   }
-  current_ = load(index);
+  current_ = load(index, std::move(spare));
   return current_ != nullptr && current_->complete;
 }
 

@@ -220,7 +220,8 @@ class LangMan {
   // Loads entry `index` into a new table, whose `complete` tells whether
   // the load went to its end; null when memory runs out before the load
   // starts. Raises nothing.
-  std::shared_ptr<LoadedLang> load(std::int32_t index) const;
+  std::shared_ptr<LoadedLang> load(std::int32_t index,
+                                   StringTable::Memory spare = {}) const;
   // The chain's table for `index`, or null.
   std::shared_ptr<LoadedLang> chainTable(std::int32_t index) const;
   // probe(table) on the current table, then on each fallback table not

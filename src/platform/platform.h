@@ -255,6 +255,36 @@ bool findClose(Handle h);
 // at their first touch, and answers false.
 bool prefaultMemory(void* begin, std::size_t size);
 
+// A block of memory mapped on its own, for a large payload that a read is
+// about to fill whole: its `size` bytes start at `data`; `base` and `span`
+// are the mapping, which reaches past the block and lets it grow in place.
+// Null members: no block.
+struct MappedBlock {
+  std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+  void* base = nullptr;
+  std::size_t span = 0;
+};
+
+// Maps a block of `size` bytes (at least one), every byte zero, its pages
+// backed before it is returned: on POSIX an anonymous mapping placed on a
+// 2 MiB boundary and offered to the system for transparent huge pages
+// (madvise(MADV_HUGEPAGE), Linux), so that a large block is supplied in a
+// few huge pages instead of one fault per 4 KiB page; the memory of the
+// last huge page past the block is given back (MADV_DONTNEED). Each of
+// these requests is a hint that changes no byte. A block with a null
+// `data`, and the last error telling why, when the system refuses the
+// mapping or has none to offer (Win32, whose private pages come at their
+// first touch from any allocation alike: kErrorInvalidFunction).
+MappedBlock mapBlock(std::size_t size);
+// Makes a block of mapBlock `size` bytes long (at least one) where it lies,
+// for a new payload of that size: the pages past the new size are given
+// back, new ones backed; the contents are undefined. False, the block
+// unchanged, when its mapping cannot hold that many bytes.
+bool resizeBlock(MappedBlock& block, std::size_t size);
+// Releases a block of mapBlock; a block with null members is left alone.
+void unmapBlock(const MappedBlock& block) noexcept;
+
 // --- User's locale ---------------------------------------------------------
 
 // GetUserDefaultLCID. On POSIX a fixed token that stands for "the user's

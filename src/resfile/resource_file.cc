@@ -133,7 +133,7 @@ void ResourceFile::openHeader(const FileLocation& file) {
   readHeader(*openLangFile(file));
 }
 
-void ResourceFile::load(const WChar* path) {
+void ResourceFile::load(const WChar* path, StringTable::Memory spare) {
   pluralRule_.reset();
   hasPluralRuleChunk_ = false;
   Ref<RootContainer> root = openLangFile(path);
@@ -145,7 +145,7 @@ void ResourceFile::load(const WChar* path) {
     ChunkFinder part = finder.finderForChunk();
     if (part.rewindAndFind(kDataId, nullptr, nullptr, 0)) {
       Ref<ChunkStream> payload = part.openStream();
-      table_.loadData(*payload);
+      table_.loadData(*payload, std::move(spare));
     }
   }
 }

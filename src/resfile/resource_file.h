@@ -46,8 +46,9 @@ class ResourceFile {
   // of the payload being read, or those of the last payload completed.
   // The plural rule is first made the default, then taken from the first
   // top-level "plfm" chunk when there is one and it parses (a rule that
-  // does not parse leaves the default; see PluralRule).
-  void load(const WChar* path);
+  // does not parse leaves the default; see PluralRule). `spare` is offered
+  // to the first payload's load (StringTable::loadData).
+  void load(const WChar* path, StringTable::Memory spare = {});
 
   // Resets the three header records and reads them again from container:
   // "lang" from the first chunk on (passing "RSID" chunks only), then

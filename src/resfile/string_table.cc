@@ -25,17 +25,27 @@ constexpr std::int64_t kMinRecordWithId = kMinRecordSize + 2;
 constexpr std::uint64_t kPieceSize = 1u << 20;
 
 // Payloads larger than this are probed for their last byte before their
-// block is allocated, so that a chunk length that lies costs nothing; their
-// block is new memory (smaller ones mostly reuse the heap's), which the
-// system is asked to back in one request before the reads fill it, instead
-// of one page fault per page during them: in a fresh process most of a
-// large load's time.
+// block is allocated, so that a chunk length that lies costs nothing.
 constexpr std::int64_t kProbeThreshold = 64 * 1024;
 
 // How many insertions ahead the chain head of an entry is asked for: the
 // heads lie all over their array, and one insertion after the other would
 // wait for each in turn.
 constexpr std::size_t kPrefetchAhead = 16;
+
+// `spare`, emptied, when its storage holds `n` elements and is at most
+// twice that (a table loaded again reuses the arrays of the one before);
+// an empty vector otherwise. `spare` is left empty either way.
+template <typename T>
+std::vector<T> reuse(std::vector<T>& spare, std::size_t n) {
+  std::vector<T> kept = std::move(spare);
+  std::vector<T>().swap(spare);
+  kept.clear();
+  if (kept.capacity() < n || kept.capacity() / 2 > n) {
+    std::vector<T>().swap(kept);
+  }
+  return kept;
+}
 
 // Whether the byte at `at` can be read; the position is left anywhere.
 bool byteHeld(Stream& stream, std::int64_t at) {
@@ -82,8 +92,12 @@ std::uint32_t readRecordCount(Stream& stream) {
 // records where they lie, a batch at a time.
 class StringTable::Loader {
  public:
-  Loader(StringTable& table, Stream& stream, std::uint32_t records)
-      : table_(table), stream_(stream), records_(records) {}
+  Loader(StringTable& table, Stream& stream, std::uint32_t records,
+         PayloadBlock spare)
+      : table_(table),
+        stream_(stream),
+        records_(records),
+        spare_(std::move(spare)) {}
 
   void run() {
     start_ = stream_.tell();
@@ -92,10 +106,9 @@ class StringTable::Loader {
     if (want > kProbeThreshold) held = bytesHeld(stream_, start_, 0, want);
     if (static_cast<std::uint64_t>(held) > SIZE_MAX / 2) raiseFailure();
     held_ = static_cast<std::uint64_t>(held);
-    table_.payload_.reset(new std::uint8_t[held_ == 0 ? 1 : held_]);
-    table_.payloadSize_ = held_;
-    block_ = table_.payload_.get();
-    if (want > kProbeThreshold) sys::prefaultMemory(block_, held_);
+    table_.payload_ = PayloadBlock::allocate(static_cast<std::size_t>(held_),
+                                             std::move(spare_));
+    block_ = table_.payload_.data();
     // Room for every record with an id that the bytes held can hold, so
     // that a count that lies costs no more than the file's real size.
     const std::uint64_t mostWithId =
@@ -193,6 +206,7 @@ class StringTable::Loader {
   StringTable& table_;
   Stream& stream_;
   const std::uint32_t records_;
+  PayloadBlock spare_;  // offered for the payload, released once it is placed
   std::int64_t start_ = 0;
   std::uint8_t* block_ = nullptr;
   std::uint64_t held_ = 0;  // bytes of the block the stream holds
@@ -203,19 +217,20 @@ class StringTable::Loader {
 StringTable::StringTable()
     : bucketCount_(kInitialBucketCount), chainOf_(kInitialBucketCount) {}
 
-void StringTable::loadData(Stream& stream) {
+void StringTable::loadData(Stream& stream, Memory spare) {
+  if (!spare.block.mapped()) spare.block = std::move(payload_);
   clear();
   const std::uint32_t records = readRecordCount(stream);
   if (records == 0) return;
-  Loader loader(*this, stream, records);
+  Loader loader(*this, stream, records, std::move(spare.block));
   try {
     loader.run();
   } catch (...) {
     // The records kept before the failure are searched as after a load.
-    buildChains(loader.pending());
+    buildChains(loader.pending(), spare);
     throw;
   }
-  buildChains(loader.pending());
+  buildChains(loader.pending(), spare);
 }
 
 void StringTable::sortLongChains(bool anyLong) {
@@ -266,14 +281,14 @@ inline void StringTable::pushFront(std::uint32_t chain, std::uint32_t hash,
   head = Slot{record, hash, next};
 }
 
-void StringTable::buildChains(std::vector<Pending>& pending) {
+void StringTable::buildChains(std::vector<Pending>& pending, Memory& spare) {
   bool anyLong = false;
   try {
     chainOf_ = ChainModulus(static_cast<std::uint32_t>(bucketCount_));
     if (!pending.empty()) {
-      std::vector<Slot>(static_cast<std::uint32_t>(bucketCount_),
-                        Slot{kNoRecord, 0, 0})
-          .swap(buckets_);
+      buckets_ = reuse(spare.buckets, static_cast<std::uint32_t>(bucketCount_));
+      buckets_.assign(static_cast<std::uint32_t>(bucketCount_),
+                      Slot{kNoRecord, 0, 0});
       // Each chain's length first: the entries that follow another in
       // their chain, which the second array holds, are the entries less
       // the chains used, so it is allocated once at its size. Each entry's
@@ -298,6 +313,7 @@ void StringTable::buildChains(std::vector<Pending>& pending) {
         e.key = chain << 1 | ((growths - e.key) & 1);
       }
       anyLong = longFound;
+      overflow_ = reuse(spare.overflow, pending.size() - chainsUsed);
       overflow_.reserve(pending.size() - chainsUsed);
       // The order of a chain is that of a table that grew as the records
       // came: each entry put at its chain's head, each growth reversing
@@ -349,7 +365,7 @@ void StringTable::forEachInChain(std::uint32_t c, F f) const {
 }
 
 const StringEntry* StringTable::entryOf(std::uint64_t record) const {
-  return reinterpret_cast<const StringEntry*>(payload_.get() +
+  return reinterpret_cast<const StringEntry*>(payload_.data() +
                                               static_cast<std::size_t>(record));
 }
 
@@ -398,13 +414,18 @@ std::size_t StringTable::probeCount(const WChar* id) const {
   return probes;
 }
 
+StringTable::Memory StringTable::takeMemory() noexcept {
+  Memory memory{std::move(payload_), std::move(buckets_), std::move(overflow_)};
+  clear();
+  return memory;
+}
+
 void StringTable::clear() noexcept {
   std::vector<Slot>().swap(buckets_);
   std::vector<Slot>().swap(overflow_);
   std::vector<std::uint8_t>().swap(chainLengths_);
   sorted_.clear();
-  payload_.reset();
-  payloadSize_ = 0;
+  payload_ = PayloadBlock();
   count_ = 0;
   growths_ = 0;
 }
@@ -412,7 +433,7 @@ void StringTable::clear() noexcept {
 std::size_t StringTable::memoryUsage() const {
   return buckets_.capacity() * sizeof(Slot) +
          overflow_.capacity() * sizeof(Slot) + sorted_.memoryUsage() +
-         payloadSize_;
+         payload_.size();
 }
 
 }  // namespace kiv

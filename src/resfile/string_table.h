@@ -36,6 +36,7 @@
 
 #include "platform/text.h"
 #include "resfile/chain_modulus.h"
+#include "resfile/payload_block.h"
 #include "resfile/sorted_chains.h"
 #include "resfile/string_entry.h"
 #include "resfile/string_hash.h"
@@ -51,8 +52,28 @@ namespace kiv {
 std::uint32_t readRecordCount(Stream& stream);
 
 class StringTable {
+  // One entry with a present id: the head of a chain (in buckets_) or one
+  // after it (in overflow_). `next` holds the index in overflow_ plus one of
+  // the entry after it, 0 ending the chain; `record` the record's offset in
+  // the payload block, kNoRecord in the head of an empty chain.
+  struct Slot {
+    std::uint64_t record;
+    std::uint32_t hash;
+    std::uint32_t next;
+  };
+
  public:
   static constexpr std::int32_t kInitialBucketCount = 1000;
+
+  // The memory of a table's contents, handed from one table to the next
+  // load (takeMemory, loadData): the payload block (PayloadBlock::allocate
+  // says when it serves again) and the chains' arrays (when they hold the
+  // new chains and are at most twice their size).
+  struct Memory {
+    PayloadBlock block;
+    std::vector<Slot> buckets;
+    std::vector<Slot> overflow;
+  };
 
   // An empty table of 1000 chains. Nothing is allocated until a load
   // inserts the first entry with an id.
@@ -71,7 +92,14 @@ class StringTable {
   // the table. Memory follows the bytes the file really holds, whatever the
   // stream's size claims. Raises the generic failure on a short read or a
   // count that breaks a limit, std::bad_alloc when memory runs out.
-  void loadData(Stream& stream);
+  // The memory of `spare` (another table's, see takeMemory) serves the load
+  // where it fits, else the table's own block does; the rest is released.
+  void loadData(Stream& stream, Memory spare = {});
+
+  // clear(), answering the memory that held the contents, for a later load
+  // to fill (see loadData): a reload of a large payload then needs no new
+  // pages.
+  Memory takeMemory() noexcept;
 
   // The first entry of the id's chain whose stored hash equals the id's hash
   // and whose id text equals id unit by unit (case significant); null when
@@ -84,7 +112,7 @@ class StringTable {
   std::int32_t bucketCount() const { return bucketCount_; }
   std::int32_t count() const { return count_; }
 
-  // Heap bytes the table holds: chain heads, slots and the payload block.
+  // Bytes the table holds: chain heads, slots and the payload block.
   std::size_t memoryUsage() const;
 
   // Calls visit(entry) for every entry with a present id, in file order;
@@ -93,7 +121,7 @@ class StringTable {
   template <typename Visit>
   void forEachEntry(Visit&& visit) const {
     // The records kept lie one after the other from the block's start.
-    const std::uint8_t* at = payload_.get();
+    const std::uint8_t* at = payload_.data();
     for (std::int32_t i = 0; i < count_; ++i) {
       const StringEntry* entry = reinterpret_cast<const StringEntry*>(at);
       if (entry->id() != nullptr) visit(entry);
@@ -107,15 +135,6 @@ class StringTable {
   std::size_t probeCount(const WChar* id) const;
 
  private:
-  // One entry with a present id: the head of a chain (in buckets_) or one
-  // after it (in overflow_). `next` holds the index in overflow_ plus one of
-  // the entry after it, 0 ending the chain; `record` the record's offset in
-  // the payload block, kNoRecord in the head of an empty chain.
-  struct Slot {
-    std::uint64_t record;
-    std::uint32_t hash;
-    std::uint32_t next;
-  };
   static constexpr std::uint64_t kNoRecord = ~std::uint64_t{0};
   class Loader;
 
@@ -135,7 +154,7 @@ class StringTable {
   // Builds the chains of the records a load parsed, in the order growth
   // after growth would have left them, then sorts the long ones. On
   // std::bad_alloc no entry can be found.
-  void buildChains(std::vector<Pending>& pending);
+  void buildChains(std::vector<Pending>& pending, Memory& spare);
   void pushFront(std::uint32_t chain, std::uint32_t hash, std::uint64_t record);
   // Hands the chains that grew long to sorted_ (none when !anyLong), then
   // frees chainLengths_.
@@ -152,8 +171,7 @@ class StringTable {
   // While the chains are built: each chain's length, saturating at 255.
   std::vector<std::uint8_t> chainLengths_;
   SortedChains sorted_;
-  std::unique_ptr<std::uint8_t[]> payload_;
-  std::size_t payloadSize_ = 0;
+  PayloadBlock payload_;
   std::int32_t bucketCount_;
   ChainModulus chainOf_;  // a hash's chain: its remainder by bucketCount_
   std::int32_t count_ = 0;

@@ -219,5 +219,81 @@ TEST(CurrentLangDamageTest, DamagedStringTableFailsTheSelection) {
   }
 }
 
+// Two languages large enough for blocks mapped on their own, each selected
+// in turn: each load goes into the memory of the language before, and
+// every answer is that of the language selected. A language that the
+// fallback chain also holds keeps its memory when another is selected.
+TEST(LargeLangTest, SwitchingLanguagesAnswersTheOneSelected) {
+  TestDir dir;
+  const int kCount = 12000;
+  const auto text = [](const char16_t* prefix, int i) {
+    std::u16string s = prefix;
+    for (char c : std::to_string(i)) s.push_back(static_cast<char16_t>(c));
+    return s;
+  };
+  LangFileContent de = langContent(u"de", u"Deutsch");
+  LangFileContent fr = langContent(u"fr", u"Fran\u00e7ais");
+  for (int i = 0; i < kCount; ++i) {
+    const std::u16string id = text(u"msg.", i);
+    addString(de, id.c_str(), text(u"Nachricht ", i).c_str(), id.c_str());
+    // French lacks every tenth message and has one of its own.
+    if (i % 10 != 0) {
+      addString(fr, id.c_str(), text(u"message ", i).c_str(), id.c_str());
+    }
+    if (i % 10 == 5) {
+      addString(fr, text(u"fr.", i).c_str(), text(u"seul ", i).c_str(),
+                nullptr);
+    }
+  }
+  dir.writeLang("a_de.kivLang", de);
+  dir.writeLang("b_fr.kivLang", fr);
+  Manager man = createManager(dir.wide());
+  ASSERT_NE(man, nullptr);
+  const std::int32_t deIndex =
+      kivLangMan_findLangWithMatchingID(man.get(), K(u"de"));
+  const std::int32_t frIndex =
+      kivLangMan_findLangWithMatchingID(man.get(), K(u"fr"));
+  ASSERT_TRUE(deIndex >= 0 && frIndex >= 0);
+  const kivChar* const miss = K(u"miss");
+  const auto local = [&](const std::u16string& id) {
+    const kivChar* got =
+        kivLangMan_getLocalString(man.get(), K(id.c_str()), miss);
+    return got == miss ? std::u16string(u"(miss)") : W(got);
+  };
+  const auto expectGerman = [&] {
+    for (int i = 0; i < kCount; i += 7) {
+      EXPECT_EQ(local(text(u"msg.", i)), text(u"Nachricht ", i)) << i;
+      EXPECT_EQ(local(text(u"fr.", i)), u"(miss)") << i;
+    }
+  };
+  const auto expectFrench = [&](bool germanChain) {
+    for (int i = 0; i < kCount; i += 7) {
+      const std::u16string want = i % 10 != 0   ? text(u"message ", i)
+                                  : germanChain ? text(u"Nachricht ", i)
+                                                : u"(miss)";
+      EXPECT_EQ(local(text(u"msg.", i)), want) << i;
+      EXPECT_EQ(local(text(u"fr.", i)),
+                i % 10 == 5 ? text(u"seul ", i) : u"(miss)")
+          << i;
+    }
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), deIndex), 1);
+    expectGerman();
+    ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), frIndex), 1);
+    expectFrench(false);
+    ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), frIndex), 1);
+    expectFrench(false);
+  }
+  // German held by the chain as well as selected, then French selected:
+  // the chain still answers what French lacks.
+  ASSERT_EQ(kivLangMan_setFallbackLangs(man.get(), &deIndex, 1), 1);
+  ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), deIndex), 1);
+  expectGerman();
+  ASSERT_EQ(kivLangMan_setCurrentLang(man.get(), frIndex), 1);
+  expectFrench(true);
+}
+
 }  // namespace
 }  // namespace kiv::test

@@ -630,3 +630,94 @@ TEST(StringTableTest, ALargeBlockIsBackedAtOnceAndARefusalChangesNothing) {
 
 }  // namespace
 }  // namespace kiv
+
+namespace kiv {
+namespace {
+
+std::u16string numbered(const std::u16string& prefix, int i) {
+  std::u16string id = prefix;
+  for (char c : std::to_string(i)) id.push_back(static_cast<char16_t>(c));
+  return id;
+}
+
+// A payload large enough for a mapped block: n records "<prefix>N" with
+// value N and local "<prefix>N local".
+Bytes largePayload(const std::u16string& prefix, int n) {
+  std::vector<test::StringRecord> records;
+  for (int i = 1; i <= n; ++i) {
+    const std::u16string id = numbered(prefix, i);
+    records.push_back(
+        {static_cast<std::uint32_t>(i), id, id + u" local", u"", std::nullopt});
+  }
+  return test::stringTable(records);
+}
+
+void expectHolds(const StringTable& table, const std::u16string& prefix, int n,
+                 const std::u16string& gone) {
+  ASSERT_EQ(table.count(), n);
+  for (int i = 1; i <= n; i += 13) {
+    const StringEntry* e = table.find(numbered(prefix, i).c_str());
+    ASSERT_NE(e, nullptr) << i;
+    EXPECT_EQ(std::u16string(e->localString()),
+              numbered(prefix, i) + u" local");
+    EXPECT_EQ(e->recordValue(), static_cast<std::uint32_t>(i));
+    EXPECT_EQ(table.find(numbered(gone, i).c_str()), nullptr) << i;
+  }
+  int visited = 0;
+  table.forEachEntry([&](const StringEntry*) { ++visited; });
+  EXPECT_EQ(visited, n);
+}
+
+// A table loaded into the memory of another (a reload), smaller or larger,
+// or into its own block again, answers its own records only: nothing of
+// the bytes that the block held before shows through.
+TEST(StringTableReloadTest, TheMemoryOfAnotherTableHoldsOnlyTheNewRecords) {
+  const Bytes many = largePayload(u"first.", 14000);
+  const Bytes fewer = largePayload(u"second.", 12000);
+  ASSERT_GT(fewer.size(), PayloadBlock::kMappedSize);
+  StringTable old;
+  load(old, many);
+  expectHolds(old, u"first.", 14000, u"second.");
+  StringTable::Memory memory = old.takeMemory();
+  EXPECT_EQ(old.count(), 0);
+  EXPECT_EQ(old.find(u"first.1"), nullptr);
+
+  StringTable table;
+  auto stream = MemoryStream::create(fewer);
+  table.loadData(*stream, std::move(memory));
+  expectHolds(table, u"second.", 12000, u"first.");
+  // Its own block again, for a larger payload, then a smaller one.
+  load(table, many);
+  expectHolds(table, u"first.", 14000, u"second.");
+  load(table, fewer);
+  expectHolds(table, u"second.", 12000, u"first.");
+}
+
+// A reload cut short keeps the complete records it read, and none of the
+// ones the block held before.
+TEST(StringTableReloadTest, AReloadCutShortShowsNothingOfTheBlockBefore) {
+  const Bytes many = largePayload(u"first.", 14000);
+  const Bytes next = largePayload(u"second.", 13000);
+  for (const std::size_t keep : {next.size() / 3, next.size() - 5}) {
+    SCOPED_TRACE(keep);
+    StringTable old;
+    load(old, many);
+    const Bytes cut(next.begin(),
+                    next.begin() + static_cast<std::ptrdiff_t>(keep));
+    auto source = MemoryStream::create(cut);
+    LyingStream stream(*source, static_cast<std::int64_t>(next.size()));
+    StringTable table;
+    EXPECT_THROW(table.loadData(stream, old.takeMemory()), std::exception);
+    const int kept = table.count();
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, 13000);
+    for (int i = 1; i <= 14000; i += 7) {
+      EXPECT_EQ(table.find(numbered(u"first.", i).c_str()), nullptr) << i;
+      const StringEntry* e = table.find(numbered(u"second.", i).c_str());
+      EXPECT_EQ(e != nullptr, i <= kept) << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kiv

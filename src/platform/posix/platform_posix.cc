@@ -6,7 +6,6 @@
 // The "ANSI" code page here is UTF-8, the platform test answers NT (wide
 // paths work everywhere), and the user's locale comes from the environment.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -381,50 +380,6 @@ int multiByteToWideChar(std::uint32_t codePage, std::uint32_t flags,
           ? std::string_view(src, std::strlen(src) + 1)
           : std::string_view(src, static_cast<std::size_t>(srcLength));
   return deliver(utf8ToUtf16(source), dst, dstSize);
-}
-
-bool prefaultMemory(void* begin, std::size_t size) {
-#ifdef MADV_POPULATE_WRITE
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  const std::uintptr_t page =
-      pageSize > 0 ? static_cast<std::uintptr_t>(pageSize) : 4096;
-  const auto start = reinterpret_cast<std::uintptr_t>(begin);
-  // The whole pages inside the range; none when it wraps or holds none.
-  const std::uintptr_t first = (start + page - 1) & ~(page - 1);
-  const std::uintptr_t end =
-      size > UINTPTR_MAX - start ? 0 : (start + size) & ~(page - 1);
-  if (begin == nullptr || first < start || end <= first) {
-    tLastError = 0;
-    return true;
-  }
-  // errno is put back: the request changes nothing a caller sees.
-  const int saved = errno;
-  // Memory that the allocator hands out again is backed already, and asking
-  // would cost a walk over every page of it for nothing; its last page
-  // tells (a heap grown at its end for the block has that page new). The
-  // pages are otherwise supplied as a write would fault them in, their
-  // contents kept.
-  unsigned char last = 0;
-  const bool backed =
-      posix::calls().mincore(reinterpret_cast<void*>(end - page), page,
-                             &last) == 0 &&
-      (last & 1) != 0;
-  const bool ok =
-      backed || posix::calls().madvise(reinterpret_cast<void*>(first),
-                                       end - first, MADV_POPULATE_WRITE) == 0;
-  if (ok) {
-    tLastError = 0;
-  } else {
-    posix::setLastErrorFromErrno(errno);
-  }
-  errno = saved;
-  return ok;
-#else
-  (void)begin;
-  (void)size;
-  tLastError = kErrorInvalidFunction;
-  return false;
-#endif
 }
 
 }  // namespace kiv::sys

@@ -23,9 +23,10 @@ int statAt(int dirFd, const char* name, struct stat* st, int flags) {
 }
 
 constexpr SystemCalls kReal = {
-    openFile,    ::close,     ::pread, ::pwrite,   statFd,      statAt,
-    controlFile, ::ftruncate, ::fsync, ::unlinkat, std::rename, ::opendir,
-    ::readdir,   ::closedir,  ::dirfd, ::madvise,  ::mincore,
+    openFile,    ::close,     ::pread,     ::pwrite,   statFd,
+    statAt,      controlFile, ::ftruncate, ::fsync,    ::unlinkat,
+    std::rename, ::opendir,   ::readdir,   ::closedir, ::dirfd,
+    ::madvise,   ::mincore,   ::mmap,      ::munmap,
 };
 
 }  // namespace

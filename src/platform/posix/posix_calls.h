@@ -44,6 +44,9 @@ struct SystemCalls {
   int (*dirfd)(DIR* dir);
   int (*madvise)(void* address, size_t length, int advice);
   int (*mincore)(void* address, size_t length, unsigned char* resident);
+  void* (*mmap)(void* address, size_t length, int protection, int flags, int fd,
+                off_t offset);
+  int (*munmap)(void* address, size_t length);
 };
 
 namespace detail {

@@ -32,7 +32,7 @@ enum class Call {
   rename,     // moving a file over another
   listStart,  // starting a directory listing
   listNext,   // reading a listing's next item
-  memory,     // a request about memory (the hint of prefaultMemory)
+  memory,     // a request about memory (a block mapped, a hint on pages)
 };
 inline constexpr Call kAllCalls[] = {
     Call::open,      Call::read,     Call::write, Call::status, Call::seek,

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The fault injector over the POSIX call table.
+#include <sys/mman.h>
+
 #include <cerrno>
 #include <cstddef>
 
@@ -39,6 +41,12 @@ int fail(Fault fault) {
 std::nullptr_t failNull(Fault fault) {
   errno = errnoOf(fault);
   return nullptr;
+}
+
+// The answer of a mapping that fails: MAP_FAILED with errno set.
+void* failMapping(Fault fault) {
+  errno = errnoOf(fault);
+  return MAP_FAILED;
 }
 
 bool closedOk(int rc) { return rc == 0; }
@@ -123,7 +131,15 @@ int faultyMincore(void* address, size_t length, unsigned char* resident) {
   });
 }
 
-// The real table with every call that can fail replaced (dirfd cannot).
+void* faultyMmap(void* address, size_t length, int protection, int flags,
+                 int fd, off_t offset) {
+  return runPlain(Call::memory, failMapping, [&] {
+    return realCalls().mmap(address, length, protection, flags, fd, offset);
+  });
+}
+
+// The real table with every call that can fail replaced (dirfd cannot, nor
+// munmap of a whole mapping, the only kind the library releases).
 posix::SystemCalls faultyCalls() {
   posix::SystemCalls t = realCalls();
   t.openat = faultyOpenat;
@@ -142,6 +158,7 @@ posix::SystemCalls faultyCalls() {
   t.closedir = faultyClosedir;
   t.madvise = faultyMadvise;
   t.mincore = faultyMincore;
+  t.mmap = faultyMmap;
   return t;
 }
 

@@ -291,4 +291,15 @@ bool prefaultMemory(void*, std::size_t) {
   return false;
 }
 
+MappedBlock mapBlock(std::size_t) {
+  // Private pages come at their first touch from any allocation alike; a
+  // mapping of its own would only cost a system call.
+  SetLastError(ERROR_INVALID_FUNCTION);
+  return {};
+}
+
+bool resizeBlock(MappedBlock&, std::size_t) { return false; }
+
+void unmapBlock(const MappedBlock&) noexcept {}
+
 }  // namespace kiv::sys
