@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
       {"floor", {probe, "floor", d}, {}, {}},
       {"floor, ids hashed", {probe, "floor-hashed", d}, {}, {}},
       {"floor, block backed", {probe, "floor-backed", d}, {}, {}},
+      {"floor, block mapped", {probe, "floor-mapped", d}, {}, {}},
       {"gettext", {probe, "gettext"}, {}, {}},
       {"Qt", {qtProbe, qm.string()}, {}, {}},
       {"ICU", {icuProbe, icuDir.string()}, {}, {}},
@@ -198,13 +200,15 @@ int main(int argc, char** argv) {
       "",
       "",
       "the floor that also hashes every German id once",
-      "the floor with its block backed in one request before the read, as "
-      "kiv_lang's",
+      "the floor with its heap block backed in one request before the read, "
+      "as kiv_lang backs a heap block",
+      "the floor with its block mapped in huge pages before the read, as "
+      "kiv_lang maps a large payload's block",
       "maps its catalog and reads only what the lookup touches",
       "maps its .qm",
       "maps its bundle",
   };
-  for (std::size_t k = 2; k < 7; ++k) {
+  for (std::size_t k = 2; k < std::size(contenders); ++k) {
     const Contender& c = contenders[k];
     std::printf(
         "| start-up, %s (%s) | %.1f us | kiv_lang %.1f us | kiv_lang / "

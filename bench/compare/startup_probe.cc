@@ -12,6 +12,12 @@
 //                               the floor with the German file's block backed
 //                               in one request before the read fills it, as
 //                               the library backs a large payload's block
+//   kiv_startup_probe floor-mapped DIR
+//                               the floor with the German file read into a
+//                               block mapped on a huge page's boundary,
+//                               offered for huge pages and backed before the
+//                               read, its last huge page's tail given back,
+//                               as the library maps a large payload's block
 //   kiv_startup_probe floor-hashed DIR
 //                               the same, and every id of the German payload
 //                               hashed once, in place (what a table over the
@@ -31,6 +37,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -62,22 +69,50 @@ void backBlock(char* p, std::size_t n) {
   }
 }
 
+// A block of n bytes mapped as the library maps a large payload's block
+// (sys::mapBlock on Linux): on a 2 MiB boundary, offered for huge pages,
+// backed, the pages of the last huge page past the block given back. The
+// probe exits right after, so the mapping is not released.
+char* mapBlock(std::size_t n) {
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t huge = (n + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t used = (n + page - 1) & ~(page - 1);
+  void* base = mmap(nullptr, huge + kHuge, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (base == MAP_FAILED) return nullptr;
+  auto* p = reinterpret_cast<char*>(
+      (reinterpret_cast<std::uintptr_t>(base) + kHuge - 1) & ~(kHuge - 1));
+  madvise(p, huge, MADV_HUGEPAGE);
+  madvise(p, used, MADV_POPULATE_WRITE);
+  if (huge > used) madvise(p + used, huge - used, MADV_DONTNEED);
+  return p;
+}
+
+enum class Block { fresh, backed, mapped };
+
 // The German file read whole into fresh memory, its size in *bytes; the
-// block backed first when `backed`.
-std::unique_ptr<char[]> readWhole(const std::string& path, long long* bytes,
-                                  bool backed) {
+// block backed first or mapped as `how` says. Answers where the bytes are.
+char* readWhole(const std::string& path, long long* bytes, Block how,
+                std::unique_ptr<char[]>& heap) {
   *bytes = -1;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st;
-  std::unique_ptr<char[]> data;
+  char* data = nullptr;
   if (fstat(fd, &st) == 0) {
-    data.reset(new char[static_cast<std::size_t>(st.st_size) + 1]);
-    if (backed) backBlock(data.get(), static_cast<std::size_t>(st.st_size));
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (how == Block::mapped) {
+      data = mapBlock(size + 1);
+    } else {
+      heap.reset(new char[size + 1]);
+      data = heap.get();
+      if (how == Block::backed) backBlock(data, size);
+    }
     long long got = 0;
-    while (got < st.st_size) {
-      const ssize_t n = read(fd, data.get() + got,
-                             static_cast<std::size_t>(st.st_size - got));
+    while (data != nullptr && got < st.st_size) {
+      const ssize_t n =
+          read(fd, data + got, static_cast<std::size_t>(st.st_size - got));
       if (n <= 0) break;
       got += n;
     }
@@ -109,9 +144,13 @@ int main(int argc, char** argv) {
     kivLangMan_destroy(h);
   } else if (argc == 3 && (std::strcmp(argv[1], "floor") == 0 ||
                            std::strcmp(argv[1], "floor-backed") == 0 ||
+                           std::strcmp(argv[1], "floor-mapped") == 0 ||
                            std::strcmp(argv[1], "floor-hashed") == 0)) {
     const bool hashed = std::strcmp(argv[1], "floor-hashed") == 0;
-    const bool backed = std::strcmp(argv[1], "floor-backed") == 0;
+    const Block how = std::strcmp(argv[1], "floor-backed") == 0 ? Block::backed
+                      : std::strcmp(argv[1], "floor-mapped") == 0
+                          ? Block::mapped
+                          : Block::fresh;
     const std::string dir = argv[2];
     int files = 0;
     if (DIR* d = opendir(dir.c_str())) {
@@ -133,7 +172,7 @@ int main(int argc, char** argv) {
     if (hashed) {
       loaded = kiv::bench::floorLoad(german, &ids, &sum);
     } else {
-      whole = readWhole(german, &bytes, backed);
+      readWhole(german, &bytes, how, whole);
       loaded = bytes > 0;
       ids = 1;
     }
@@ -150,7 +189,7 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr,
                  "usage: %s kiv DIR | floor DIR | floor-backed DIR | "
-                 "floor-hashed DIR | gettext\n",
+                 "floor-mapped DIR | floor-hashed DIR | gettext\n",
                  argv[0]);
     return 2;
   }

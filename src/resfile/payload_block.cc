@@ -33,7 +33,8 @@ PayloadBlock PayloadBlock::allocate(std::size_t size, PayloadBlock spare) {
   if (block.data_ == nullptr) {
     block.heap_.reset(new std::uint8_t[block.size_]);
     block.data_ = block.heap_.get();
-    if (block.size_ > kBackedSize) sys::prefaultMemory(block.data_, block.size_);
+    if (block.size_ > kBackedSize)
+      sys::prefaultMemory(block.data_, block.size_);
   }
   return block;
 }

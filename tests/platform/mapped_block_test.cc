@@ -52,9 +52,9 @@ TEST(MappedBlockTest, Win32OffersNoMappingOfItsOwn) {
 // several huge pages and an odd end. Each block is zero, writable to its
 // last byte, within its mapping, and on a huge page's boundary.
 TEST(MappedBlockTest, MapsZeroBlocksOfEverySize) {
-  const std::size_t sizes[] = {1,       4095,    4096,         4097,
-                               kMiB / 2, 2 * kMiB - 1, 2 * kMiB, 2 * kMiB + 1,
-                               5 * kMiB + 3};
+  const std::size_t sizes[] = {1,        4095,         4096,
+                               4097,     kMiB / 2,     2 * kMiB - 1,
+                               2 * kMiB, 2 * kMiB + 1, 5 * kMiB + 3};
   for (const std::size_t size : sizes) {
     SCOPED_TRACE(size);
     errno = 4321;
@@ -98,7 +98,8 @@ TEST(MappedBlockTest, KeepsNoMemoryPastTheBlock) {
 // The mapping refused: no block, the error said, errno as it was. A hint
 // refused (the huge pages, the backing, the pages given back): the same
 // zero, writable block.
-TEST(MappedBlockTest, ARefusedMappingGivesNoBlockAndARefusedHintChangesNothing) {
+TEST(MappedBlockTest,
+     ARefusedMappingGivesNoBlockAndARefusedHintChangesNothing) {
   sys::faults::FaultInjector injector;
   injector.arm(sys::faults::Call::memory, 1, sys::faults::Fault::ioError);
   errno = 4321;
@@ -145,8 +146,8 @@ TEST(MappedBlockTest, ResizesWithinItsMapping) {
                            block.span -
                            reinterpret_cast<std::uintptr_t>(block.data);
   ASSERT_GE(room, 2 * kMiB);
-  for (const std::size_t size : {kMiB + 20000, kMiB / 2, room, std::size_t{1},
-                                 room - 1, 3 * kMiB / 2}) {
+  for (const std::size_t size :
+       {kMiB + 20000, kMiB / 2, room, std::size_t{1}, room - 1, 3 * kMiB / 2}) {
     SCOPED_TRACE(size);
     ASSERT_TRUE(sys::resizeBlock(block, size));
     EXPECT_EQ(block.data, data);

@@ -33,9 +33,9 @@ TEST(PayloadBlockTest, TakesItsMemoryByItsSize) {
   const struct {
     std::size_t size;
     bool mapped;
-  } cases[] = {{0, false},          {1, false},
-               {64 * 1024, false},  {kMapped - 1, false},
-               {kMapped, kMaps},    {3 * kMapped + 17, kMaps}};
+  } cases[] = {{0, false},         {1, false},
+               {64 * 1024, false}, {kMapped - 1, false},
+               {kMapped, kMaps},   {3 * kMapped + 17, kMaps}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     PayloadBlock block = PayloadBlock::allocate(c.size, PayloadBlock());
@@ -54,8 +54,8 @@ TEST(PayloadBlockTest, AMappedSpareServesALargePayloadThatFits) {
   PayloadBlock first = PayloadBlock::allocate(kMapped * 2, PayloadBlock());
   ASSERT_TRUE(first.mapped());
   std::uint8_t* const data = first.data();
-  for (const std::size_t size : {kMapped * 2 - 3, kMapped, kMapped * 2 + 4096,
-                                 kMapped * 3}) {
+  for (const std::size_t size :
+       {kMapped * 2 - 3, kMapped, kMapped * 2 + 4096, kMapped * 3}) {
     SCOPED_TRACE(size);
     PayloadBlock again = PayloadBlock::allocate(size, std::move(first));
     EXPECT_EQ(first.data(), nullptr);
