@@ -4,16 +4,76 @@
 // payload's own bytes per record; and the allocations of 100,000 lookups
 // (there must be none). Counted by a replaced global operator new
 // (tests/support/counting_new.h), in an executable of its own so that nothing
-// else's allocations mix in.
+// else's allocations mix in; a large payload's block, which the library maps
+// on its own, is counted by its resident pages (mincore), the mappings seen
+// through mmap and munmap defined here: the library's calls bind to the
+// executable's definitions, which forward to the system (the C library's
+// own allocator maps through its internal entry and is not seen).
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "baseline_load.h"
 #include "compare_inputs.h"
 #include "kiv_lang.h"
 #include "resfile/lang_file_writer.h"
 #include "support/counting_new.h"
+
+namespace {
+
+struct Mapping {
+  void* base;
+  std::size_t length;
+};
+// The mappings made through mmap below and not released yet; the library
+// holds a few at most.
+Mapping gMappings[64];
+
+// Bytes of the live mappings that hold memory now.
+std::size_t residentMappedBytes() {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::size_t bytes = 0;
+  std::vector<unsigned char> resident;
+  for (const Mapping& m : gMappings) {
+    if (m.base == nullptr) continue;
+    resident.assign((m.length + page - 1) / page, 0);
+    if (mincore(m.base, m.length, resident.data()) != 0) continue;
+    for (unsigned char r : resident) bytes += (r & 1) * page;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+extern "C" void* mmap(void* address, size_t length, int protection, int flags,
+                      int fd, off_t offset) {
+  void* p = reinterpret_cast<void*>(
+      syscall(SYS_mmap, address, length, protection, flags, fd, offset));
+  if (p != MAP_FAILED) {
+    for (Mapping& m : gMappings) {
+      if (m.base == nullptr) {
+        m = {p, length};
+        break;
+      }
+    }
+  }
+  return p;
+}
+
+extern "C" int munmap(void* address, size_t length) {
+  const int rc = static_cast<int>(syscall(SYS_munmap, address, length));
+  if (rc == 0) {
+    for (Mapping& m : gMappings) {
+      if (m.base == address && m.length == length) m = {nullptr, 0};
+    }
+  }
+  return rc;
+}
 
 int main() {
   using namespace kiv::bench;
@@ -37,6 +97,7 @@ int main() {
       kivLangMan_create(dir.c_str(), CompareInputs::kPrefix, nullptr);
   if (h == nullptr || kivLangMan_getLangCount(h) != 1) return 2;
   const kiv::test::AllocationStats before = kiv::test::allocationStats();
+  const std::size_t mappedBefore = residentMappedBytes();
   if (kivLangMan_setCurrentLang(h, 0) != 1) return 2;
   const kiv::test::AllocationStats loaded = kiv::test::allocationStats();
   int found = 0;
@@ -44,10 +105,14 @@ int main() {
     found += kivLangMan_getLocalString(h, id.c_str(), nullptr) != nullptr;
   }
   const kiv::test::AllocationStats looked = kiv::test::allocationStats();
+  // After the lookups' count: the look at the pages allocates.
+  const std::size_t mapped = residentMappedBytes() - mappedBefore;
   kivLangMan_destroy(h);
 
   const double heapPerRecord =
-      static_cast<double>(loaded.liveBytes - before.liveBytes) / records;
+      static_cast<double>(loaded.liveBytes - before.liveBytes +
+                          static_cast<std::int64_t>(mapped)) /
+      records;
   const double payloadPerRecord = static_cast<double>(payloadBytes) / records;
   const double ratio = heapPerRecord / payloadPerRecord;
   std::printf("records loaded:            %u (%d found by lookup)\n", records,
@@ -55,6 +120,7 @@ int main() {
   std::printf("heap bytes after the load: %lld (%llu blocks)\n",
               static_cast<long long>(loaded.liveBytes - before.liveBytes),
               static_cast<unsigned long long>(loaded.count - before.count));
+  std::printf("mapped bytes resident:     %zu\n", mapped);
   std::printf("payload bytes:             %lld\n",
               static_cast<long long>(payloadBytes));
   std::printf("allocations in %zu lookups: %llu\n\n", ids.size(),
