@@ -188,6 +188,12 @@ int main(int argc, char** argv) {
   }
   auto us = [](const Contender& c) { return median(c.ns) / 1000.0; };
   const Contender& kiv = contenders[0];
+  auto named = [&contenders](const char* name) -> const Contender& {
+    for (const Contender& c : contenders) {
+      if (std::string(c.name) == name) return c;
+    }
+    std::abort();  // every name asked for is in the list above
+  };
   const Contender& floor = contenders[1];
   const double ratio = us(kiv) / us(floor);
   std::printf(
@@ -219,7 +225,7 @@ int main(int argc, char** argv) {
       "\n| resident memory once the first German string is there "
       "(median) | kiv_lang | gettext | Qt | ICU |\n|---|---|---|---|---|"
       "\n| KiB | %.0f | %.0f | %.0f | %.0f |\n",
-      median(contenders[0].kib), median(contenders[4].kib),
-      median(contenders[5].kib), median(contenders[6].kib));
+      median(kiv.kib), median(named("gettext").kib), median(named("Qt").kib),
+      median(named("ICU").kib));
   return 0;
 }
