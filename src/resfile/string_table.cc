@@ -268,19 +268,6 @@ void StringTable::countRecord() {
   }
 }
 
-// Inline: the passes call it once per entry.
-inline void StringTable::pushFront(std::uint32_t chain, std::uint32_t hash,
-                                   std::uint64_t record) {
-  Slot& head = buckets_[chain];
-  std::uint32_t next = 0;
-  if (head.record != kNoRecord) {
-    // The entry that headed the chain moves behind the new one.
-    overflow_.push_back(head);
-    next = static_cast<std::uint32_t>(overflow_.size());
-  }
-  head = Slot{record, hash, next};
-}
-
 void StringTable::buildChains(std::vector<Pending>& pending, Memory& spare) {
   bool anyLong = false;
   try {
@@ -313,8 +300,26 @@ void StringTable::buildChains(std::vector<Pending>& pending, Memory& spare) {
         e.key = chain << 1 | ((growths - e.key) & 1);
       }
       anyLong = longFound;
+      // Every entry put at the head of a chain already headed moves that
+      // head into the second array: exactly the entries less the chains
+      // used, so the array is made at that size and filled through a
+      // pointer (no check of its room per entry).
       overflow_ = reuse(spare.overflow, pending.size() - chainsUsed);
-      overflow_.reserve(pending.size() - chainsUsed);
+      overflow_.resize(pending.size() - chainsUsed);
+      Slot* const heads = buckets_.data();
+      Slot* const moved = overflow_.data();
+      std::uint32_t movedCount = 0;
+      const auto pushFront = [&](std::uint32_t chain, std::uint32_t hash,
+                                 std::uint64_t record) {
+        Slot& head = heads[chain];
+        std::uint32_t next = 0;
+        if (head.record != kNoRecord) {
+          // The entry that headed the chain moves behind the new one.
+          moved[movedCount++] = head;
+          next = movedCount;
+        }
+        head = Slot{record, hash, next};
+      };
       // The order of a chain is that of a table that grew as the records
       // came: each entry put at its chain's head, each growth reversing
       // every chain (its entries move, head to tail, each to the head of
@@ -332,7 +337,7 @@ void StringTable::buildChains(std::vector<Pending>& pending, Memory& spare) {
           if (k + kPrefetchAhead < n) {
             const std::size_t ahead =
                 forward ? k + kPrefetchAhead : n - 1 - k - kPrefetchAhead;
-            __builtin_prefetch(buckets_.data() + (pending[ahead].key >> 1));
+            __builtin_prefetch(heads + (pending[ahead].key >> 1));
           }
 #endif
           const Pending& e = pending[i];

@@ -155,7 +155,6 @@ class StringTable {
   // after growth would have left them, then sorts the long ones. On
   // std::bad_alloc no entry can be found.
   void buildChains(std::vector<Pending>& pending, Memory& spare);
-  void pushFront(std::uint32_t chain, std::uint32_t hash, std::uint64_t record);
   // Hands the chains that grew long to sorted_ (none when !anyLong), then
   // frees chainLengths_.
   void sortLongChains(bool anyLong);
