@@ -230,11 +230,16 @@ NumberPieces integerPieces(const NumberSpec& conv, std::uint64_t magnitude,
   NumberPieces p;
   const char c = conv.conversion;
   if (c == 'd' || c == 'i') putSign(p, conv, negative);
-  const int base = (c == 'o') ? 8 : (c == 'x' || c == 'X') ? 16 : 10;
   std::size_t n = 0;
   if (!(conv.precision == 0 && magnitude == 0)) {
-    n = static_cast<std::size_t>(
-        std::to_chars(scratch, scratch + 24, magnitude, base).ptr - scratch);
+    // Each base spelled by the conversion of that constant base, which
+    // needs no choice among the bases per digit.
+    char* const end = scratch + 24;
+    const std::to_chars_result r =
+        c == 'o'               ? std::to_chars(scratch, end, magnitude, 8)
+        : c == 'x' || c == 'X' ? std::to_chars(scratch, end, magnitude, 16)
+                               : std::to_chars(scratch, end, magnitude);
+    n = static_cast<std::size_t>(r.ptr - scratch);
     if (c == 'X') upperCase(scratch, n);
   }
   p.body = scratch;

@@ -218,31 +218,44 @@ bool PrintfScanner<Unit>::next(Conversion& c) {
   if (at_ < n_) {
     const Unit u = p_[at_];
     const bool more = at_ + 1 < n_;
-    if (u == 'h') {
-      c.length =
-          more && p_[at_ + 1] == 'h' ? LengthModifier::kHH : LengthModifier::kH;
-    } else if (u == 'l') {
-      c.length =
-          more && p_[at_ + 1] == 'l' ? LengthModifier::kLL : LengthModifier::kL;
-    } else if (u == 'j') {
-      c.length = LengthModifier::kJ;
-    } else if (u == 'z') {
-      c.length = LengthModifier::kZ;
-    } else if (u == 't') {
-      c.length = LengthModifier::kT;
-    } else if (u == 'L') {
-      c.length = LengthModifier::kBigL;
-    } else if (u == 'q') {
-      c.length = LengthModifier::kLL;
-    } else if (u == 'I') {
-      c.length = LengthModifier::kI;
-      if (at_ + 2 < n_ && p_[at_ + 1] == '3' && p_[at_ + 2] == '2') {
-        c.length = LengthModifier::kI32;
-        at_ += 2;
-      } else if (at_ + 2 < n_ && p_[at_ + 1] == '6' && p_[at_ + 2] == '4') {
-        c.length = LengthModifier::kI64;
-        at_ += 2;
-      }
+    // One switch rather than a test per letter: most conversions have no
+    // length, and their letter then takes one jump to get past here.
+    switch (u) {
+      case 'h':
+        c.length = more && p_[at_ + 1] == 'h' ? LengthModifier::kHH
+                                              : LengthModifier::kH;
+        break;
+      case 'l':
+        c.length = more && p_[at_ + 1] == 'l' ? LengthModifier::kLL
+                                              : LengthModifier::kL;
+        break;
+      case 'j':
+        c.length = LengthModifier::kJ;
+        break;
+      case 'z':
+        c.length = LengthModifier::kZ;
+        break;
+      case 't':
+        c.length = LengthModifier::kT;
+        break;
+      case 'L':
+        c.length = LengthModifier::kBigL;
+        break;
+      case 'q':
+        c.length = LengthModifier::kLL;
+        break;
+      case 'I':
+        c.length = LengthModifier::kI;
+        if (at_ + 2 < n_ && p_[at_ + 1] == '3' && p_[at_ + 2] == '2') {
+          c.length = LengthModifier::kI32;
+          at_ += 2;
+        } else if (at_ + 2 < n_ && p_[at_ + 1] == '6' && p_[at_ + 2] == '4') {
+          c.length = LengthModifier::kI64;
+          at_ += 2;
+        }
+        break;
+      default:
+        break;
     }
     if (c.length == LengthModifier::kHH || c.length == LengthModifier::kLL) {
       at_ += u == 'q' ? 1 : 2;
@@ -254,7 +267,8 @@ bool PrintfScanner<Unit>::next(Conversion& c) {
     return fail(FormatErrorCode::kSyntax, percent);
   }
   c.conversion = static_cast<char>(p_[at_++]);
-  if (!lengthFits(c.length, argClassOf(c.conversion))) {
+  c.cls = argClassOf(c.conversion);
+  if (!lengthFits(c.length, c.cls)) {
     return fail(FormatErrorCode::kSyntax, percent);
   }
   if (!numbered(position >= 0, percent)) return false;
@@ -343,7 +357,7 @@ FormatStatus formatPrintf(const Unit* pattern, std::size_t length,
       return formatError(FormatErrorCode::kMissingArgument, c.offset);
     }
     const FormatArg& arg = args[c.arg];
-    const ArgClass cls = argClassOf(c.conversion);
+    const ArgClass cls = c.cls;
     if (!fits(arg, cls)) {
       return formatError(FormatErrorCode::kWrongType, c.offset);
     }

@@ -60,7 +60,8 @@ struct Conversion {
   std::int64_t precision = -1;
   std::size_t precisionArg = kNoArg;
   LengthModifier length = LengthModifier::kNone;
-  char conversion = 0;  // '%' for "%%"
+  char conversion = 0;                // '%' for "%%"
+  ArgClass cls = ArgClass::kInteger;  // argClassOf(conversion)
   std::size_t arg = kNoArg;
 };
 
