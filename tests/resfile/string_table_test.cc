@@ -693,6 +693,30 @@ TEST(StringTableReloadTest, TheMemoryOfAnotherTableHoldsOnlyTheNewRecords) {
   expectHolds(table, u"second.", 12000, u"first.");
 }
 
+// Each request about a large block's memory refused in turn (the mapping,
+// then each hint on its pages): the table answers as after any load.
+TEST(StringTableReloadTest, ARefusedRequestAboutALargeBlockChangesNoAnswer) {
+  const Bytes many = largePayload(u"first.", 14000);
+  ASSERT_GT(many.size(), PayloadBlock::kMappedSize);
+  sys::faults::FaultInjector injector;
+  StringTable clean;
+  load(clean, many);
+  const std::uint64_t requests = injector.count(sys::faults::Call::memory);
+#ifdef _WIN32
+  EXPECT_EQ(requests, 0u);  // Windows is asked nothing about memory
+#else
+  EXPECT_GE(requests, 1u);
+#endif
+  for (std::uint64_t k = 1; k <= requests; ++k) {
+    SCOPED_TRACE(k);
+    injector.arm(sys::faults::Call::memory, k, sys::faults::Fault::ioError);
+    StringTable table;
+    load(table, many);
+    EXPECT_TRUE(injector.fired());
+    expectHolds(table, u"first.", 14000, u"second.");
+  }
+}
+
 // A reload cut short keeps the complete records it read, and none of the
 // ones the block held before.
 TEST(StringTableReloadTest, AReloadCutShortShowsNothingOfTheBlockBefore) {
