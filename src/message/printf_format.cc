@@ -222,27 +222,23 @@ bool PrintfScanner<Unit>::next(Conversion& c) {
     // length, and their letter then takes one jump to get past here.
     switch (u) {
       case 'h':
-        c.length = more && p_[at_ + 1] == 'h' ? LengthModifier::kHH
-                                              : LengthModifier::kH;
+      case 'l': {
+        const bool twice = more && p_[at_ + 1] == u;
+        c.length = u == 'h'
+                       ? (twice ? LengthModifier::kHH : LengthModifier::kH)
+                       : (twice ? LengthModifier::kLL : LengthModifier::kL);
         break;
-      case 'l':
-        c.length = more && p_[at_ + 1] == 'l' ? LengthModifier::kLL
-                                              : LengthModifier::kL;
-        break;
+      }
       case 'j':
-        c.length = LengthModifier::kJ;
-        break;
       case 'z':
-        c.length = LengthModifier::kZ;
-        break;
       case 't':
-        c.length = LengthModifier::kT;
-        break;
       case 'L':
-        c.length = LengthModifier::kBigL;
-        break;
       case 'q':
-        c.length = LengthModifier::kLL;
+        c.length = u == 'j'   ? LengthModifier::kJ
+                   : u == 'z' ? LengthModifier::kZ
+                   : u == 't' ? LengthModifier::kT
+                   : u == 'L' ? LengthModifier::kBigL
+                              : LengthModifier::kLL;
         break;
       case 'I':
         c.length = LengthModifier::kI;
