@@ -271,15 +271,17 @@ struct MappedBlock {
 // 2 MiB boundary and offered to the system for transparent huge pages
 // (madvise(MADV_HUGEPAGE), Linux), so that a large block is supplied in a
 // few huge pages instead of one fault per 4 KiB page; the memory of the
-// last huge page past the block is given back (MADV_DONTNEED). Each of
-// these requests is a hint that changes no byte. A block with a null
+// last huge page past the block is given back (MADV_DONTNEED), and that
+// page no longer offered for huge pages (MADV_NOHUGEPAGE), so that the
+// kernel's background collapse does not fill it again. Each of these
+// requests is a hint that changes no byte. A block with a null
 // `data`, and the last error telling why, when the system refuses the
 // mapping or has none to offer (Win32, whose private pages come at their
 // first touch from any allocation alike: kErrorInvalidFunction).
 MappedBlock mapBlock(std::size_t size);
 // Makes a block of mapBlock `size` bytes long (at least one) where it lies,
 // for a new payload of that size: the pages past the new size are given
-// back, new ones backed; the contents are undefined. False, the block
+// back as above, new ones backed; the contents are undefined. False, the block
 // unchanged, when its mapping cannot hold that many bytes.
 bool resizeBlock(MappedBlock& block, std::size_t size);
 // Releases a block of mapBlock; a block with null members is left alone.

@@ -14,6 +14,10 @@
 #ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
 #endif
 
 namespace kiv {
@@ -76,8 +80,30 @@ TEST(MappedBlockTest, MapsZeroBlocksOfEverySize) {
   }
 }
 
+// The flags of the mapping that holds `address`, as /proc/self/smaps
+// lists them ("VmFlags: rd wr ..."); empty when there is no such list.
+std::string mappingFlags(const void* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    std::uintptr_t from = 0, to = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> from >> dash >> to && dash == '-' &&
+        line.find(':') > line.find(' ')) {
+      inside = from <= at && at < to;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line;
+    }
+  }
+  return "";
+}
+
 // The pages of the last huge page past the block hold no memory: backing
-// the block in huge pages must not leave up to 2 MiB per block resident.
+// the block in huge pages must not leave up to 2 MiB per block resident,
+// nor offer that page for huge pages again (the kernel's background
+// collapse would fill it: "nh" in its mapping's flags).
 TEST(MappedBlockTest, KeepsNoMemoryPastTheBlock) {
   const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   for (const std::size_t size : {kMiB / 2 + 5, kMiB + 1, 3 * kMiB}) {
@@ -91,13 +117,17 @@ TEST(MappedBlockTest, KeepsNoMemoryPastTheBlock) {
     std::size_t held = 0;
     for (unsigned char r : resident) held += r & 1;
     EXPECT_EQ(held, 0u);
+    const std::string flags = mappingFlags(block.data + used);
+    if (!flags.empty()) {
+      EXPECT_NE((flags + " ").find(" nh "), std::string::npos) << flags;
+    }
     sys::unmapBlock(block);
   }
 }
 
 // The mapping refused: no block, the error said, errno as it was. A hint
-// refused (the huge pages, the backing, the pages given back): the same
-// zero, writable block.
+// refused (the huge pages, the backing, the pages given back, the huge
+// page no longer offered): the same zero, writable block.
 TEST(MappedBlockTest,
      ARefusedMappingGivesNoBlockAndARefusedHintChangesNothing) {
   sys::faults::FaultInjector injector;
@@ -111,7 +141,7 @@ TEST(MappedBlockTest,
   EXPECT_EQ(errno, 4321);
   sys::unmapBlock(refused);  // nothing to release
 
-  for (std::uint64_t k : {2, 3, 4}) {
+  for (std::uint64_t k : {2, 3, 4, 5}) {
     SCOPED_TRACE(k);
     injector.arm(sys::faults::Call::memory, k, sys::faults::Fault::ioError);
     sys::MappedBlock block = sys::mapBlock(3 * kMiB + 1);

@@ -36,6 +36,21 @@ void hint(void* begin, std::uintptr_t length, int advice) {
   errno = saved;
 }
 
+// Gives the pages of [begin, end) back to the system. The huge pages they
+// lie in are no longer offered for huge pages: the kernel's background
+// collapse would otherwise make one of a range that keeps a few small
+// pages, filling the ones given back again.
+void giveBack(std::uint8_t* begin, std::uint8_t* end) {
+  if (end <= begin) return;
+  hint(begin, static_cast<std::uintptr_t>(end - begin), MADV_DONTNEED);
+#ifdef MADV_NOHUGEPAGE
+  const std::uintptr_t from =
+      reinterpret_cast<std::uintptr_t>(begin) & ~(kHugePage - 1);
+  hint(reinterpret_cast<void*>(from),
+       reinterpret_cast<std::uintptr_t>(end) - from, MADV_NOHUGEPAGE);
+#endif
+}
+
 }  // namespace
 
 bool prefaultMemory(void* begin, std::size_t size) {
@@ -112,7 +127,7 @@ MappedBlock mapBlock(std::size_t size) {
   // Backing the block's last bytes backed the whole huge page around them;
   // its pages past the block go back to the system (the huge page is split
   // for it). The rest of the span was never touched and holds no memory.
-  if (huge > used) hint(data + used, huge - used, MADV_DONTNEED);
+  giveBack(data + used, data + huge);
   setLastError(0);
   return {data, size, base, static_cast<std::size_t>(span)};
 }
@@ -125,7 +140,7 @@ bool resizeBlock(MappedBlock& block, std::size_t size) {
   const std::uintptr_t page = pageSize();
   const std::uintptr_t had = roundUp(block.size, page);
   const std::uintptr_t used = roundUp(size, page);
-  if (used < had) hint(block.data + used, had - used, MADV_DONTNEED);
+  giveBack(block.data + used, block.data + had);
 #ifdef MADV_POPULATE_WRITE
   if (used > had) hint(block.data + had, used - had, MADV_POPULATE_WRITE);
 #endif
