@@ -8,26 +8,6 @@
 
 namespace kiv::message {
 
-ArgClass argClassOf(char conversion) {
-  switch (conversion) {
-    case 'c':
-      return ArgClass::kChar;
-    case 's':
-      return ArgClass::kText;
-    case 'f':
-    case 'F':
-    case 'e':
-    case 'E':
-    case 'g':
-    case 'G':
-    case 'a':
-    case 'A':
-      return ArgClass::kFloat;
-    default:
-      return ArgClass::kInteger;
-  }
-}
-
 namespace {
 
 bool isDigit(std::uint32_t u) { return u >= '0' && u <= '9'; }

@@ -65,7 +65,25 @@ struct Conversion {
   std::size_t arg = kNoArg;
 };
 
-ArgClass argClassOf(char conversion);
+inline ArgClass argClassOf(char conversion) {
+  switch (conversion) {
+    case 'c':
+      return ArgClass::kChar;
+    case 's':
+      return ArgClass::kText;
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
+      return ArgClass::kFloat;
+    default:
+      return ArgClass::kInteger;
+  }
+}
 
 // Walks the conversions of a printf pattern in order, checking the syntax
 // and the numbering; what the formatter and the checker share.
