@@ -27,8 +27,10 @@
 // (ICU for the short ids only: its keys must be invariant ASCII). Before a
 // Qt or ICU contender is timed, its answer to every id is checked against
 // the library's. Every lookup contender walks the same ids in the same
-// shuffled order. At the end a table gives each figure, its reference and
-// their ratio.
+// shuffled order. At the end a table gives each figure, its reference,
+// the ratio of their medians and their ratio in alternating rounds
+// (passes.h). Every contender is one pass (passes.h), which both
+// measurements run.
 #include <benchmark/benchmark.h>
 #include <libintl.h>
 
@@ -36,6 +38,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +49,7 @@
 #include "comparison_reporter.h"
 #include "icu_bundle.h"
 #include "kiv_lang.h"
+#include "passes.h"
 #include "qt_catalog.h"
 #include "resfile/string_hash.h"
 
@@ -58,48 +62,53 @@ namespace {
 
 constexpr char16_t kFallback[] = u"(fallback)";
 
-void finishLookups(benchmark::State& state, std::int64_t found) {
-  state.counters["found"] =
-      static_cast<double>(found) / static_cast<double>(state.iterations());
-  state.SetItemsProcessed(state.iterations());
+// A MakePass that refuses with `problem` when that is set, else makes the
+// pass with `make` (which may refuse too).
+template <typename Make>
+MakePass unless(std::string problem, Make make) {
+  return [problem, make](std::string* why) -> Pass {
+    if (!problem.empty()) {
+      *why = problem;
+      return {};
+    }
+    return make(why);
+  };
 }
 
-// Times getLocalString of `keys` in turn on `h`; answers the hits.
-std::int64_t timeLookups(benchmark::State& state, kivLangManHandle h,
-                         const std::vector<std::u16string>& keys) {
-  std::size_t i = 0;
-  std::int64_t found = 0;
-  for (auto _ : state) {
-    const kivChar* s = kivLangMan_getLocalString(h, keys[i].c_str(), kFallback);
+// getLocalString of each id in turn on the manager's current language.
+Pass kivPass(std::shared_ptr<Manager> man,
+             const std::vector<std::u16string>& keys) {
+  return cyclePass(keys.size(), [man, &keys](std::size_t i) {
+    const kivChar* s =
+        kivLangMan_getLocalString(man->get(), keys[i].c_str(), kFallback);
     benchmark::DoNotOptimize(s);
-    found += s != kFallback;
-    if (++i == keys.size()) i = 0;
-  }
-  return found;
+    return s != kFallback;
+  });
 }
 
-void kivLookup(benchmark::State& state, const std::filesystem::path& dir,
-               const IdOrder& ids, const std::string& problem = {}) {
-  if (!problem.empty()) return state.SkipWithError(problem.c_str());
-  Manager man(dir);
-  if (!man.ok()) return state.SkipWithError("the language file did not load");
-  finishLookups(state, timeLookups(state, man.get(), ids.wide));
+MakePass kivLookups(const std::filesystem::path& dir, const IdOrder& ids,
+                    const std::string& problem = {}) {
+  return unless(problem, [&dir, &ids](std::string* why) -> Pass {
+    auto man = std::make_shared<Manager>(dir);
+    if (!man->ok()) {
+      *why = "the language file did not load";
+      return {};
+    }
+    return kivPass(man, ids.wide);
+  });
 }
 
-void gettextLookup(benchmark::State& state, const char* domain,
-                   const IdOrder& ids, const std::string& problem) {
-  if (!problem.empty()) return state.SkipWithError(problem.c_str());
-  const std::vector<std::string>& keys = ids.narrow;
-  std::size_t i = 0;
-  std::int64_t found = 0;
-  for (auto _ : state) {
-    const char* id = keys[i].c_str();
-    const char* s = dgettext(domain, id);
-    benchmark::DoNotOptimize(s);
-    found += s != id;
-    if (++i == keys.size()) i = 0;
-  }
-  finishLookups(state, found);
+MakePass gettextLookups(const char* domain, const IdOrder& ids,
+                        const std::string& problem) {
+  return unless(problem, [domain, &ids](std::string*) -> Pass {
+    const std::vector<std::string>& keys = ids.narrow;
+    return cyclePass(keys.size(), [domain, &keys](std::size_t i) {
+      const char* id = keys[i].c_str();
+      const char* s = dgettext(domain, id);
+      benchmark::DoNotOptimize(s);
+      return s != id;
+    });
+  });
 }
 
 // The library's answer to every id of `ids` (null for a miss), for the
@@ -123,263 +132,301 @@ bool sameAnswer(const kivChar* kiv, const char16_t* peer, std::size_t units) {
          std::u16string_view(peer, units);
 }
 
-void qtLookup(benchmark::State& state, const std::filesystem::path& dir,
-              const std::filesystem::path& qm, const IdOrder& ids,
-              const std::string& problem) {
-  if (!problem.empty()) return state.SkipWithError(problem.c_str());
-  const QtCatalog qt(qm);
-  if (!qt.ok()) return state.SkipWithError("QTranslator did not load the .qm");
-  const std::vector<QtQuery> queries = qtQueries(ids.narrow);
-  {
+MakePass qtLookups(const std::filesystem::path& dir,
+                   const std::filesystem::path& qm, const IdOrder& ids,
+                   const std::string& problem) {
+  return unless(problem, [&dir, &qm, &ids](std::string* why) -> Pass {
+    auto qt = std::make_shared<const QtCatalog>(qm);
+    if (!qt->ok()) {
+      *why = "QTranslator did not load the .qm";
+      return {};
+    }
+    auto queries =
+        std::make_shared<const std::vector<QtQuery>>(qtQueries(ids.narrow));
     Manager man(dir);
-    if (!man.ok()) return state.SkipWithError("the language file did not load");
+    if (!man.ok()) {
+      *why = "the language file did not load";
+      return {};
+    }
     const std::vector<const kivChar*> expected = kivAnswers(man, ids);
-    for (std::size_t i = 0; i < queries.size(); ++i) {
+    for (std::size_t i = 0; i < queries->size(); ++i) {
       // The empty id is the catalog's header, which a .qm does not keep.
       if (ids.narrow[i].empty()) continue;
-      const QString s = qt.translate(queries[i]);
+      const QString s = qt->translate((*queries)[i]);
       if (!sameAnswer(expected[i],
                       s.isNull() ? nullptr
                                  : reinterpret_cast<const char16_t*>(s.utf16()),
                       static_cast<std::size_t>(s.size()))) {
-        const std::string why = "Qt answers otherwise for " + ids.narrow[i];
-        return state.SkipWithError(why.c_str());
+        *why = "Qt answers otherwise for " + ids.narrow[i];
+        return {};
       }
     }
-  }
-  std::size_t i = 0;
-  std::int64_t found = 0;
-  for (auto _ : state) {
-    const QString s = qt.translate(queries[i]);
-    benchmark::DoNotOptimize(s.constData());
-    found += !s.isNull();
-    if (++i == queries.size()) i = 0;
-  }
-  finishLookups(state, found);
+    return cyclePass(queries->size(), [qt, queries](std::size_t i) {
+      const QString s = qt->translate((*queries)[i]);
+      benchmark::DoNotOptimize(s.constData());
+      return !s.isNull();
+    });
+  });
 }
 
-void icuLookup(benchmark::State& state, const CompareInputs& in,
-               const IdOrder& ids) {
-  if (!in.icuProblem.empty()) return state.SkipWithError(in.icuProblem.c_str());
-  const IcuBundle icu(in.icuDir);
-  if (!icu.ok()) return state.SkipWithError("ures_open did not open de.res");
-  const std::vector<std::string>& keys = ids.narrow;
-  {
+MakePass icuLookups(const CompareInputs& in, const IdOrder& ids) {
+  return unless(in.icuProblem, [&in, &ids](std::string* why) -> Pass {
+    auto icu = std::make_shared<const IcuBundle>(in.icuDir);
+    if (!icu->ok()) {
+      *why = "ures_open did not open de.res";
+      return {};
+    }
+    const std::vector<std::string>& keys = ids.narrow;
     Manager man(in.shortDir);
-    if (!man.ok()) return state.SkipWithError("the language file did not load");
+    if (!man.ok()) {
+      *why = "the language file did not load";
+      return {};
+    }
     const std::vector<const kivChar*> expected = kivAnswers(man, ids);
     for (std::size_t i = 0; i < keys.size(); ++i) {
       std::int32_t length = 0;
-      const UChar* s = icu.find(keys[i].c_str(), &length);
+      const UChar* s = icu->find(keys[i].c_str(), &length);
       if (!sameAnswer(expected[i], reinterpret_cast<const char16_t*>(s),
                       static_cast<std::size_t>(length))) {
-        const std::string why = "ICU answers otherwise for " + keys[i];
-        return state.SkipWithError(why.c_str());
+        *why = "ICU answers otherwise for " + keys[i];
+        return {};
       }
     }
-  }
-  std::size_t i = 0;
-  std::int64_t found = 0;
-  for (auto _ : state) {
-    std::int32_t length;
-    const UChar* s = icu.find(keys[i].c_str(), &length);
-    benchmark::DoNotOptimize(s);
-    found += s != nullptr;
-    if (++i == keys.size()) i = 0;
-  }
-  finishLookups(state, found);
+    return cyclePass(keys.size(), [icu, &keys](std::size_t i) {
+      std::int32_t length;
+      const UChar* s = icu->find(keys[i].c_str(), &length);
+      benchmark::DoNotOptimize(s);
+      return s != nullptr;
+    });
+  });
 }
 
 // Hits answered by the second language: the current one (fr-fr) lacks
 // every id, the fallback (de-de) has it.
-void kivFallbackLookup(benchmark::State& state, const CompareInputs& in) {
-  const std::u16string dir = in.chainDir.u16string();
-  kivLangManHandle h = kivLangMan_create(dir.c_str(), kBenchPrefix, nullptr);
-  const std::int32_t fr = kivLangMan_findLangWithMatchingID(h, u"fr-fr");
-  const std::int32_t de = kivLangMan_findLangWithMatchingID(h, u"de-de");
-  if (h == nullptr || fr < 0 || de < 0 ||
-      kivLangMan_setCurrentLang(h, fr) != 1 ||
-      kivLangMan_setFallbackLangs(h, &de, 1) != 1) {
-    kivLangMan_destroy(h);
-    return state.SkipWithError("the fallback chain did not load");
-  }
-  const std::int64_t found = timeLookups(state, h, in.shortHits.wide);
-  kivLangMan_destroy(h);
-  finishLookups(state, found);
+MakePass kivFallbackLookups(const CompareInputs& in) {
+  return [&in](std::string* why) -> Pass {
+    // The manager, destroyed with the last copy of the pass.
+    struct Chain {
+      explicit Chain(const std::u16string& dir)
+          : h(kivLangMan_create(dir.c_str(), kBenchPrefix, nullptr)) {}
+      ~Chain() { kivLangMan_destroy(h); }
+      Chain(const Chain&) = delete;
+      Chain& operator=(const Chain&) = delete;
+      const kivLangManHandle h;
+    };
+    auto chain = std::make_shared<const Chain>(in.chainDir.u16string());
+    const kivLangManHandle h = chain->h;
+    const std::int32_t fr = kivLangMan_findLangWithMatchingID(h, u"fr-fr");
+    const std::int32_t de = kivLangMan_findLangWithMatchingID(h, u"de-de");
+    if (h == nullptr || fr < 0 || de < 0 ||
+        kivLangMan_setCurrentLang(h, fr) != 1 ||
+        kivLangMan_setFallbackLangs(h, &de, 1) != 1) {
+      *why = "the fallback chain did not load";
+      return {};
+    }
+    const std::vector<std::u16string>& keys = in.shortHits.wide;
+    return cyclePass(keys.size(), [chain, &keys](std::size_t i) {
+      const kivChar* s =
+          kivLangMan_getLocalString(chain->h, keys[i].c_str(), kFallback);
+      benchmark::DoNotOptimize(s);
+      return s != kFallback;
+    });
+  };
 }
 
 // The same ids, each looked up in a manager of the fr-fr file alone (a
 // miss) and then in one of the de-de file alone (the hit): the two probes
 // that the chain's answer cannot do without.
-void missThenHit(benchmark::State& state, const CompareInputs& in) {
-  Manager other(in.otherDir);
-  Manager german(in.shortDir);
-  if (!other.ok() || !german.ok()) {
-    return state.SkipWithError("the language files did not load");
-  }
-  const std::vector<std::u16string>& keys = in.shortHits.wide;
-  std::size_t i = 0;
-  std::int64_t found = 0;
-  for (auto _ : state) {
-    const kivChar* miss =
-        kivLangMan_getLocalString(other.get(), keys[i].c_str(), nullptr);
-    const kivChar* s = kivLangMan_getLocalString(
-        german.get(), keys[i].c_str(), miss == nullptr ? kFallback : miss);
-    benchmark::DoNotOptimize(s);
-    found += s != kFallback;
-    if (++i == keys.size()) i = 0;
-  }
-  finishLookups(state, found);
+MakePass missThenHit(const CompareInputs& in) {
+  return [&in](std::string* why) -> Pass {
+    auto other = std::make_shared<Manager>(in.otherDir);
+    auto german = std::make_shared<Manager>(in.shortDir);
+    if (!other->ok() || !german->ok()) {
+      *why = "the language files did not load";
+      return {};
+    }
+    const std::vector<std::u16string>& keys = in.shortHits.wide;
+    return cyclePass(keys.size(), [other, german, &keys](std::size_t i) {
+      const kivChar* miss =
+          kivLangMan_getLocalString(other->get(), keys[i].c_str(), nullptr);
+      const kivChar* s = kivLangMan_getLocalString(
+          german->get(), keys[i].c_str(), miss == nullptr ? kFallback : miss);
+      benchmark::DoNotOptimize(s);
+      return s != kFallback;
+    });
+  };
 }
 
-void mapLookup(benchmark::State& state, const CompareInputs& in,
-               const IdOrder& ids) {
-  const std::vector<std::u16string>& keys = ids.wide;
-  std::size_t i = 0;
-  std::int64_t found = 0;
-  for (auto _ : state) {
-    const auto it = in.shortMap.find(keys[i]);
-    const char16_t* s =
-        it == in.shortMap.end() ? kFallback : it->second.c_str();
-    benchmark::DoNotOptimize(s);
-    found += s != kFallback;
-    if (++i == keys.size()) i = 0;
-  }
-  finishLookups(state, found);
+MakePass mapLookups(const CompareInputs& in, const IdOrder& ids) {
+  return [&in, &ids](std::string*) -> Pass {
+    const std::vector<std::u16string>& keys = ids.wide;
+    return cyclePass(keys.size(), [&in, &keys](std::size_t i) {
+      const auto it = in.shortMap.find(keys[i]);
+      const char16_t* s =
+          it == in.shortMap.end() ? kFallback : it->second.c_str();
+      benchmark::DoNotOptimize(s);
+      return s != kFallback;
+    });
+  };
 }
 
-void hashOnly(benchmark::State& state, const IdOrder& ids,
-              const std::string& problem) {
-  if (!problem.empty()) return state.SkipWithError(problem.c_str());
-  const std::vector<std::u16string>& keys = ids.wide;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    std::uint32_t h = hashString(keys[i].c_str());
-    benchmark::DoNotOptimize(h);
-    if (++i == keys.size()) i = 0;
-  }
-  finishLookups(state, 0);
+MakePass hashOnly(const IdOrder& ids, const std::string& problem) {
+  return unless(problem, [&ids](std::string*) -> Pass {
+    const std::vector<std::u16string>& keys = ids.wide;
+    return cyclePass(keys.size(), [&keys](std::size_t i) {
+      std::uint32_t h = hashString(keys[i].c_str());
+      benchmark::DoNotOptimize(h);
+      return false;
+    });
+  });
 }
 
 // The floor of any hashed lookup whose id must be compared: the id hashed
 // with the table's hash, then compared with a stored copy of itself, the
 // copies laid out in an order of their own (sorted, as a file's records
 // follow no visiting order), no table in between.
-void hashAndCompare(benchmark::State& state, const IdOrder& ids,
-                    const std::string& problem) {
-  if (!problem.empty()) return state.SkipWithError(problem.c_str());
-  const std::vector<std::u16string>& keys = ids.wide;
-  std::vector<std::size_t> order(keys.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-  std::vector<std::u16string> stored(keys.size());
-  for (std::size_t i : order) stored[i] = keys[i];
-  std::size_t i = 0;
-  std::int64_t found = 0;
-  for (auto _ : state) {
-    std::size_t length;
-    const std::uint32_t h = hashStringLength(keys[i].c_str(), &length);
-    benchmark::DoNotOptimize(h);
-    const std::u16string& s = stored[i];
-    found += s.size() == length &&
+MakePass hashAndCompare(const IdOrder& ids, const std::string& problem) {
+  return unless(problem, [&ids](std::string*) -> Pass {
+    const std::vector<std::u16string>& keys = ids.wide;
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    auto stored = std::make_shared<std::vector<std::u16string>>(keys.size());
+    for (std::size_t i : order) (*stored)[i] = keys[i];
+    return cyclePass(keys.size(), [stored, &keys](std::size_t i) {
+      std::size_t length;
+      const std::uint32_t h = hashStringLength(keys[i].c_str(), &length);
+      benchmark::DoNotOptimize(h);
+      const std::u16string& s = (*stored)[i];
+      return s.size() == length &&
              std::memcmp(s.data(), keys[i].data(), 2 * length) == 0;
-    if (++i == keys.size()) i = 0;
-  }
-  finishLookups(state, found);
+    });
+  });
 }
 
-void kivLoad(benchmark::State& state, const CompareInputs& in) {
-  Manager man(in.shortDir);
-  if (!man.ok()) return state.SkipWithError("the language file did not load");
-  for (auto _ : state) {
-    if (kivLangMan_setCurrentLang(man.get(), 0) != 1) {
-      return state.SkipWithError("setCurrentLang failed");
+// A pass of `ops` calls of op(), each of which must succeed.
+template <typename Op>
+Pass repeatPass(Op op, const char* failure) {
+  return [op, failure](std::int64_t ops) mutable {
+    for (std::int64_t k = 0; k < ops; ++k) {
+      if (!op()) throw PassFailure(failure);
     }
-  }
-  state.SetBytesProcessed(state.iterations() * in.shortFileSize);
+    return ops;
+  };
 }
 
-void baselineLoadBench(benchmark::State& state, const CompareInputs& in) {
-  std::vector<BaselineRecord> records;
-  for (auto _ : state) {
-    if (!baselineLoad(in.shortFile, records)) {
-      return state.SkipWithError("the baseline could not read the file");
+MakePass kivLoad(const CompareInputs& in) {
+  return [&in](std::string* why) -> Pass {
+    auto man = std::make_shared<Manager>(in.shortDir);
+    if (!man->ok()) {
+      *why = "the language file did not load";
+      return {};
     }
-    benchmark::DoNotOptimize(records.data());
-  }
-  state.SetBytesProcessed(state.iterations() * in.shortFileSize);
+    return repeatPass(
+        [man] { return kivLangMan_setCurrentLang(man->get(), 0) == 1; },
+        "setCurrentLang failed");
+  };
 }
 
-void floorLoadBench(benchmark::State& state, const CompareInputs& in) {
-  for (auto _ : state) {
-    std::uint32_t ids = 0, sum = 0;
-    if (!floorLoad(in.shortFile, &ids, &sum) ||
-        ids != CompareInputs::kRecords) {
-      return state.SkipWithError("the floor could not read the file");
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetBytesProcessed(state.iterations() * in.shortFileSize);
+MakePass baselineLoadBench(const CompareInputs& in) {
+  return [&in](std::string*) -> Pass {
+    auto records = std::make_shared<std::vector<BaselineRecord>>();
+    return repeatPass(
+        [&in, records] {
+          const bool ok = baselineLoad(in.shortFile, *records);
+          benchmark::DoNotOptimize(records->data());
+          return ok;
+        },
+        "the baseline could not read the file");
+  };
 }
 
-void kivScan(benchmark::State& state, const CompareInputs& in) {
-  const std::u16string dir = in.catalogDir.u16string();
-  for (auto _ : state) {
-    kivLangManHandle h =
-        kivLangMan_create(dir.c_str(), CompareInputs::kPrefix, nullptr);
-    if (h == nullptr ||
-        kivLangMan_getLangCount(h) != CompareInputs::kCatalogFiles) {
-      kivLangMan_destroy(h);
-      return state.SkipWithError("the catalog scan missed files");
-    }
-    kivLangMan_destroy(h);
-  }
-  state.SetItemsProcessed(state.iterations() * CompareInputs::kCatalogFiles);
+MakePass floorLoadBench(const CompareInputs& in) {
+  return [&in](std::string*) -> Pass {
+    return repeatPass(
+        [&in] {
+          std::uint32_t ids = 0, sum = 0;
+          const bool ok = floorLoad(in.shortFile, &ids, &sum) &&
+                          ids == CompareInputs::kRecords;
+          benchmark::DoNotOptimize(sum);
+          return ok;
+        },
+        "the floor could not read the file");
+  };
 }
 
-void baselineScan(benchmark::State& state, const CompareInputs& in) {
-  std::vector<char> head(4096);
-  for (auto _ : state) {
-    int files = 0;
-    for (const auto& item :
-         std::filesystem::directory_iterator(in.catalogDir)) {
-      const std::string name = item.path().filename().string();
-      if (name.rfind("kivbench_", 0) != 0) continue;
-      std::FILE* f = std::fopen(item.path().c_str(), "rb");
-      if (!f) continue;
-      files += std::fread(head.data(), 1, head.size(), f) > 16;
-      std::fclose(f);
-    }
-    if (files != CompareInputs::kCatalogFiles) {
-      return state.SkipWithError("the baseline scan missed files");
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * CompareInputs::kCatalogFiles);
+MakePass kivScan(const CompareInputs& in) {
+  return [&in](std::string*) -> Pass {
+    const std::u16string dir = in.catalogDir.u16string();
+    return repeatPass(
+        [dir] {
+          kivLangManHandle h =
+              kivLangMan_create(dir.c_str(), CompareInputs::kPrefix, nullptr);
+          const bool ok = h != nullptr && kivLangMan_getLangCount(h) ==
+                                              CompareInputs::kCatalogFiles;
+          kivLangMan_destroy(h);
+          return ok;
+        },
+        "the catalog scan missed files");
+  };
 }
 
-void kivFindLocalFile(benchmark::State& state, const CompareInputs& in) {
-  Manager man(in.oneLangDir);
-  if (!man.ok()) return state.SkipWithError("the language file did not load");
-  const std::u16string dir = in.companionDir.u16string();
-  for (auto _ : state) {
-    const kivChar* path = kivLangMan_findLocalFile(
-        man.get(), dir.c_str(), u"manual_", u".chm", nullptr);
-    if (path == nullptr) return state.SkipWithError("no companion file found");
-    benchmark::DoNotOptimize(path);
-  }
+MakePass baselineScan(const CompareInputs& in) {
+  return [&in](std::string*) -> Pass {
+    auto head = std::make_shared<std::vector<char>>(4096);
+    return repeatPass(
+        [&in, head] {
+          int files = 0;
+          for (const auto& item :
+               std::filesystem::directory_iterator(in.catalogDir)) {
+            const std::string name = item.path().filename().string();
+            if (name.rfind("kivbench_", 0) != 0) continue;
+            std::FILE* f = std::fopen(item.path().c_str(), "rb");
+            if (!f) continue;
+            files += std::fread(head->data(), 1, head->size(), f) > 16;
+            std::fclose(f);
+          }
+          return files == CompareInputs::kCatalogFiles;
+        },
+        "the baseline scan missed files");
+  };
 }
 
-void baselineListing(benchmark::State& state, const CompareInputs& in) {
-  for (auto _ : state) {
-    int matches = 0;
-    for (const auto& item :
-         std::filesystem::directory_iterator(in.companionDir)) {
-      const std::string name = item.path().filename().string();
-      matches += name.rfind("manual_de", 0) == 0;
+MakePass kivFindLocalFile(const CompareInputs& in) {
+  return [&in](std::string* why) -> Pass {
+    auto man = std::make_shared<Manager>(in.oneLangDir);
+    if (!man->ok()) {
+      *why = "the language file did not load";
+      return {};
     }
-    benchmark::DoNotOptimize(matches);
-  }
+    const std::u16string dir = in.companionDir.u16string();
+    return repeatPass(
+        [man, dir] {
+          const kivChar* path = kivLangMan_findLocalFile(
+              man->get(), dir.c_str(), u"manual_", u".chm", nullptr);
+          benchmark::DoNotOptimize(path);
+          return path != nullptr;
+        },
+        "no companion file found");
+  };
+}
+
+MakePass baselineListing(const CompareInputs& in) {
+  return [&in](std::string*) -> Pass {
+    return repeatPass(
+        [&in] {
+          int matches = 0;
+          for (const auto& item :
+               std::filesystem::directory_iterator(in.companionDir)) {
+            const std::string name = item.path().filename().string();
+            matches += name.rfind("manual_de", 0) == 0;
+          }
+          benchmark::DoNotOptimize(matches);
+          return true;
+        },
+        "the listing failed");
+  };
 }
 
 std::vector<Comparison> comparisons() {
@@ -437,81 +484,55 @@ int main(int argc, char** argv) {
   prepareInputs(in, KIV_BENCH_KIVLANG);
   const CompareInputs& c = in;
 
-  auto reg = [](const char* name, auto fn) {
-    return benchmark::RegisterBenchmark(name, fn);
+  const std::vector<Contender> contenders = {
+      {"Lookup/short/kiv_lang", kivLookups(c.shortDir, c.shortHits)},
+      {"Lookup/short/dgettext", gettextLookups(CompareInputs::kShortDomain,
+                                               c.shortHits, c.gettextProblem)},
+      {"Lookup/short/unordered_map", mapLookups(c, c.shortHits)},
+      {"Lookup/short/qt",
+       qtLookups(c.shortDir, c.shortQm, c.shortHits, c.qtProblem)},
+      {"Lookup/short/icu", icuLookups(c, c.shortHits)},
+      {"Lookup/long/kiv_lang",
+       kivLookups(c.longDir, c.longHits, c.longProblem)},
+      {"Lookup/long/dgettext",
+       gettextLookups(
+           CompareInputs::kLongDomain, c.longHits,
+           c.longProblem.empty() ? c.gettextProblem : c.longProblem)},
+      {"Lookup/long/hash_only", hashOnly(c.longHits, c.longProblem)},
+      {"Lookup/long/hash_and_compare",
+       hashAndCompare(c.longHits, c.longProblem)},
+      {"Lookup/short/hash_and_compare", hashAndCompare(c.shortHits, {})},
+      {"Lookup/long/qt",
+       qtLookups(c.longDir, c.longQm, c.longHits,
+                 c.longProblem.empty() ? c.longQtProblem : c.longProblem)},
+      {"Lookup/fallback/kiv_lang", kivFallbackLookups(c)},
+      {"Lookup/fallback/miss_then_hit", missThenHit(c)},
+      {"Lookup/missing/kiv_lang", kivLookups(c.shortDir, c.shortMisses)},
+      {"Lookup/missing/dgettext",
+       gettextLookups(CompareInputs::kShortDomain, c.shortMisses,
+                      c.gettextProblem)},
+      {"Lookup/missing/unordered_map", mapLookups(c, c.shortMisses)},
+      {"Lookup/missing/qt",
+       qtLookups(c.shortDir, c.shortQm, c.shortMisses, c.qtProblem)},
+      {"Lookup/missing/icu", icuLookups(c, c.shortMisses)},
+      // The benchmarks over the prepared files, one operation a call.
+      {"Load/kiv_lang", kivLoad(c), 1, benchmark::kMillisecond,
+       c.shortFileSize},
+      {"Load/baseline", baselineLoadBench(c), 1, benchmark::kMillisecond,
+       c.shortFileSize},
+      {"Load/floor", floorLoadBench(c), 1, benchmark::kMillisecond,
+       c.shortFileSize},
+      {"Scan/kiv_lang", kivScan(c), 1, benchmark::kMicrosecond},
+      {"Scan/baseline", baselineScan(c), 1, benchmark::kMicrosecond},
+      {"FindLocalFile/kiv_lang", kivFindLocalFile(c), 1,
+       benchmark::kMicrosecond},
+      {"FindLocalFile/listing", baselineListing(c), 1, benchmark::kMicrosecond},
   };
-  reg("Lookup/short/kiv_lang",
-      [&](benchmark::State& s) { kivLookup(s, c.shortDir, c.shortHits); });
-  reg("Lookup/short/dgettext", [&](benchmark::State& s) {
-    gettextLookup(s, CompareInputs::kShortDomain, c.shortHits,
-                  c.gettextProblem);
-  });
-  reg("Lookup/short/unordered_map",
-      [&](benchmark::State& s) { mapLookup(s, c, c.shortHits); });
-  reg("Lookup/short/qt", [&](benchmark::State& s) {
-    qtLookup(s, c.shortDir, c.shortQm, c.shortHits, c.qtProblem);
-  });
-  reg("Lookup/short/icu",
-      [&](benchmark::State& s) { icuLookup(s, c, c.shortHits); });
-  reg("Lookup/long/kiv_lang", [&](benchmark::State& s) {
-    kivLookup(s, c.longDir, c.longHits, c.longProblem);
-  });
-  reg("Lookup/long/dgettext", [&](benchmark::State& s) {
-    gettextLookup(s, CompareInputs::kLongDomain, c.longHits,
-                  c.longProblem.empty() ? c.gettextProblem : c.longProblem);
-  });
-  reg("Lookup/long/hash_only",
-      [&](benchmark::State& s) { hashOnly(s, c.longHits, c.longProblem); });
-  reg("Lookup/long/hash_and_compare", [&](benchmark::State& s) {
-    hashAndCompare(s, c.longHits, c.longProblem);
-  });
-  reg("Lookup/short/hash_and_compare",
-      [&](benchmark::State& s) { hashAndCompare(s, c.shortHits, {}); });
-  reg("Lookup/long/qt", [&](benchmark::State& s) {
-    qtLookup(s, c.longDir, c.longQm, c.longHits,
-             c.longProblem.empty() ? c.longQtProblem : c.longProblem);
-  });
-  reg("Lookup/fallback/kiv_lang",
-      [&](benchmark::State& s) { kivFallbackLookup(s, c); });
-  reg("Lookup/fallback/miss_then_hit",
-      [&](benchmark::State& s) { missThenHit(s, c); });
-  reg("Lookup/missing/kiv_lang",
-      [&](benchmark::State& s) { kivLookup(s, c.shortDir, c.shortMisses); });
-  reg("Lookup/missing/dgettext", [&](benchmark::State& s) {
-    gettextLookup(s, CompareInputs::kShortDomain, c.shortMisses,
-                  c.gettextProblem);
-  });
-  reg("Lookup/missing/unordered_map",
-      [&](benchmark::State& s) { mapLookup(s, c, c.shortMisses); });
-  reg("Lookup/missing/qt", [&](benchmark::State& s) {
-    qtLookup(s, c.shortDir, c.shortQm, c.shortMisses, c.qtProblem);
-  });
-  reg("Lookup/missing/icu",
-      [&](benchmark::State& s) { icuLookup(s, c, c.shortMisses); });
-  // The benchmarks over the prepared files, each with the unit its figures
-  // read best in.
-  using FileBench = void (*)(benchmark::State&, const CompareInputs&);
-  const struct {
-    const char* name;
-    FileBench run;
-    benchmark::TimeUnit unit;
-  } kFileBenches[] = {
-      {"Load/kiv_lang", kivLoad, benchmark::kMillisecond},
-      {"Load/baseline", baselineLoadBench, benchmark::kMillisecond},
-      {"Load/floor", floorLoadBench, benchmark::kMillisecond},
-      {"Scan/kiv_lang", kivScan, benchmark::kMicrosecond},
-      {"Scan/baseline", baselineScan, benchmark::kMicrosecond},
-      {"FindLocalFile/kiv_lang", kivFindLocalFile, benchmark::kMicrosecond},
-      {"FindLocalFile/listing", baselineListing, benchmark::kMicrosecond},
-  };
-  for (const auto& bench : kFileBenches) {
-    const FileBench run = bench.run;
-    reg(bench.name, [&c, run](benchmark::State& s) {
-      run(s, c);
-    })->Unit(bench.unit);
-  }
+  registerContenders(contenders);
 
-  ComparisonReporter reporter(comparisons());
+  ComparisonReporter reporter(comparisons(), [&](const Comparison& x) {
+    return measurePair(contenders, x.figure, x.reference);
+  });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -15,6 +15,7 @@
 
 #include "comparison_reporter.h"
 #include "kiv_lang.h"
+#include "passes.h"
 #include "support/counting_new.h"
 
 namespace {
@@ -38,16 +39,14 @@ std::vector<kivFormatArg> arguments() {
   return args;
 }
 
-// Allocations per iteration, as a counter beside the time.
-class AllocationCounter {
- public:
-  AllocationCounter() { kiv::test::resetAllocationStats(); }
-  void report(benchmark::State& state) {
-    state.counters["allocs"] = benchmark::Counter(
-        static_cast<double>(kiv::test::allocationStats().count),
-        benchmark::Counter::kAvgIterations);
-  }
-};
+// Allocations per operation, as a counter beside the time.
+const kiv::bench::Observer kCountAllocations = {
+    [] { kiv::test::resetAllocationStats(); },
+    [](benchmark::State& state) {
+      state.counters["allocs"] = benchmark::Counter(
+          static_cast<double>(kiv::test::allocationStats().count),
+          benchmark::Counter::kAvgIterations);
+    }};
 
 struct PrintfCase {
   const char* name;
@@ -61,94 +60,89 @@ const PrintfCase kPrintf[] = {
     {"Floats", "%.3e %g %10.4f %a"},
 };
 
-void kivPrintf(benchmark::State& state, const char* pattern) {
-  const std::vector<kivFormatArg> args = arguments();
-  std::vector<kivFormatArg> ints(5, args[0]);
-  std::vector<kivFormatArg> floats(4, args[2]);
-  const bool isInts = std::strncmp(pattern, "%5d", 3) == 0;
-  const bool isFloats = std::strncmp(pattern, "%.3e", 4) == 0;
-  const std::vector<kivFormatArg>& use = isInts     ? ints
-                                         : isFloats ? floats
-                                                    : args;
-  char buffer[256];
-  AllocationCounter allocs;
-  for (auto _ : state) {
-    const int64_t n = kivLangMan_formatMessageUtf8(
-        KIV_FORMAT_PRINTF, pattern, use.data(),
-        static_cast<int32_t>(use.size()), buffer, sizeof buffer, nullptr);
-    benchmark::DoNotOptimize(n);
-    benchmark::DoNotOptimize(buffer);
-  }
-  allocs.report(state);
+// A pass of `ops` calls of format(buffer), which must succeed.
+template <typename Format>
+kiv::bench::Pass formatPass(Format format) {
+  return [format](std::int64_t ops) {
+    char buffer[256];
+    for (std::int64_t k = 0; k < ops; ++k) {
+      const int64_t n = format(buffer, sizeof buffer);
+      benchmark::DoNotOptimize(n);
+      benchmark::DoNotOptimize(buffer);
+      if (n < 0) throw kiv::bench::PassFailure("the message did not format");
+    }
+    return ops;
+  };
+}
+
+kiv::bench::MakePass kivPrintf(const char* pattern) {
+  return [pattern](std::string*) {
+    const std::vector<kivFormatArg> args = arguments();
+    const bool isInts = std::strncmp(pattern, "%5d", 3) == 0;
+    const bool isFloats = std::strncmp(pattern, "%.3e", 4) == 0;
+    const std::vector<kivFormatArg> use =
+        isInts     ? std::vector<kivFormatArg>(5, args[0])
+        : isFloats ? std::vector<kivFormatArg>(4, args[2])
+                   : args;
+    return formatPass([pattern, use](char* buffer, std::size_t size) {
+      return kivLangMan_formatMessageUtf8(
+          KIV_FORMAT_PRINTF, pattern, use.data(),
+          static_cast<int32_t>(use.size()), buffer, static_cast<int64_t>(size),
+          nullptr);
+    });
+  };
 }
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-void snprintfBench(benchmark::State& state, const char* pattern) {
-  const bool isInts = std::strncmp(pattern, "%5d", 3) == 0;
-  const bool isFloats = std::strncmp(pattern, "%.3e", 4) == 0;
-  char buffer[256];
-  AllocationCounter allocs;
-  for (auto _ : state) {
-    int n;
-    if (isInts) {
-      n = std::snprintf(buffer, sizeof buffer, pattern, kFiles, kFiles, kFiles,
-                        static_cast<long long>(kFiles), kFiles);
-    } else if (isFloats) {
-      n = std::snprintf(buffer, sizeof buffer, pattern, kDone, kDone, kDone,
-                        kDone);
-    } else {
-      n = std::snprintf(buffer, sizeof buffer, pattern, kFiles, kDir, kDone);
-    }
-    benchmark::DoNotOptimize(n);
-    benchmark::DoNotOptimize(buffer);
-  }
-  allocs.report(state);
+kiv::bench::MakePass snprintfPass(const char* pattern) {
+  return [pattern](std::string*) {
+    const bool isInts = std::strncmp(pattern, "%5d", 3) == 0;
+    const bool isFloats = std::strncmp(pattern, "%.3e", 4) == 0;
+    return formatPass([pattern, isInts, isFloats](char* buffer,
+                                                  std::size_t size) -> int64_t {
+      if (isInts) {
+        return std::snprintf(buffer, size, pattern, kFiles, kFiles, kFiles,
+                             static_cast<long long>(kFiles), kFiles);
+      }
+      if (isFloats) {
+        return std::snprintf(buffer, size, pattern, kDone, kDone, kDone, kDone);
+      }
+      return std::snprintf(buffer, size, pattern, kFiles, kDir, kDone);
+    });
+  };
 }
 #pragma GCC diagnostic pop
 
-void kivBraces(benchmark::State& state) {
-  const std::vector<kivFormatArg> args = arguments();
-  char buffer[256];
-  AllocationCounter allocs;
-  for (auto _ : state) {
-    const int64_t n = kivLangMan_formatMessageUtf8(
-        KIV_FORMAT_BRACES, "Copied {n} files to {dir} ({done} done)",
-        args.data(), 3, buffer, sizeof buffer, nullptr);
-    benchmark::DoNotOptimize(n);
-    benchmark::DoNotOptimize(buffer);
-  }
-  allocs.report(state);
+// The brace form of `pattern` with arguments() (their text replaced by
+// `dir` when that is set).
+kiv::bench::MakePass kivBraces(const char* pattern, const char* dir) {
+  return [pattern, dir](std::string*) {
+    std::vector<kivFormatArg> args = arguments();
+    if (dir != nullptr) {
+      args[1].value.text.units = dir;
+      args[1].value.text.length = static_cast<int64_t>(std::strlen(dir));
+    }
+    return formatPass([pattern, args](char* buffer, std::size_t size) {
+      return kivLangMan_formatMessageUtf8(
+          KIV_FORMAT_BRACES, pattern, args.data(),
+          static_cast<int32_t>(args.size()), buffer, static_cast<int64_t>(size),
+          nullptr);
+    });
+  };
 }
 
-void fmtBraces(benchmark::State& state) {
-  const std::string dir = kDir;
-  AllocationCounter allocs;
-  for (auto _ : state) {
-    std::string s = fmt::format(
-        fmt::runtime("Copied {n} files to {dir} ({done} done)"),
-        fmt::arg("n", kFiles), fmt::arg("dir", dir), fmt::arg("done", kDone));
-    benchmark::DoNotOptimize(s);
-  }
-  allocs.report(state);
-}
-
-void kivSelect(benchmark::State& state) {
-  std::vector<kivFormatArg> args = arguments();
-  args[1].value.text.units = "female";
-  args[1].value.text.length = 6;
-  char buffer[256];
-  AllocationCounter allocs;
-  for (auto _ : state) {
-    const int64_t n = kivLangMan_formatMessageUtf8(
-        KIV_FORMAT_BRACES,
-        "{dir, select, female {Sie hat {n} Dateien} male {Er hat {n} "
-        "Dateien} other {Es hat {n} Dateien}}",
-        args.data(), 3, buffer, sizeof buffer, nullptr);
-    benchmark::DoNotOptimize(n);
-    benchmark::DoNotOptimize(buffer);
-  }
-  allocs.report(state);
+kiv::bench::MakePass fmtBraces() {
+  return [](std::string*) {
+    const std::string dir = kDir;
+    return formatPass([dir](char*, std::size_t) {
+      std::string s = fmt::format(
+          fmt::runtime("Copied {n} files to {dir} ({done} done)"),
+          fmt::arg("n", kFiles), fmt::arg("dir", dir), fmt::arg("done", kDone));
+      benchmark::DoNotOptimize(s);
+      return static_cast<int64_t>(s.size());
+    });
+  };
 }
 
 }  // namespace
@@ -156,28 +150,37 @@ void kivSelect(benchmark::State& state) {
 int main(int argc, char** argv) {
   using kiv::bench::Comparison;
   using kiv::bench::ComparisonReporter;
+  using kiv::bench::Contender;
   benchmark::Initialize(&argc, argv);
   std::vector<Comparison> comparisons;
+  std::vector<Contender> contenders;
+  const auto add = [&contenders](std::string name, kiv::bench::MakePass make) {
+    contenders.emplace_back(std::move(name), std::move(make), 64,
+                            benchmark::kNanosecond, 0, kCountAllocations);
+  };
   for (const PrintfCase& c : kPrintf) {
     const std::string kiv = std::string("Printf/") + c.name + "/kiv_lang";
     const std::string ref = std::string("Printf/") + c.name + "/snprintf";
-    const char* pattern = c.pattern;
-    benchmark::RegisterBenchmark(
-        kiv.c_str(), [pattern](benchmark::State& s) { kivPrintf(s, pattern); });
-    benchmark::RegisterBenchmark(ref.c_str(), [pattern](benchmark::State& s) {
-      snprintfBench(s, pattern);
-    });
+    add(kiv, kivPrintf(c.pattern));
+    add(ref, snprintfPass(c.pattern));
     comparisons.push_back({std::string("printf form, ") + c.name, kiv, ref, 1.0,
                            "at most 1.0x snprintf"});
   }
-  benchmark::RegisterBenchmark("Braces/Named/kiv_lang", kivBraces);
-  benchmark::RegisterBenchmark("Braces/Named/fmt", fmtBraces);
-  benchmark::RegisterBenchmark("Braces/Select/kiv_lang", kivSelect);
+  add("Braces/Named/kiv_lang",
+      kivBraces("Copied {n} files to {dir} ({done} done)", nullptr));
+  add("Braces/Named/fmt", fmtBraces());
+  add("Braces/Select/kiv_lang",
+      kivBraces("{dir, select, female {Sie hat {n} Dateien} male {Er hat {n} "
+                "Dateien} other {Es hat {n} Dateien}}",
+                "female"));
   comparisons.push_back({"brace form, named", "Braces/Named/kiv_lang",
                          "Braces/Named/fmt", 1.5, "at most 1.5x fmt::format"});
   comparisons.push_back({"brace form, select", "Braces/Select/kiv_lang",
                          "Braces/Named/fmt", 0, ""});
-  ComparisonReporter reporter(comparisons);
+  kiv::bench::registerContenders(contenders);
+  ComparisonReporter reporter(comparisons, [&](const Comparison& x) {
+    return kiv::bench::measurePair(contenders, x.figure, x.reference);
+  });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   // Timing goals are reported, not enforced: they depend on the machine.

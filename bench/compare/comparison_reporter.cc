@@ -21,6 +21,12 @@ std::string formatTime(double s) {
   return text;
 }
 
+std::string formatRatio(double r) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", r);
+  return text;
+}
+
 }  // namespace
 
 void ComparisonReporter::ReportRuns(const std::vector<Run>& runs) {
@@ -48,25 +54,38 @@ void ComparisonReporter::Finalize() {
   std::FILE* out = stdout;
   std::fprintf(out,
                "\n| what | kiv_lang | reference | time | reference time "
-               "| ratio | goal | met |\n|---|---|---|---|---|---|---|---|\n");
+               "| ratio of medians | paired ratio (quartiles) | goal | met |"
+               "\n|---|---|---|---|---|---|---|---|---|\n");
   for (const Comparison& c : comparisons_) {
     const double f = seconds(c.figure);
     const double r = seconds(c.reference);
     std::string ratio = "n/a";
-    std::string met = c.maxRatio > 0 ? "not measured" : "-";
+    std::string paired = "n/a";
+    double judged = -1;
     if (f > 0 && r > 0) {
-      char text[32];
-      std::snprintf(text, sizeof text, "%.3f", f / r);
-      ratio = text;
-      if (c.maxRatio > 0) met = f / r <= c.maxRatio ? "yes" : "NO";
+      ratio = formatRatio(f / r);
+      judged = f / r;
+      // Paired only when both ran: a filter that left one out leaves the
+      // comparison out too.
+      const PairedRatio p = pair_ ? pair_(c) : PairedRatio{};
+      if (p.measured) {
+        paired = formatRatio(p.ratio) + " (" + formatRatio(p.low) + "-" +
+                 formatRatio(p.high) + ")";
+        judged = p.ratio;
+      } else if (!p.problem.empty()) {
+        paired = "not measured: " + p.problem;
+      }
     }
+    std::string met = c.maxRatio > 0 ? "not measured" : "-";
+    if (c.maxRatio > 0 && judged > 0) met = judged <= c.maxRatio ? "yes" : "NO";
     if (c.maxRatio > 0 && met != "yes") allMet_ = false;
-    std::fprintf(out, "| %s | %s | %s | %s | %s | %s | %s | %s |\n",
+    std::fprintf(out, "| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n",
                  c.label.c_str(), c.figure.c_str(), c.reference.c_str(),
                  formatTime(f).c_str(), formatTime(r).c_str(), ratio.c_str(),
-                 c.goal.empty() ? "-" : c.goal.c_str(), met.c_str());
+                 paired.c_str(), c.goal.empty() ? "-" : c.goal.c_str(),
+                 met.c_str());
+    std::fflush(out);
   }
-  std::fflush(out);
 }
 
 }  // namespace kiv::bench

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: MIT
 // A console reporter that also remembers the time of every benchmark and,
 // at the end of the run, prints each figure beside its reference: the ratio
-// of the two times measured in this one run, and whether the goal holds.
+// of their median times in this run, the ratio measured in alternating
+// rounds (passes.h), and whether the goal holds. The goal is judged on the
+// paired ratio when it was measured, since that one does not move with
+// the machine.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "passes.h"
 
 namespace kiv::bench {
 
@@ -24,8 +30,11 @@ struct Comparison {
 
 class ComparisonReporter : public benchmark::ConsoleReporter {
  public:
-  explicit ComparisonReporter(std::vector<Comparison> comparisons)
-      : comparisons_(std::move(comparisons)) {}
+  // Measures the paired ratio of a comparison whose two benchmarks ran.
+  using PairFn = std::function<PairedRatio(const Comparison&)>;
+
+  ComparisonReporter(std::vector<Comparison> comparisons, PairFn pair)
+      : comparisons_(std::move(comparisons)), pair_(std::move(pair)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
@@ -38,6 +47,7 @@ class ComparisonReporter : public benchmark::ConsoleReporter {
   double seconds(const std::string& name) const;
 
   std::vector<Comparison> comparisons_;
+  PairFn pair_;
   std::map<std::string, std::vector<double>> times_;
   bool allMet_ = true;
 };
