@@ -173,7 +173,10 @@ class StringTable::Loader {
   }
 
   // Makes the block's bytes before `end` present, reading on as needed.
+  // Bytes already read are held (read_ <= held_), so the common case asks
+  // one question; it comes up several times for every record.
   void need(std::uint64_t end) {
+    if (end <= read_) return;
     for (;;) {
       if (end > held_) raiseFailure();
       if (read_ >= end) return;
@@ -257,7 +260,7 @@ void StringTable::sortLongChains(bool anyLong) {
   std::vector<std::uint8_t>().swap(chainLengths_);
 }
 
-void StringTable::countRecord() {
+inline void StringTable::countRecord() {
   ++count_;
   // count > 0.8 * bucketCount, in integers: the table doubles.
   if (static_cast<std::int64_t>(count_) * 5 >
