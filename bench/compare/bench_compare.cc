@@ -441,6 +441,10 @@ std::vector<Comparison> comparisons() {
        "at least 2.5x faster (ratio <= 0.4)"},
       {"short ids, hits", "Lookup/short/kiv_lang",
        "Lookup/short/hash_and_compare", 0, ""},
+      // The method's own spread: one contender paired with a second copy
+      // of itself (each pass its own manager).
+      {"short ids, hits (the same contender twice)", "Lookup/short/kiv_lang",
+       "Lookup/short/kiv_lang", 0, ""},
       {"long ids (coreutils), hits", "Lookup/long/kiv_lang",
        "Lookup/long/dgettext", 1.0 / 1.2,
        "at least 1.2x faster (ratio <= 0.833)"},

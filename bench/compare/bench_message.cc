@@ -177,6 +177,10 @@ int main(int argc, char** argv) {
                          "Braces/Named/fmt", 1.5, "at most 1.5x fmt::format"});
   comparisons.push_back({"brace form, select", "Braces/Select/kiv_lang",
                          "Braces/Named/fmt", 0, ""});
+  // The method's own spread: one contender paired with itself.
+  comparisons.push_back({"printf form, Integers (the same contender twice)",
+                         "Printf/Integers/kiv_lang", "Printf/Integers/kiv_lang",
+                         0, ""});
   kiv::bench::registerContenders(contenders);
   ComparisonReporter reporter(comparisons, [&](const Comparison& x) {
     return kiv::bench::measurePair(contenders, x.figure, x.reference);

@@ -37,9 +37,8 @@ std::int64_t opsPerPass(Pass& pass) {
 
 }  // namespace
 
-void timePass(benchmark::State& state, const MakePass& make,
-              std::int64_t batch, std::int64_t bytesPerOp,
-              const Observer& observer) {
+void timePass(benchmark::State& state, const MakePass& make, std::int64_t batch,
+              std::int64_t bytesPerOp, const Observer& observer) {
   std::string problem;
   Pass pass = make(&problem);
   if (!pass) {
@@ -73,8 +72,7 @@ PairedRatio measurePair(const MakePass& figure, const MakePass& reference) {
     return out;
   }
   try {
-    const std::int64_t ops[2] = {opsPerPass(passes[0]),
-                                 opsPerPass(passes[1])};
+    const std::int64_t ops[2] = {opsPerPass(passes[0]), opsPerPass(passes[1])};
     std::vector<double> ratios;
     for (int r = 0; r < kRounds; ++r) {
       double perOp[2];
@@ -82,8 +80,8 @@ PairedRatio measurePair(const MakePass& figure, const MakePass& reference) {
       // always finds the caches as the other left them.
       for (int k = 0; k < 2; ++k) {
         const int who = (r + k) % 2;
-        perOp[who] = secondsOf(passes[who], ops[who]) /
-                     static_cast<double>(ops[who]);
+        perOp[who] =
+            secondsOf(passes[who], ops[who]) / static_cast<double>(ops[who]);
       }
       ratios.push_back(perOp[0] / perOp[1]);
     }

@@ -65,9 +65,8 @@ struct Observer {
 // Runs make's pass as the benchmark of `state`, `batch` operations a call;
 // the counter "found" is the share of operations that found their answer,
 // and each operation counts `bytesPerOp` bytes processed when that is set.
-void timePass(benchmark::State& state, const MakePass& make,
-              std::int64_t batch, std::int64_t bytesPerOp = 0,
-              const Observer& observer = {});
+void timePass(benchmark::State& state, const MakePass& make, std::int64_t batch,
+              std::int64_t bytesPerOp = 0, const Observer& observer = {});
 
 // The ratio of a figure's time per operation to its reference's, measured
 // in alternating rounds (see above).
