@@ -38,8 +38,7 @@ constexpr std::size_t kPrefetchAhead = 16;
 // an empty vector otherwise. `spare` is left empty either way.
 template <typename T>
 std::vector<T> reuse(std::vector<T>& spare, std::size_t n) {
-  std::vector<T> kept = std::move(spare);
-  std::vector<T>().swap(spare);
+  std::vector<T> kept = std::move(spare);  // leaves spare empty
   kept.clear();
   if (kept.capacity() < n || kept.capacity() / 2 > n) {
     std::vector<T>().swap(kept);
