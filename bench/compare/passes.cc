@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -13,9 +14,17 @@ namespace {
 // A round times one pass of each contender of about this length: long
 // enough for the clock and for each contender to bring its own data back
 // into the caches, short enough for the machine to stay the same between
-// the two.
+// the two. KIV_BENCH_PASS_MS sets another length, to check that a ratio
+// does not depend on it.
 constexpr double kPassSeconds = 0.02;
 constexpr int kRounds = 21;
+
+double passSeconds() {
+  const char* ms = std::getenv("KIV_BENCH_PASS_MS");
+  if (ms == nullptr) return kPassSeconds;
+  const double v = std::strtod(ms, nullptr);
+  return v > 0 && v <= 10000 ? v / 1000 : kPassSeconds;
+}
 
 double secondsOf(Pass& pass, std::int64_t ops) {
   const auto start = std::chrono::steady_clock::now();
@@ -25,12 +34,12 @@ double secondsOf(Pass& pass, std::int64_t ops) {
   return std::chrono::duration<double>(end - start).count();
 }
 
-// The number of operations of a pass of at least kPassSeconds, found by
+// The number of operations of a pass of at least `seconds`, found by
 // doubling from one (which also brings the contender's data into the
 // caches before the first round).
-std::int64_t opsPerPass(Pass& pass) {
+std::int64_t opsPerPass(Pass& pass, double seconds) {
   std::int64_t ops = 1;
-  while (secondsOf(pass, ops) < kPassSeconds && ops < (std::int64_t{1} << 40))
+  while (secondsOf(pass, ops) < seconds && ops < (std::int64_t{1} << 40))
     ops *= 2;
   return ops;
 }
@@ -72,7 +81,9 @@ PairedRatio measurePair(const MakePass& figure, const MakePass& reference) {
     return out;
   }
   try {
-    const std::int64_t ops[2] = {opsPerPass(passes[0]), opsPerPass(passes[1])};
+    const double seconds = passSeconds();
+    const std::int64_t ops[2] = {opsPerPass(passes[0], seconds),
+                                 opsPerPass(passes[1], seconds)};
     std::vector<double> ratios;
     for (int r = 0; r < kRounds; ++r) {
       double perOp[2];
