@@ -64,29 +64,60 @@ NumberPieces integerPieces(const NumberSpec& conv, std::uint64_t magnitude,
 // f, F, e, E, g, G, a, A.
 NumberPieces floatPieces(const NumberSpec& conv, double value, char* scratch);
 
-// Writes `pieces` padded to the conversion's width: spaces before (or after,
-// with '-'), or zeros after the head with '0' where allowed.
+// Lays `pieces` out padded to `width`: spaces before (or after, with
+// '-'), or zeros after the head with '0' where allowed. `Sink` has
+// fill(c, n) and ascii(s, n): an Output, or the units it has claimed.
+template <typename Sink>
+void layPieces(Sink& sink, unsigned flags, std::size_t pad,
+               const NumberPieces& pieces) {
+  const bool left = (flags & kFlagMinus) != 0;
+  const bool zeros = !left && (flags & kFlagZero) != 0 && pieces.zeroPadAllowed;
+  if (pad != 0 && !left && !zeros) sink.fill(' ', pad);
+  if (pieces.headLength != 0) sink.ascii(pieces.head, pieces.headLength);
+  const std::size_t leadZeros = pieces.leadZeros + (zeros ? pad : 0);
+  if (leadZeros != 0) sink.fill('0', leadZeros);
+  if (pieces.bodyZeros == 0) {
+    sink.ascii(pieces.body, pieces.bodyLength);
+  } else {
+    sink.ascii(pieces.body, pieces.zerosAt);
+    sink.fill('0', pieces.bodyZeros);
+    sink.ascii(pieces.body + pieces.zerosAt,
+               pieces.bodyLength - pieces.zerosAt);
+  }
+  if (pad != 0 && left) sink.fill(' ', pad);
+}
+
+// Units claimed from an Output, all known to fit: written with no check.
+template <typename Unit>
+struct ClaimedUnits {
+  Unit* at;
+
+  void fill(char c, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) at[i] = Unit(c);
+    at += n;
+  }
+  void ascii(const char* s, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+      at[i] = static_cast<Unit>(static_cast<unsigned char>(s[i]));
+    at += n;
+  }
+};
+
+// Writes `pieces` padded to the conversion's width. A number that fits
+// the buffer whole (the usual case) goes straight to where it belongs;
+// one that does not is cut by the Output where the buffer ends.
 template <typename Unit>
 void emitPieces(Output<Unit>& out, const NumberSpec& conv,
                 const NumberPieces& pieces) {
   const std::size_t length = pieces.length();
   const std::size_t width = static_cast<std::size_t>(conv.width);
   const std::size_t pad = width > length ? width - length : 0;
-  const bool left = (conv.flags & kFlagMinus) != 0;
-  const bool zeros =
-      !left && (conv.flags & kFlagZero) != 0 && pieces.zeroPadAllowed;
-  if (pad != 0 && !left && !zeros) out.fill(' ', pad);
-  if (pieces.headLength != 0) out.ascii(pieces.head, pieces.headLength);
-  const std::size_t leadZeros = pieces.leadZeros + (zeros ? pad : 0);
-  if (leadZeros != 0) out.fill('0', leadZeros);
-  if (pieces.bodyZeros == 0) {
-    out.ascii(pieces.body, pieces.bodyLength);
+  if (Unit* at = out.claim(length + pad)) {
+    ClaimedUnits<Unit> claimed{at};
+    layPieces(claimed, conv.flags, pad, pieces);
   } else {
-    out.ascii(pieces.body, pieces.zerosAt);
-    out.fill('0', pieces.bodyZeros);
-    out.ascii(pieces.body + pieces.zerosAt, pieces.bodyLength - pieces.zerosAt);
+    layPieces(out, conv.flags, pad, pieces);
   }
-  if (pad != 0 && left) out.fill(' ', pad);
 }
 
 // The shortest spelling that reads back as `value` (std::to_chars without
