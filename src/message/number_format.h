@@ -9,6 +9,7 @@
 // precision needs more room.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 
@@ -56,10 +57,63 @@ struct NumberPieces {
   }
 };
 
+// The sign, or the space or '+' the flags put where it would be.
+inline void putSign(NumberPieces& p, const NumberSpec& conv, bool negative) {
+  if (negative) {
+    p.head[p.headLength++] = '-';
+  } else if (conv.flags & kFlagPlus) {
+    p.head[p.headLength++] = '+';
+  } else if (conv.flags & kFlagSpace) {
+    p.head[p.headLength++] = ' ';
+  }
+}
+
+// The letters of a spelled number in capitals (X, E, G, A, INF, NAN).
+inline void upperCase(char* s, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 32);
+  }
+}
+
 // d, i, u, o, x, X: `magnitude` with `negative` giving the sign (only for
-// d and i). `scratch` holds kNumberScratch chars.
-NumberPieces integerPieces(const NumberSpec& conv, std::uint64_t magnitude,
-                           bool negative, char* scratch);
+// d and i). `scratch` holds kNumberScratch chars. Inline, so that the
+// pieces of the commonest conversion stay in registers on their way out.
+inline NumberPieces integerPieces(const NumberSpec& conv,
+                                  std::uint64_t magnitude, bool negative,
+                                  char* scratch) {
+  NumberPieces p;
+  const char c = conv.conversion;
+  if (c == 'd' || c == 'i') putSign(p, conv, negative);
+  std::size_t n = 0;
+  if (!(conv.precision == 0 && magnitude == 0)) {
+    // Each base spelled by the conversion of that constant base, which
+    // needs no choice among the bases per digit.
+    char* const end = scratch + 24;
+    const std::to_chars_result r =
+        c == 'o'               ? std::to_chars(scratch, end, magnitude, 8)
+        : c == 'x' || c == 'X' ? std::to_chars(scratch, end, magnitude, 16)
+                               : std::to_chars(scratch, end, magnitude);
+    n = static_cast<std::size_t>(r.ptr - scratch);
+    if (c == 'X') upperCase(scratch, n);
+  }
+  p.body = scratch;
+  p.bodyLength = n;
+  p.zerosAt = n;
+  if (conv.precision >= 0) {
+    p.zeroPadAllowed = false;
+    const auto precision = static_cast<std::size_t>(conv.precision);
+    if (precision > n) p.leadZeros = precision - n;
+  }
+  if (conv.flags & kFlagHash) {
+    if (c == 'o' && p.leadZeros == 0 && (n == 0 || scratch[0] != '0')) {
+      p.leadZeros = 1;
+    } else if ((c == 'x' || c == 'X') && magnitude != 0) {
+      p.head[p.headLength++] = '0';
+      p.head[p.headLength++] = c;
+    }
+  }
+  return p;
+}
 
 // f, F, e, E, g, G, a, A.
 NumberPieces floatPieces(const NumberSpec& conv, double value, char* scratch);
