@@ -218,8 +218,7 @@ bool PrintfScanner<Unit>::next(Conversion& c) {
       ++at_;
     }
   }
-  if (!plain && (c.length == LengthModifier::kNone || at_ >= n_ ||
-                 !conversionClass(p_[at_], &cls))) {
+  if (!plain && (at_ >= n_ || !conversionClass(p_[at_], &cls))) {
     return fail(FormatErrorCode::kSyntax, percent);
   }
   c.conversion = static_cast<char>(p_[at_++]);
