@@ -47,13 +47,18 @@ union ArgSlot {
 
 // The engine's view of the caller's arguments; false for an argument the
 // engine does not know (an unknown type, a length below -1).
-bool convertArgs(const kivFormatArg* in, int32_t count, ArgSlot* slots) {
+// Names are taken only when the syntax can call an argument by one (the
+// brace form): the printf form reaches arguments by position alone and
+// need not measure them.
+bool convertArgs(const kivFormatArg* in, int32_t count, bool named,
+                 ArgSlot* slots) {
   for (int32_t k = 0; k < count; ++k) {
     const kivFormatArg& a = in[k];
     FormatArg& f = *new (&slots[k].arg) FormatArg();
-    f.name = a.name;
-    f.nameLength =
-        a.name == nullptr ? 0 : std::char_traits<char>::length(a.name);
+    if (named && a.name != nullptr) {
+      f.name = a.name;
+      f.nameLength = std::char_traits<char>::length(a.name);
+    }
     switch (a.type) {
       case KIV_ARG_INT:
         f.type = ArgType::kInt;
@@ -117,7 +122,7 @@ int64_t formatExport(int32_t syntax, const Unit* pattern,
   if (pattern == nullptr ||
       (syntax != KIV_FORMAT_PRINTF && syntax != KIV_FORMAT_BRACES) ||
       !validCall(args, argCount, buffer, bufferSize) ||
-      !convertArgs(args, argCount, converted)) {
+      !convertArgs(args, argCount, syntax == KIV_FORMAT_BRACES, converted)) {
     return failWith(error, FormatErrorCode::kBadArgument, 0);
   }
   return format(syntax, pattern, &converted[0].arg, argCount, buffer,
@@ -142,7 +147,7 @@ int64_t formattedString(kivLangManHandle handle, const Unit* stringId,
   if (handle == nullptr || stringId == nullptr ||
       (syntax != KIV_FORMAT_PRINTF && syntax != KIV_FORMAT_BRACES) ||
       !validCall(args, argCount, out, bufferSize) ||
-      !convertArgs(args, argCount, converted)) {
+      !convertArgs(args, argCount, syntax == KIV_FORMAT_BRACES, converted)) {
     return failWith(error, FormatErrorCode::kBadArgument, 0);
   }
   if (fallbackPlural == nullptr) fallbackPlural = fallbackSingular;

@@ -16,16 +16,6 @@ constexpr std::int64_t kScientificCap = 800;
 
 bool isUpper(char conversion) { return conversion >= 'A' && conversion <= 'Z'; }
 
-void putSign(NumberPieces& p, const NumberSpec& conv, bool negative) {
-  if (negative) {
-    p.head[p.headLength++] = '-';
-  } else if (conv.flags & kFlagPlus) {
-    p.head[p.headLength++] = '+';
-  } else if (conv.flags & kFlagSpace) {
-    p.head[p.headLength++] = ' ';
-  }
-}
-
 std::size_t toChars(char* out, double v, std::chars_format form,
                     std::int64_t precision) {
   const auto r = std::to_chars(out, out + kNumberScratch, v, form,
@@ -52,12 +42,6 @@ std::size_t insertChar(char* s, std::size_t n, std::size_t at, char c) {
 std::size_t findChar(const char* s, std::size_t n, char c) {
   const char* at = static_cast<const char*>(std::memchr(s, c, n));
   return at == nullptr ? n : static_cast<std::size_t>(at - s);
-}
-
-void upperCase(char* s, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 32);
-  }
 }
 
 // f and F.
@@ -224,42 +208,6 @@ void hexBody(NumberPieces& p, const NumberSpec& conv, double v, bool longDouble,
 }
 
 }  // namespace
-
-NumberPieces integerPieces(const NumberSpec& conv, std::uint64_t magnitude,
-                           bool negative, char* scratch) {
-  NumberPieces p;
-  const char c = conv.conversion;
-  if (c == 'd' || c == 'i') putSign(p, conv, negative);
-  std::size_t n = 0;
-  if (!(conv.precision == 0 && magnitude == 0)) {
-    // Each base spelled by the conversion of that constant base, which
-    // needs no choice among the bases per digit.
-    char* const end = scratch + 24;
-    const std::to_chars_result r =
-        c == 'o'               ? std::to_chars(scratch, end, magnitude, 8)
-        : c == 'x' || c == 'X' ? std::to_chars(scratch, end, magnitude, 16)
-                               : std::to_chars(scratch, end, magnitude);
-    n = static_cast<std::size_t>(r.ptr - scratch);
-    if (c == 'X') upperCase(scratch, n);
-  }
-  p.body = scratch;
-  p.bodyLength = n;
-  p.zerosAt = n;
-  if (conv.precision >= 0) {
-    p.zeroPadAllowed = false;
-    const auto precision = static_cast<std::size_t>(conv.precision);
-    if (precision > n) p.leadZeros = precision - n;
-  }
-  if (conv.flags & kFlagHash) {
-    if (c == 'o' && p.leadZeros == 0 && (n == 0 || scratch[0] != '0')) {
-      p.leadZeros = 1;
-    } else if ((c == 'x' || c == 'X') && magnitude != 0) {
-      p.head[p.headLength++] = '0';
-      p.head[p.headLength++] = c;
-    }
-  }
-  return p;
-}
 
 NumberPieces floatPieces(const NumberSpec& conv, double value, char* scratch) {
   NumberPieces p;

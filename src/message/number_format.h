@@ -9,6 +9,7 @@
 // precision needs more room.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 
@@ -56,37 +57,121 @@ struct NumberPieces {
   }
 };
 
+// The sign, or the space or '+' the flags put where it would be.
+inline void putSign(NumberPieces& p, const NumberSpec& conv, bool negative) {
+  if (negative) {
+    p.head[p.headLength++] = '-';
+  } else if (conv.flags & kFlagPlus) {
+    p.head[p.headLength++] = '+';
+  } else if (conv.flags & kFlagSpace) {
+    p.head[p.headLength++] = ' ';
+  }
+}
+
+// The letters of a spelled number in capitals (X, E, G, A, INF, NAN).
+inline void upperCase(char* s, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 32);
+  }
+}
+
 // d, i, u, o, x, X: `magnitude` with `negative` giving the sign (only for
-// d and i). `scratch` holds kNumberScratch chars.
-NumberPieces integerPieces(const NumberSpec& conv, std::uint64_t magnitude,
-                           bool negative, char* scratch);
+// d and i). `scratch` holds kNumberScratch chars. Inline, so that the
+// pieces of the commonest conversion stay in registers on their way out.
+inline NumberPieces integerPieces(const NumberSpec& conv,
+                                  std::uint64_t magnitude, bool negative,
+                                  char* scratch) {
+  NumberPieces p;
+  const char c = conv.conversion;
+  if (c == 'd' || c == 'i') putSign(p, conv, negative);
+  std::size_t n = 0;
+  if (!(conv.precision == 0 && magnitude == 0)) {
+    // Each base spelled by the conversion of that constant base, which
+    // needs no choice among the bases per digit.
+    char* const end = scratch + 24;
+    const std::to_chars_result r =
+        c == 'o'               ? std::to_chars(scratch, end, magnitude, 8)
+        : c == 'x' || c == 'X' ? std::to_chars(scratch, end, magnitude, 16)
+                               : std::to_chars(scratch, end, magnitude);
+    n = static_cast<std::size_t>(r.ptr - scratch);
+    if (c == 'X') upperCase(scratch, n);
+  }
+  p.body = scratch;
+  p.bodyLength = n;
+  p.zerosAt = n;
+  if (conv.precision >= 0) {
+    p.zeroPadAllowed = false;
+    const auto precision = static_cast<std::size_t>(conv.precision);
+    if (precision > n) p.leadZeros = precision - n;
+  }
+  if (conv.flags & kFlagHash) {
+    if (c == 'o' && p.leadZeros == 0 && (n == 0 || scratch[0] != '0')) {
+      p.leadZeros = 1;
+    } else if ((c == 'x' || c == 'X') && magnitude != 0) {
+      p.head[p.headLength++] = '0';
+      p.head[p.headLength++] = c;
+    }
+  }
+  return p;
+}
 
 // f, F, e, E, g, G, a, A.
 NumberPieces floatPieces(const NumberSpec& conv, double value, char* scratch);
 
-// Writes `pieces` padded to the conversion's width: spaces before (or after,
-// with '-'), or zeros after the head with '0' where allowed.
+// Lays `pieces` out padded to `width`: spaces before (or after, with
+// '-'), or zeros after the head with '0' where allowed. `Sink` has
+// fill(c, n) and ascii(s, n): an Output, or the units it has claimed.
+template <typename Sink>
+void layPieces(Sink& sink, unsigned flags, std::size_t pad,
+               const NumberPieces& pieces) {
+  const bool left = (flags & kFlagMinus) != 0;
+  const bool zeros = !left && (flags & kFlagZero) != 0 && pieces.zeroPadAllowed;
+  if (pad != 0 && !left && !zeros) sink.fill(' ', pad);
+  if (pieces.headLength != 0) sink.ascii(pieces.head, pieces.headLength);
+  const std::size_t leadZeros = pieces.leadZeros + (zeros ? pad : 0);
+  if (leadZeros != 0) sink.fill('0', leadZeros);
+  if (pieces.bodyZeros == 0) {
+    sink.ascii(pieces.body, pieces.bodyLength);
+  } else {
+    sink.ascii(pieces.body, pieces.zerosAt);
+    sink.fill('0', pieces.bodyZeros);
+    sink.ascii(pieces.body + pieces.zerosAt,
+               pieces.bodyLength - pieces.zerosAt);
+  }
+  if (pad != 0 && left) sink.fill(' ', pad);
+}
+
+// Units claimed from an Output, all known to fit: written with no check.
+template <typename Unit>
+struct ClaimedUnits {
+  Unit* at;
+
+  void fill(char c, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) at[i] = Unit(c);
+    at += n;
+  }
+  void ascii(const char* s, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+      at[i] = static_cast<Unit>(static_cast<unsigned char>(s[i]));
+    at += n;
+  }
+};
+
+// Writes `pieces` padded to the conversion's width. A number that fits
+// the buffer whole (the usual case) goes straight to where it belongs;
+// one that does not is cut by the Output where the buffer ends.
 template <typename Unit>
 void emitPieces(Output<Unit>& out, const NumberSpec& conv,
                 const NumberPieces& pieces) {
   const std::size_t length = pieces.length();
   const std::size_t width = static_cast<std::size_t>(conv.width);
   const std::size_t pad = width > length ? width - length : 0;
-  const bool left = (conv.flags & kFlagMinus) != 0;
-  const bool zeros =
-      !left && (conv.flags & kFlagZero) != 0 && pieces.zeroPadAllowed;
-  if (pad != 0 && !left && !zeros) out.fill(' ', pad);
-  if (pieces.headLength != 0) out.ascii(pieces.head, pieces.headLength);
-  const std::size_t leadZeros = pieces.leadZeros + (zeros ? pad : 0);
-  if (leadZeros != 0) out.fill('0', leadZeros);
-  if (pieces.bodyZeros == 0) {
-    out.ascii(pieces.body, pieces.bodyLength);
+  if (Unit* at = out.claim(length + pad)) {
+    ClaimedUnits<Unit> claimed{at};
+    layPieces(claimed, conv.flags, pad, pieces);
   } else {
-    out.ascii(pieces.body, pieces.zerosAt);
-    out.fill('0', pieces.bodyZeros);
-    out.ascii(pieces.body + pieces.zerosAt, pieces.bodyLength - pieces.zerosAt);
+    layPieces(out, conv.flags, pad, pieces);
   }
-  if (pad != 0 && left) out.fill(' ', pad);
 }
 
 // The shortest spelling that reads back as `value` (std::to_chars without

@@ -40,11 +40,14 @@ class Output {
     ++length_;
   }
 
+  // The loops write through a local pointer: a store of a char may alias
+  // the members, which the compiler would otherwise load again per unit.
   void units(const Unit* s, std::size_t n) {
     if (length_ + n < capacity_ && n <= 16) {
       // Most pieces are short: a loop beats a call of memcpy.
-      for (std::size_t i = 0; i < n; ++i) buffer_[length_ + i] = s[i];
+      Unit* const to = buffer_ + length_;
       length_ += n;
+      for (std::size_t i = 0; i < n; ++i) to[i] = s[i];
       return;
     }
     if (length_ < capacity_) {
@@ -58,12 +61,15 @@ class Output {
     if constexpr (sizeof(Unit) == 1) {
       units(reinterpret_cast<const Unit*>(s), n);
     } else {
-      std::size_t i = 0;
-      for (; i < n && length_ + 1 < capacity_; ++i) {
-        buffer_[length_++] =
-            static_cast<Unit>(static_cast<unsigned char>(s[i]));
+      const std::size_t room =
+          length_ < capacity_ ? capacity_ - 1 - length_ : 0;
+      const std::size_t k = n < room ? n : room;
+      if (k != 0) {
+        Unit* const to = buffer_ + length_;
+        for (std::size_t i = 0; i < k; ++i)
+          to[i] = static_cast<Unit>(static_cast<unsigned char>(s[i]));
       }
-      length_ += n - i;
+      length_ += n;
     }
   }
 
@@ -71,9 +77,21 @@ class Output {
     if (length_ < capacity_) {
       const std::size_t room = capacity_ - 1 - length_;
       const std::size_t k = n < room ? n : room;
-      for (std::size_t i = 0; i < k; ++i) buffer_[length_ + i] = Unit(c);
+      Unit* const to = buffer_ + length_;
+      for (std::size_t i = 0; i < k; ++i) to[i] = Unit(c);
     }
     length_ += n;
+  }
+
+  // Room for the next `n` units when all of them fit before the
+  // terminator's place, counted as written: the caller fills them in.
+  // Null when they do not fit; nothing is counted then, and the caller
+  // writes through the calls above, which cut the text where it ends.
+  Unit* claim(std::size_t n) {
+    if (length_ + n >= capacity_) return nullptr;
+    Unit* const at = buffer_ + length_;
+    length_ += n;
+    return at;
   }
 
   void codePoint(char32_t cp) {

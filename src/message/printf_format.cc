@@ -12,30 +12,6 @@ namespace {
 
 bool isDigit(std::uint32_t u) { return u >= '0' && u <= '9'; }
 
-bool isConversion(std::uint32_t u) {
-  switch (u) {
-    case 'd':
-    case 'i':
-    case 'u':
-    case 'o':
-    case 'x':
-    case 'X':
-    case 'c':
-    case 's':
-    case 'f':
-    case 'F':
-    case 'e':
-    case 'E':
-    case 'g':
-    case 'G':
-    case 'a':
-    case 'A':
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Which lengths a conversion admits beyond none: every one for integers;
 // l and L for floating point (C gives l no meaning there); l for c and s.
 bool lengthFits(LengthModifier length, ArgClass cls) {
@@ -195,11 +171,14 @@ bool PrintfScanner<Unit>::next(Conversion& c) {
       c.precision = precision < 0 ? 0 : precision;
     }
   }
-  if (at_ < n_) {
+  // No letter is both a length and a conversion: a conversion found here
+  // has no length, and the lengths are looked for only when it is not.
+  ArgClass cls = ArgClass::kInteger;
+  const bool plain = at_ < n_ && conversionClass(p_[at_], &cls);
+  if (!plain && at_ < n_) {
     const Unit u = p_[at_];
     const bool more = at_ + 1 < n_;
-    // One switch rather than a test per letter: most conversions have no
-    // length, and their letter then takes one jump to get past here.
+    // One switch rather than a test per letter.
     switch (u) {
       case 'h':
       case 'l': {
@@ -239,11 +218,11 @@ bool PrintfScanner<Unit>::next(Conversion& c) {
       ++at_;
     }
   }
-  if (at_ >= n_ || !isConversion(p_[at_])) {
+  if (!plain && (at_ >= n_ || !conversionClass(p_[at_], &cls))) {
     return fail(FormatErrorCode::kSyntax, percent);
   }
   c.conversion = static_cast<char>(p_[at_++]);
-  c.cls = argClassOf(c.conversion);
+  c.cls = cls;
   if (!lengthFits(c.length, c.cls)) {
     return fail(FormatErrorCode::kSyntax, percent);
   }

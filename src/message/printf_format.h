@@ -65,12 +65,24 @@ struct Conversion {
   std::size_t arg = kNoArg;
 };
 
-inline ArgClass argClassOf(char conversion) {
-  switch (conversion) {
+// Whether `u` is a conversion character, and then its class in *cls: one
+// switch both recognises the letter and classes it.
+inline bool conversionClass(std::uint32_t u, ArgClass* cls) {
+  switch (u) {
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X':
+      *cls = ArgClass::kInteger;
+      return true;
     case 'c':
-      return ArgClass::kChar;
+      *cls = ArgClass::kChar;
+      return true;
     case 's':
-      return ArgClass::kText;
+      *cls = ArgClass::kText;
+      return true;
     case 'f':
     case 'F':
     case 'e':
@@ -79,10 +91,18 @@ inline ArgClass argClassOf(char conversion) {
     case 'G':
     case 'a':
     case 'A':
-      return ArgClass::kFloat;
+      *cls = ArgClass::kFloat;
+      return true;
     default:
-      return ArgClass::kInteger;
+      return false;
   }
+}
+
+// The class of a conversion character (integer for '%').
+inline ArgClass argClassOf(char conversion) {
+  ArgClass cls = ArgClass::kInteger;
+  conversionClass(static_cast<unsigned char>(conversion), &cls);
+  return cls;
 }
 
 // Walks the conversions of a printf pattern in order, checking the syntax

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace kiv::message {
@@ -66,6 +68,52 @@ TEST(Output, ANullBufferOnlyCounts) {
   out.ascii("abc", 3);
   out.finish();
   EXPECT_EQ(out.length(), (1u << 30) + 3);
+}
+
+TEST(Output, ClaimsOnlyWhatFitsBeforeTheTerminator) {
+  struct Case {
+    std::size_t capacity;
+    std::size_t written;  // before the claim
+    std::size_t claimed;
+    bool granted;
+  };
+  const Case cases[] = {
+      {8, 0, 7, true},   // up to the terminator's place
+      {8, 0, 8, false},  // the terminator's place itself
+      {8, 3, 4, true},  {8, 3, 5, false},
+      {8, 9, 1, false}, {0, 0, 0, false},  // counting only
+  };
+  for (const Case& c : cases) {
+    char buffer[16];
+    std::memset(buffer, 'Z', sizeof buffer);
+    Output<char> out(c.capacity == 0 ? nullptr : buffer, c.capacity);
+    out.fill('a', c.written);
+    char* at = out.claim(c.claimed);
+    EXPECT_EQ(at != nullptr, c.granted) << c.capacity << " " << c.claimed;
+    if (at != nullptr) {
+      EXPECT_EQ(at, buffer + c.written);
+      std::memset(at, 'b', c.claimed);
+      EXPECT_EQ(out.length(), c.written + c.claimed);
+    } else {
+      EXPECT_EQ(out.length(), c.written);  // nothing counted
+    }
+    out.finish();
+    for (std::size_t k = c.capacity; k < sizeof buffer; ++k) {
+      EXPECT_EQ(buffer[k], 'Z') << c.capacity;
+    }
+  }
+}
+
+TEST(Output, WideAsciiStopsAtTheBuffersEnd) {
+  char16_t buffer[8];
+  std::fill(buffer, buffer + 8, u'Z');
+  Output<char16_t> out(buffer, 4);
+  out.ascii("ab", 2);
+  out.ascii("cdef", 4);
+  out.finish();
+  EXPECT_EQ(std::u16string(buffer), u"abc");
+  EXPECT_EQ(out.length(), 6u);
+  for (std::size_t k = 4; k < 8; ++k) EXPECT_EQ(buffer[k], u'Z');
 }
 
 }  // namespace

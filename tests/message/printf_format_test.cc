@@ -34,6 +34,11 @@ TEST(PrintfFormat, ErrorsNameTheirKindAndOffset) {
   const Case cases[] = {
       {"abc %", {intArg(1)}, FormatErrorCode::kSyntax, 4},
       {"%q", {intArg(1)}, FormatErrorCode::kSyntax, 0},
+      {"ab %y", {intArg(1)}, FormatErrorCode::kSyntax, 3},
+      {"%l", {intArg(1)}, FormatErrorCode::kSyntax, 0},
+      {"%hy", {intArg(1)}, FormatErrorCode::kSyntax, 0},
+      {"%I32", {intArg(1)}, FormatErrorCode::kSyntax, 0},
+      {"%5.2", {intArg(1)}, FormatErrorCode::kSyntax, 0},
       {"x %5", {intArg(1)}, FormatErrorCode::kSyntax, 2},
       {"%n", {intArg(1)}, FormatErrorCode::kSyntax, 0},
       {"%p", {intArg(1)}, FormatErrorCode::kSyntax, 0},
@@ -168,6 +173,42 @@ TEST(PrintfFormat, HugeWidthsAndPrecisionsAreCountedNotStored) {
                   .ok());
   EXPECT_EQ(needed, 1000000000u + 1 + 2 + 1000000u);
   EXPECT_EQ(std::string(buffer), "       ");
+}
+
+// Numbers that reach the buffer's end are cut there like any text: every
+// capacity gives the full message's first units, the full length counted,
+// and nothing written past the capacity.
+template <typename Unit>
+void checkEveryCapacity(const std::basic_string<Unit>& pattern,
+                        const std::basic_string<Unit>& full) {
+  const std::vector<FormatArg> args = {intArg(-1234), intArg(1234),
+                                       doubleArg(-2.5), intArg(7)};
+  for (std::size_t capacity = 0; capacity <= full.size() + 1; ++capacity) {
+    SCOPED_TRACE(capacity);
+    std::vector<Unit> buffer(full.size() + 8, Unit('Z'));
+    std::size_t needed = 0;
+    ASSERT_TRUE(formatMessage(Syntax::kPrintf, pattern.data(), pattern.size(),
+                              args.data(), args.size(),
+                              capacity == 0 ? nullptr : buffer.data(), capacity,
+                              &needed)
+                    .ok());
+    EXPECT_EQ(needed, full.size());
+    if (capacity > 0) {
+      const std::size_t fits =
+          capacity - 1 < full.size() ? capacity - 1 : full.size();
+      EXPECT_EQ(std::basic_string<Unit>(buffer.data()), full.substr(0, fits));
+    }
+    for (std::size_t k = capacity; k < buffer.size(); ++k) {
+      EXPECT_EQ(buffer[k], Unit('Z')) << k;
+    }
+  }
+}
+
+TEST(PrintfFormat, NumbersAreCutAtTheBuffersEnd) {
+  checkEveryCapacity<char>("<%+08d|%-#8x|%9.2f|%05d>",
+                           "<-0001234|0x4d2   |    -2.50|00007>");
+  checkEveryCapacity<char16_t>(u"<%+08d|%-#8x|%9.2f|%05d>",
+                               u"<-0001234|0x4d2   |    -2.50|00007>");
 }
 
 }  // namespace
