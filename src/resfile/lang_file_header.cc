@@ -28,10 +28,10 @@ Ref<RootContainer> openLangFile(const FileLocation& file) {
 
 namespace {
 
-// The three records of LangFileHeader::read in one walk: "lang" under its rule (read
-// at the first chunk on, passing "RSID", up to the first other kind), "apid"
-// and "cmnt" the first of each kind anywhere. The walk ends once nothing is
-// left to find. The three walks of the rules visit no chunk this one does
+// The three records of LangFileHeader::read in one walk: "lang" under its rule
+// (read at the first chunk on, passing "RSID", up to the first other kind),
+// "apid" and "cmnt" the first of each kind anywhere. The walk ends once nothing
+// is left to find. The three walks of the rules visit no chunk this one does
 // not and read the same payloads, so on success the records are theirs.
 // REQUIRES: the container's cursor stands before its first chunk; the
 // records are reset.
