@@ -9,7 +9,7 @@
 #include "platform/code_page.h"
 #include "platform/dir_listing.h"
 #include "platform/path_join.h"
-#include "resfile/resource_file.h"
+#include "resfile/lang_file_header.h"
 #include "tags/iso_tables.h"
 
 namespace kiv {
@@ -19,16 +19,20 @@ namespace {
 constexpr WChar kExtension[] = u".kivLang";
 constexpr std::size_t kExtensionLength = 8;
 
-}  // namespace
-
-bool hasLangFileExtension(const WChar* name) {
-  const std::size_t length = std::char_traits<WChar>::length(name);
-  if (length < kExtensionLength) return false;
-  const WChar* tail = name + (length - kExtensionLength);
+// hasLangFileExtension for a name whose length is known.
+bool endsWithLangFileExtension(std::u16string_view name) {
+  if (name.size() < kExtensionLength) return false;
+  const WChar* tail = name.data() + (name.size() - kExtensionLength);
   for (std::size_t i = 0; i < kExtensionLength; ++i) {
     if (asciiLower(tail[i]) != asciiLower(kExtension[i])) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool hasLangFileExtension(const WChar* name) {
+  return endsWithLangFileExtension(name);
 }
 
 bool loadLangEntry(LangEntry& entry, const WChar* path,
@@ -42,8 +46,9 @@ bool loadLangEntry(LangEntry& entry, const FileLocation& location,
                    const WChar* applicationId) {
   const WChar* path = location.path;
   try {
-    ResourceFile file;
-    file.openHeader(location);
+    // The header alone: the scan reads no table and no plural rule.
+    LangFileHeader file;
+    file.open(location);
     // getAppId() is the empty string for a file without an identifier, so
     // an empty applicationId admits those files too.
     if (applicationId != nullptr && std::u16string_view(applicationId) !=
@@ -95,15 +100,16 @@ void scanLangDir(std::vector<std::unique_ptr<LangEntry>>& entries,
   const DirectoryHandle opened(dir.empty() ? u"." : dir.c_str());
   try {
     listDirectory(pattern.c_str(), [&](const WChar* name, bool isDirectory) {
-      if (isDirectory || !hasLangFileExtension(name)) return;
+      // The name's length is taken once, for the test and the path.
+      const std::u16string_view listed(name);
+      if (isDirectory || !endsWithLangFileExtension(listed)) return;
       // Memory running out for this one file leaves it out of the catalog,
       // as a damaged file would be; the next file may still fit.
       try {
         auto entry = std::make_unique<LangEntry>();
-        entry->filePath.reserve(dir.size() +
-                                std::char_traits<WChar>::length(name));
+        entry->filePath.reserve(dir.size() + listed.size());
         entry->filePath = dir;
-        entry->filePath += name;
+        entry->filePath += listed;
         FileLocation location;
         location.path = entry->filePath.c_str();
         location.directory = &opened;

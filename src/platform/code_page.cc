@@ -34,16 +34,18 @@ WString ansiToWide(const char* text) {
   return out;
 }
 
+// Both are sized once from the text's length: a name built unit by unit
+// would outgrow its first block on the way.
 std::string wideToBytes(const WChar* text) {
-  std::string out;
-  for (; *text != 0; ++text) out += static_cast<char>(*text & 0xFF);
+  std::string out(std::char_traits<WChar>::length(text), '\0');
+  for (char& byte : out) byte = static_cast<char>(*text++ & 0xFF);
   return out;
 }
 
 WString bytesToWide(const char* text) {
-  WString out;
-  for (; *text != 0; ++text) {
-    out += static_cast<WChar>(static_cast<unsigned char>(*text));
+  WString out(std::char_traits<char>::length(text), u'\0');
+  for (WChar& unit : out) {
+    unit = static_cast<WChar>(static_cast<unsigned char>(*text++));
   }
   return out;
 }

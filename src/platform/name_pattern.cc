@@ -12,6 +12,13 @@ WChar foldToUpper(WChar u) {
   return (u >= u'a' && u <= u'z') ? static_cast<WChar>(u - u'a' + u'A') : u;
 }
 
+// Whether a pattern unit other than "*" admits the name unit. Equal units
+// (most of a listed name) are answered before any folding.
+bool unitMatches(WChar patternUnit, WChar nameUnit) {
+  return patternUnit == nameUnit || patternUnit == u'?' ||
+         foldToUpper(patternUnit) == foldToUpper(nameUnit);
+}
+
 }  // namespace
 
 bool matchesNamePattern(std::u16string_view pattern, std::u16string_view name) {
@@ -24,9 +31,20 @@ bool matchesNamePattern(std::u16string_view pattern, std::u16string_view name) {
     if (p < pattern.size() && pattern[p] == u'*') {
       starP = p++;
       starN = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == u'?' ||
-                foldToUpper(pattern[p]) == foldToUpper(name[n]))) {
+      // After the last star every unit of the pattern stands for exactly
+      // one unit, so the rest can only match the name's last units: one
+      // comparison instead of one try per unit the star could swallow.
+      // ("prefix*.ext", the catalog's pattern, is of that kind.)
+      const std::u16string_view rest = pattern.substr(p);
+      if (rest.find(u'*') == std::u16string_view::npos) {
+        if (name.size() - n < rest.size()) return false;
+        const std::u16string_view tail = name.substr(name.size() - rest.size());
+        for (std::size_t i = 0; i < rest.size(); ++i) {
+          if (!unitMatches(rest[i], tail[i])) return false;
+        }
+        return true;
+      }
+    } else if (p < pattern.size() && unitMatches(pattern[p], name[n])) {
       ++p;
       ++n;
     } else if (starP != std::u16string_view::npos) {

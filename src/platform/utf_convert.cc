@@ -2,6 +2,7 @@
 #include "platform/utf_convert.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace kiv::sys {
 namespace {
@@ -90,9 +91,21 @@ bool decodeOne(std::string_view bytes, std::size_t i, char32_t& value,
 }
 
 // The length of the run of ASCII units (or bytes) that text starts with.
+// Eight bytes are tested at a time, with a mask of every bit that makes a
+// unit non-ASCII; the last word (or one that holds such a unit) goes unit
+// by unit.
 template <typename Unit>
 std::size_t asciiPrefixLength(std::basic_string_view<Unit> text) {
+  static_assert(sizeof(Unit) == 1 || sizeof(Unit) == 2);
+  constexpr std::size_t kPerWord = sizeof(std::uint64_t) / sizeof(Unit);
+  constexpr std::uint64_t kNonAscii =
+      sizeof(Unit) == 1 ? 0x8080808080808080u : 0xFF80FF80FF80FF80u;
   std::size_t n = 0;
+  for (; n + kPerWord <= text.size(); n += kPerWord) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + n, sizeof word);
+    if ((word & kNonAscii) != 0) break;
+  }
   while (n < text.size() && static_cast<std::uint32_t>(text[n]) < 0x80) ++n;
   return n;
 }
@@ -107,8 +120,11 @@ void decodeUtf8(WString& out, std::string_view bytes, Replace replace) {
   std::size_t i = asciiPrefixLength(bytes);
   const std::size_t start = out.size();
   out.resize(start + i);
+  // Through a plain pointer: the string's own would be read again after
+  // every store.
+  WChar* const widened = out.data() + start;
   for (std::size_t k = 0; k < i; ++k) {
-    out[start + k] = static_cast<WChar>(bytes[k]);
+    widened[k] = static_cast<WChar>(bytes[k]);
   }
   if (i == bytes.size()) return;
   out.reserve(start + bytes.size());
@@ -206,7 +222,10 @@ bool fileNameFromUtf16(std::u16string_view units, std::string& out) {
   // The leading ASCII run narrows in one pass (see decodeUtf8).
   const std::size_t ascii = asciiPrefixLength(units);
   out.assign(ascii, '\0');
-  for (std::size_t k = 0; k < ascii; ++k) out[k] = static_cast<char>(units[k]);
+  char* const narrowed = out.data();
+  for (std::size_t k = 0; k < ascii; ++k) {
+    narrowed[k] = static_cast<char>(units[k]);
+  }
   if (ascii == units.size()) return true;
   out.reserve(units.size());
   bool escaped = false;

@@ -11,6 +11,7 @@
 
 #include "platform/text.h"
 #include "resfile/header_chunks.h"
+#include "resfile/lang_file_header.h"
 #include "resfile/plural_rule.h"
 #include "resfile/string_table.h"
 #include "stream/chunk_container.h"
@@ -50,28 +51,25 @@ class ResourceFile {
   // to the first payload's load (StringTable::loadData).
   void load(const WChar* path, StringTable::Memory spare = {});
 
-  // Resets the three header records and reads them again from container:
-  // "lang" from the first chunk on (passing "RSID" chunks only), then
-  // "apid" and "cmnt" anywhere (the first of each kind). Leaves the
-  // container rewound, which load relies on.
+  // Resets the three header records and reads them again from container
+  // (LangFileHeader::read). Leaves the container rewound, which load
+  // relies on.
   // REQUIRES: the container's cursor stands before its first chunk.
   void readHeader(ChunkContainer& container);
 
   // The header texts. Never null: an absent field gives a static empty
   // string. Valid until the next openHeader, load or destruction.
-  const WChar* getAppId() const { return orEmpty(appId_.appId); }
-  const WChar* getComment() const { return orEmpty(comment_.comment); }
-  const WChar* getNativeLangName() const {
-    return orEmpty(lang_.nativeLangName);
-  }
+  const WChar* getAppId() const { return header_.getAppId(); }
+  const WChar* getComment() const { return header_.getComment(); }
+  const WChar* getNativeLangName() const { return header_.getNativeLangName(); }
   const WChar* getNativeSubLangName() const {
-    return orEmpty(lang_.nativeSubLangName);
+    return header_.getNativeSubLangName();
   }
   // The file's language tag (the tag of the empty text when there is none).
-  const LangTag& getLangTag() const { return lang_.tag; }
+  const LangTag& getLangTag() const { return header_.getLangTag(); }
   // Exchanges the file's language tag with `other`, without a copy or an
   // allocation: a reader that keeps only the tag takes it over this way.
-  void swapLangTag(LangTag& other) noexcept;
+  void swapLangTag(LangTag& other) noexcept { header_.swapLangTag(other); }
 
   // The plural rule of the last load (the default rule before any).
   const PluralRule& getPluralRule() const { return pluralRule_; }
@@ -91,18 +89,12 @@ class ResourceFile {
   const StringTable& getStringTable() const { return table_; }
 
   // The header records as read.
-  const LangChunk& langChunk() const { return lang_; }
-  const AppIdChunk& appIdChunk() const { return appId_; }
-  const CommentChunk& commentChunk() const { return comment_; }
+  const LangChunk& langChunk() const { return header_.langChunk(); }
+  const AppIdChunk& appIdChunk() const { return header_.appIdChunk(); }
+  const CommentChunk& commentChunk() const { return header_.commentChunk(); }
 
  private:
-  static const WChar* orEmpty(const WBuffer& value) {
-    return value.isAbsent() ? u"" : value.text();
-  }
-
-  LangChunk lang_;
-  AppIdChunk appId_;
-  CommentChunk comment_;
+  LangFileHeader header_;
   StringTable table_;
   PluralRule pluralRule_;
   bool hasPluralRuleChunk_ = false;
@@ -117,15 +109,5 @@ class ResourceFile {
 // damage.
 // REQUIRES: the container's cursor stands before its first chunk.
 bool readPluralRule(ChunkContainer& container, PluralRule& rule);
-
-// Opens the language file at path read-only (openContainerFile) and checks
-// its signature (kLangFileSignature). The container holds the only
-// reference on the file, which closes when the container and every stream
-// opened from it are released. Raises the generic failure when the file
-// cannot be opened, its header cannot be read or the signature differs; no
-// handle stays open then.
-// REQUIRES: path is not null and zero-terminated.
-Ref<RootContainer> openLangFile(const WChar* path);
-Ref<RootContainer> openLangFile(const FileLocation& file);
 
 }  // namespace kiv

@@ -2,6 +2,7 @@
 #include "stream/root_container.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/failure.h"
 #include "platform/platform.h"
@@ -19,9 +20,13 @@ RootContainer::RootContainer(Stream& stream, std::int64_t start,
 }
 
 Ref<RootContainer> RootContainer::open(Stream& stream) {
+  // The whole header in one read: a stream cut short anywhere in it fails
+  // the read, as it would fail the read of either field.
+  std::uint8_t header[kFileHeaderSize];
+  stream.read(header, static_cast<std::int32_t>(kFileHeaderSize));
   char signatureBytes[kSignatureSize];
-  stream.read(signatureBytes, kSignatureSize);
-  const std::int64_t contentLength = readI64(stream);
+  std::memcpy(signatureBytes, header, kSignatureSize);
+  const std::int64_t contentLength = decodeI64(header + kSignatureSize);
   const std::int64_t start = stream.tell();
   return Ref<RootContainer>::adopt(
       new RootContainer(stream, start, contentLength, signatureBytes));

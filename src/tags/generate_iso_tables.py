@@ -176,14 +176,23 @@ def row_table(row_type, name, count, rows):
         "static_assert(std::size(%s) == %s);" % (name, count)]
 
 
-def code_index(label, languages, field):
-    """The sorted index of the codes in `field` of the language rows, each
-    with the first row that holds it."""
+def ascii_lower(code):
+    """code with A-Z turned into a-z and every other character kept, as the
+    library folds codes."""
+    return "".join(chr(ord(c) + 32) if "A" <= c <= "Z" else c for c in code)
+
+
+def code_index(label, rows, field):
+    """The sorted index of the codes in `field` of the rows (alternatives
+    joined by "/" each on its own), lower-cased, each with the first row that
+    holds it."""
     first = {}
-    for index, row in enumerate(languages):
+    for index, row in enumerate(rows):
         for code in row[field].split("/"):
+            if len(code.encode("latin-1")) > 3:
+                raise SystemExit("code %r does not fit the index" % code)
             if code:
-                first.setdefault(code, index)
+                first.setdefault(ascii_lower(code), index)
     codes = sorted(first, key=lambda c: c.encode("latin-1"))
     name = "kIso%sIndex" % label
     return array("IsoCodeIndex " + name,
@@ -214,7 +223,8 @@ def render(languages, countries):
     lines += code_index("Alpha2", languages, 1) + [""]
     lines += code_index("Alpha3", languages, 0) + [""]
     lines += row_table("IsoCountryRow", "kIsoCountryRows",
-                       "kIsoCountryRowCount", countries)
+                       "kIsoCountryRowCount", countries) + [""]
+    lines += code_index("Country", countries, 0)
     lines += [
         "// clang-format on",
         "",

@@ -2,6 +2,7 @@
 #include "tags/iso_tables.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/text.h"
@@ -9,11 +10,32 @@
 namespace kiv {
 namespace {
 
-bool equalsIgnoringAsciiCase(const char* a, const char* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+// A code's 4 bytes, the first the most significant.
+std::uint32_t sortKey(const char (&code)[4]) {
+  std::uint32_t key = 0;
+  for (const char c : code) key = (key << 8) | static_cast<unsigned char>(c);
+  return key;
+}
+
+// The row of code in the index [first, last), or -1. Codes of more than 3
+// bytes are in no index; A-Z are lowered first, as in the index.
+std::int32_t findInIndex(const char* code, const IsoCodeIndex* first,
+                         const IsoCodeIndex* last) {
+  char lowered[4] = {};
+  for (std::size_t i = 0; code[i] != 0; ++i) {
+    if (i == 3) return -1;
+    lowered[i] = asciiLower(code[i]);
   }
-  return true;
+  // Every code fills its 4 bytes, zeros after the text, so its bytes read
+  // as one big-endian number order the codes as the index is sorted (byte
+  // order) and equal numbers are equal codes: the search compares numbers.
+  const std::uint32_t key = sortKey(lowered);
+  const IsoCodeIndex* at = std::lower_bound(
+      first, last, key, [](const IsoCodeIndex& e, std::uint32_t k) {
+        return sortKey(e.code) < k;
+      });
+  if (at == last || sortKey(at->code) != key) return -1;
+  return at->row;
 }
 
 }  // namespace
@@ -21,21 +43,10 @@ bool equalsIgnoringAsciiCase(const char* a, const char* b, std::size_t n) {
 std::int32_t findIsoLanguage(const char* code) {
   const std::size_t n = std::strlen(code);
   if (n != 2 && n != 3) return -1;
-  // The index holds lower-case codes; only ASCII letters are folded.
-  char lowered[4] = {};
-  for (std::size_t i = 0; i < n; ++i) lowered[i] = asciiLower(code[i]);
-  const IsoCodeIndex* first = n == 2 ? kIsoAlpha2Index : kIsoAlpha3Index;
-  const IsoCodeIndex* last =
-      first + (n == 2 ? kIsoAlpha2Count : kIsoAlpha3Count);
-  const auto byBytes = [](const char* a, const char* b) {
-    return std::strcmp(a, b) < 0;  // byte order, as the index is sorted
-  };
-  const IsoCodeIndex* at = std::lower_bound(
-      first, last, lowered, [&](const IsoCodeIndex& e, const char* key) {
-        return byBytes(e.code, key);
-      });
-  if (at == last || std::strcmp(at->code, lowered) != 0) return -1;
-  return at->row;
+  return n == 2 ? findInIndex(code, kIsoAlpha2Index,
+                              kIsoAlpha2Index + kIsoAlpha2Count)
+                : findInIndex(code, kIsoAlpha3Index,
+                              kIsoAlpha3Index + kIsoAlpha3Count);
 }
 
 const char* isoLanguageName(std::int32_t index) {
@@ -43,15 +54,9 @@ const char* isoLanguageName(std::int32_t index) {
 }
 
 std::int32_t findIsoCountry(const char* code) {
-  const std::size_t n = std::strlen(code);
-  for (std::int32_t i = 0; i < kIsoCountryRowCount; ++i) {
-    const char* rowCode = kIsoCountryRows[i].code;
-    // Almost every row differs in its first letter: that cheap test first.
-    if (n > 0 && asciiLower(rowCode[0]) != asciiLower(code[0])) continue;
-    if (std::strlen(rowCode) == n && equalsIgnoringAsciiCase(rowCode, code, n))
-      return i;
-  }
-  return -1;
+  // The empty code is in no index, as no row's code is empty.
+  return findInIndex(code, kIsoCountryIndex,
+                     kIsoCountryIndex + kIsoCountryCount);
 }
 
 const char* isoCountryName(std::int32_t index) {

@@ -42,7 +42,8 @@ extern const IsoCountryRow kIsoCountryRows[kIsoCountryRowCount];
 
 // Every alpha-2 (alpha-3) code of the language rows once, in byte order,
 // with the first row that carries it: generated with the rows, so that a
-// lookup is a binary search.
+// lookup is a binary search. The country index does the same for the
+// country rows, their codes lowered (A-Z only).
 struct IsoCodeIndex {
   char code[4];  // lower case, zero-terminated
   std::int32_t row;
@@ -51,6 +52,8 @@ extern const IsoCodeIndex kIsoAlpha2Index[];
 extern const std::int32_t kIsoAlpha2Count;
 extern const IsoCodeIndex kIsoAlpha3Index[];
 extern const std::int32_t kIsoAlpha3Count;
+extern const IsoCodeIndex kIsoCountryIndex[];
+extern const std::int32_t kIsoCountryCount;
 
 // The index of the first language row that carries code, or -1. A code of 2
 // bytes is sought among the alpha-2 fields, one of 3 bytes among the alpha-3

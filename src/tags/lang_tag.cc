@@ -16,7 +16,7 @@ LangTag::LangTag(const WChar* text) { parse(text); }
 
 void LangTag::parse(const WChar* text) {
   if (text[0] == 0) {
-    // The empty text: its one empty subtag is implied (see subtags_), so
+    // The empty text: its one empty subtag is the text (see subtags_), so
     // this step allocates nothing and cannot fail.
     subtags_.clear();
     text_.clear();
@@ -32,6 +32,13 @@ void LangTag::parse(const WChar* text) {
   std::int32_t count = 1;
   for (std::size_t i = 0; i < length; ++i) {
     if (whole[i] == kDash && !(privateUse && i == 1)) ++count;
+  }
+  if (count == 1) {
+    // One subtag, the whole text (a private-use marker's dash included):
+    // the text stands for it (see subtags_).
+    text_ = std::move(whole);
+    subtags_.clear();
+    return;
   }
 
   std::vector<WString> subtags;

@@ -64,6 +64,13 @@ class LangTag {
   // Returns this tag.
   LangTag& assign(const LangTag& other);
 
+  // Exchanges the contents of the two tags, without a copy or an
+  // allocation.
+  void swap(LangTag& other) noexcept {
+    text_.swap(other.text_);
+    subtags_.swap(other.subtags_);
+  }
+
   // True when the text is the empty string.
   bool isEmpty() const { return text_.empty(); }
 
@@ -79,7 +86,7 @@ class LangTag {
   // Subtag i, without its separating dashes. Valid like getText().
   // REQUIRES: 0 <= i < getCount().
   const WChar* getSubtag(std::int32_t i) const {
-    return subtags_.empty() ? u""
+    return subtags_.empty() ? text_.c_str()
                             : subtags_[static_cast<std::size_t>(i)].c_str();
   }
 
@@ -100,14 +107,16 @@ class LangTag {
  private:
   // Subtag i as a view (its length without a scan).
   std::u16string_view subtagView(std::int32_t i) const {
-    if (subtags_.empty()) return {};
+    if (subtags_.empty()) return text_;
     return subtags_[static_cast<std::size_t>(i)];
   }
 
   WString text_;
-  // The subtags of a text that is not empty. The empty text's one subtag
-  // is empty and held by no block, so that making or resetting an empty tag
-  // (every header read does both) allocates nothing.
+  // The subtags of a text of two or more; empty for a text of one subtag
+  // (the empty text included), which is its own subtag: text_ holds it, so
+  // that making or resetting an empty tag (every header read does both)
+  // allocates nothing, and a one-subtag tag ("de", most of a catalog's)
+  // allocates no list.
   std::vector<WString> subtags_;
 };
 

@@ -55,6 +55,12 @@ TEST(NamePattern, Matches) {
       {u"?e.txt", u"de.txt", true},
       {u"?e.txt", u"e.txt", false},
       {u"d?", u"de", true},
+      // After the last star: "?" and letters against the name's last units.
+      {u"a*?c", u"abc", true},
+      {u"a*?c", u"ac", false},
+      {u"a*?", u"a", false},
+      {u"*?E", u"xe", true},
+      {u"*b?", u"abxb", false},
       // Without a wildcard the whole name must be equal.
       {u"de.kivLang", u"DE.kivlang", true},
       {u"de.kivLang", u"de.kivLan", false},

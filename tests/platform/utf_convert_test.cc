@@ -108,6 +108,10 @@ TEST(UtfConvert, FileNamesKeepEveryByte) {
       {"empty", "", u""},
       {"long ASCII run, then a bad byte", "coreutils_\xFF.kivLang",
        u"coreutils_\xDCFF.kivLang"},
+      // The ASCII run is tested eight bytes at a time: a bad byte in the
+      // last place of such a group, and one after the last whole group.
+      {"bad byte closing a group", "abcdefg\xFF", u"abcdefg\xDCFF"},
+      {"bad byte after the groups", "abcdefghij\xFF", u"abcdefghij\xDCFF"},
       {"well-formed", "a_\xC3\xBC.kivLang", u"a_\u00FC.kivLang"},
       {"latin-1 byte", "a_\xFC.kivLang", u"a_\xDCFC.kivLang"},
       {"stray continuation", "\x80x\xBF", u"\xDC80x\xDCBF"},

@@ -233,6 +233,46 @@ TEST(IsoTables, LookupAgreesWithAScanOfTheRowsForEveryLetterCode) {
   }
 }
 
+// The first country row whose code equals `code`, ASCII case folded: the
+// lookup's rule, spelled out as a scan of the rows.
+std::int32_t firstCountryRow(const std::string& code) {
+  for (std::int32_t i = 0; i < kIsoCountryRowCount; ++i) {
+    if (asciiLowered(std::string(kIsoCountryRows[i].code)) ==
+        asciiLowered(code)) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// Every code of one to three letters, in lower, upper and mixed case (and a
+// few with other bytes), answers what the scan of the rows answers.
+TEST(IsoTables, CountryLookupAgreesWithAScanOfTheRowsForEveryLetterCode) {
+  int found = 0;
+  for (int length = 1; length <= 3; ++length) {
+    int total = 1;
+    for (int k = 0; k < length; ++k) total *= 26;
+    for (int n = 0; n < total; ++n) {
+      std::string code;
+      for (int k = 0, v = n; k < length; ++k, v /= 26) {
+        code.insert(code.begin(), static_cast<char>('a' + v % 26));
+      }
+      const std::int32_t expected = firstCountryRow(code);
+      ASSERT_EQ(findIsoCountry(code.c_str()), expected) << code;
+      std::string mixed = code;
+      mixed[0] = static_cast<char>(mixed[0] - 'a' + 'A');
+      ASSERT_EQ(findIsoCountry(mixed.c_str()), expected) << mixed;
+      ASSERT_EQ(findIsoCountry(asciiUppered(code).c_str()), expected) << code;
+      found += expected >= 0;
+    }
+  }
+  EXPECT_GT(found, 200);
+  for (const char* odd :
+       {"d\xC9", "D\xE9", "u", "usa", "usab", "u1", "\xC4\xC4"}) {
+    EXPECT_EQ(findIsoCountry(odd), firstCountryRow(odd)) << odd;
+  }
+}
+
 TEST(IsoTables, LatinOneNamesAndSpacesAtAnEnd) {
   EXPECT_STREQ(isoCountryName(41), "C\xF4te D'ivoire (Ivory Coast)");
   EXPECT_STREQ(isoCountryName(181), "R\xE9union");

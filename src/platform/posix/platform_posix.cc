@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -128,7 +129,12 @@ bool systemPath(const WChar* path, std::string& out) {
     tLastError = kErrorInvalidName;
     return false;
   }
-  std::replace(out.begin(), out.end(), '\\', '/');
+  // Most paths hold no "\": one search (memchr) spares them the rewrite.
+  const std::size_t first = out.find('\\');
+  if (first != std::string::npos) {
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                 '\\', '/');
+  }
   return true;
 }
 

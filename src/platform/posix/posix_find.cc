@@ -43,7 +43,9 @@ struct Listing {
   std::vector<ListedItem> items;
 
   std::u16string_view nameOf(const ListedItem& item) const {
-    return std::u16string_view(names).substr(item.offset, item.length);
+    // Every item lies inside the block: no bounds check (the sort asks
+    // this twice per comparison).
+    return std::u16string_view(names.data() + item.offset, item.length);
   }
 };
 
@@ -108,6 +110,7 @@ bool collect(std::u16string_view pattern, Listing& listing) {
   }
   DirCloser closer(dir);
   const int dirFd = posix::calls().dirfd(dir);
+  std::size_t shared = 0;
   for (;;) {
     errno = 0;
     const dirent* entry = posix::calls().readdir(dir);
@@ -148,11 +151,26 @@ bool collect(std::u16string_view pattern, Listing& listing) {
                     S_ISDIR(st.st_mode);
     }
     listing.items.push_back(ListedItem{offset, length, isDirectory});
+    // The units that every name so far starts with (a catalog's names share
+    // their prefix): the sort's comparisons start after them.
+    const std::u16string_view name = listing.nameOf(listing.items.back());
+    if (listing.items.size() == 1) {
+      shared = name.size();
+    } else {
+      const std::u16string_view first = listing.nameOf(listing.items.front());
+      std::size_t same = 0;
+      while (same < shared && same < name.size() && first[same] == name[same]) {
+        ++same;
+      }
+      shared = same;
+    }
   }
+  // Equal units fold alike, and names that share their first units order as
+  // the rest of them do (see compareListingOrder).
   std::sort(listing.items.begin(), listing.items.end(),
-            [&listing](const ListedItem& a, const ListedItem& b) {
-              return compareListingOrder(listing.nameOf(a), listing.nameOf(b)) <
-                     0;
+            [&listing, shared](const ListedItem& a, const ListedItem& b) {
+              return compareListingOrder(listing.nameOf(a).substr(shared),
+                                         listing.nameOf(b).substr(shared)) < 0;
             });
   return true;
 }
