@@ -371,13 +371,13 @@ void StringTable::forEachInChain(std::uint32_t c, F f) const {
   }
 }
 
-const StringEntry* StringTable::entryOf(std::uint64_t record) const {
+inline const StringEntry* StringTable::entryOf(std::uint64_t record) const {
   return reinterpret_cast<const StringEntry*>(payload_.data() +
                                               static_cast<std::size_t>(record));
 }
 
-const StringEntry* StringTable::walk(const WChar* id,
-                                     std::size_t* probes) const {
+inline const StringEntry* StringTable::walk(const WChar* id,
+                                            std::size_t* probes) const {
   *probes = 0;
   if (!id || buckets_.empty()) return nullptr;
   std::size_t length;
