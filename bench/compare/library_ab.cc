@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+// kiv_library_ab LIB_A LIB_B DIR [misses]
+//
+// Two builds of the shared library side by side in one process: each file
+// is loaded with dlopen (RTLD_LOCAL, so each keeps its own symbols), makes
+// a manager over DIR's one language (as `kiv_load_once make DIR` writes
+// it) and looks up the same 100,000 shuffled ids (those of the file, or
+// with "misses" ids of the same shape that it lacks). The two are timed in
+// alternating rounds (passes.h) and the paired ratio A/B is printed: how a
+// change of the library moves its lookups, free of the machine's drift
+// between two runs.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compare_inputs.h"
+#include "kiv_lang.h"
+#include "passes.h"
+
+namespace kiv::bench {
+namespace {
+
+// The exports a lookup needs, from one library file.
+class Library {
+ public:
+  explicit Library(const char* path)
+      : handle_(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
+    if (handle_ == nullptr) return;
+    create_ = reinterpret_cast<decltype(create_)>(
+        dlsym(handle_, "kivLangMan_create"));
+    destroy_ = reinterpret_cast<decltype(destroy_)>(
+        dlsym(handle_, "kivLangMan_destroy"));
+    select_ = reinterpret_cast<decltype(select_)>(
+        dlsym(handle_, "kivLangMan_setCurrentLang"));
+    get_ = reinterpret_cast<decltype(get_)>(
+        dlsym(handle_, "kivLangMan_getLocalString"));
+  }
+  ~Library() {
+    if (handle_ != nullptr) dlclose(handle_);
+  }
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
+  bool ok() const {
+    return create_ != nullptr && destroy_ != nullptr && select_ != nullptr &&
+           get_ != nullptr;
+  }
+
+  decltype(&kivLangMan_create) create_ = nullptr;
+  decltype(&kivLangMan_destroy) destroy_ = nullptr;
+  decltype(&kivLangMan_setCurrentLang) select_ = nullptr;
+  decltype(&kivLangMan_getLocalString) get_ = nullptr;
+
+ private:
+  void* handle_;
+};
+
+// A manager of one library over the directory, destroyed with the last
+// copy of its pass.
+struct Session {
+  Session(std::shared_ptr<Library> l, const std::u16string& dir)
+      : lib(std::move(l)),
+        handle(lib->create_(dir.c_str(), CompareInputs::kPrefix, nullptr)) {}
+  ~Session() { lib->destroy_(handle); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  std::shared_ptr<Library> lib;
+  kivLangManHandle handle;
+};
+
+MakePass lookups(const char* path, const std::u16string& dir,
+                 const std::vector<std::u16string>& keys) {
+  return [path, &dir, &keys](std::string* why) -> Pass {
+    auto lib = std::make_shared<Library>(path);
+    if (!lib->ok()) {
+      *why = std::string("cannot load the library ") + path;
+      return {};
+    }
+    auto session = std::make_shared<Session>(lib, dir);
+    if (session->handle == nullptr || lib->select_(session->handle, 0) != 1) {
+      *why = "the language did not load";
+      return {};
+    }
+    return cyclePass(keys.size(), [session, &keys](std::size_t i) {
+      const kivChar* s =
+          session->lib->get_(session->handle, keys[i].c_str(), nullptr);
+      benchmark::DoNotOptimize(s);
+      return s != nullptr;
+    });
+  };
+}
+
+}  // namespace
+}  // namespace kiv::bench
+
+int main(int argc, char** argv) {
+  using namespace kiv::bench;
+  const bool misses = argc == 5 && std::strcmp(argv[4], "misses") == 0;
+  if (argc != 4 && !misses) {
+    std::fprintf(stderr, "usage: %s LIB_A LIB_B DIR [misses]\n", argv[0]);
+    return 2;
+  }
+  const std::u16string dir = std::filesystem::path(argv[3]).u16string();
+  std::vector<int> order(CompareInputs::kRecords);
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), std::mt19937(7));
+  std::vector<std::u16string> keys;
+  keys.reserve(order.size());
+  for (int i : order) keys.push_back(misses ? benchMissingId(i) : benchId(i));
+  const PairedRatio r =
+      measurePair(lookups(argv[1], dir, keys), lookups(argv[2], dir, keys));
+  if (!r.measured) {
+    std::fprintf(stderr, "not measured: %s\n", r.problem.c_str());
+    return 1;
+  }
+  std::printf("%s, A/B paired ratio: %.3f (quartiles %.3f-%.3f, %d rounds)\n",
+              misses ? "misses" : "hits", r.ratio, r.low, r.high, r.rounds);
+  return 0;
+}
