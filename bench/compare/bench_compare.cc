@@ -6,10 +6,13 @@
 //     and against std::unordered_map<std::u16string, std::u16string>;
 //   Lookup/long: every msgid of coreutils' German catalog, against dgettext
 //     on the original catalog, against the string-table hash alone and
-//     against that hash and one comparison with a stored copy of the id
-//     (the floor of a hashed lookup);
-//   Lookup/short/hash_and_compare: the same floor for the short ids, their
-//     stored copies packed closer than any language file packs its ids;
+//     against that hash and one comparison with a stored copy of the id;
+//   Lookup/long/hash_slot_compare: the same with the slot between the hash
+//     and the copy that a table needs (an open-addressed array), the floor
+//     of a hashed lookup;
+//   Lookup/short/hash_and_compare: the hash and one comparison for the
+//     short ids, their stored copies packed closer than any language file
+//     packs its ids;
 //   Lookup/missing: ids that the file lacks, against the same two;
 //   Lookup/fallback: the short ids on a manager whose current language
 //     lacks them and whose fallback has them, against a miss in a manager
@@ -305,6 +308,55 @@ MakePass hashAndCompare(const IdOrder& ids, const std::string& problem) {
   });
 }
 
+// The floor of a hashed lookup as a table performs it: the id hashed with
+// the table's hash, the hash choosing a slot of an open-addressed array
+// (8 bytes a slot: the hash and the index of a stored copy; at most half
+// full, so a hit mostly finds its slot first), then the copy compared. Two
+// dependent accesses, the slot and the id, the least any hashed lookup
+// that must compare its id can make; the copies lie packed as in
+// hashAndCompare, closer than any language file packs its ids.
+MakePass hashSlotCompare(const IdOrder& ids, const std::string& problem) {
+  return unless(problem, [&ids](std::string*) -> Pass {
+    struct Slot {
+      std::uint32_t hash;
+      std::uint32_t index;  // kNoCopy: no copy
+    };
+    constexpr std::uint32_t kNoCopy = ~std::uint32_t{0};
+    const std::vector<std::u16string>& keys = ids.wide;
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    auto stored = std::make_shared<std::vector<std::u16string>>(keys.size());
+    for (std::size_t i : order) (*stored)[i] = keys[i];
+    std::size_t capacity = 1;
+    while (capacity < 2 * keys.size()) capacity *= 2;
+    const std::size_t mask = capacity - 1;
+    auto table =
+        std::make_shared<std::vector<Slot>>(capacity, Slot{0, kNoCopy});
+    for (std::size_t i : order) {
+      const std::uint32_t h = hashString(keys[i].c_str());
+      std::size_t at = h & mask;
+      while ((*table)[at].index != kNoCopy) at = (at + 1) & mask;
+      (*table)[at] = Slot{h, static_cast<std::uint32_t>(i)};
+    }
+    return cyclePass(keys.size(), [stored, table, mask, &keys](std::size_t i) {
+      std::size_t length;
+      const std::uint32_t h = hashStringLength(keys[i].c_str(), &length);
+      for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+        const Slot& slot = (*table)[at];
+        if (slot.index == kNoCopy) return false;
+        if (slot.hash != h) continue;
+        const std::u16string& s = (*stored)[slot.index];
+        if (s.size() == length &&
+            std::memcmp(s.data(), keys[i].data(), 2 * length) == 0) {
+          return true;
+        }
+      }
+    });
+  });
+}
+
 // A pass of `ops` calls of op(), each of which must succeed.
 template <typename Op>
 Pass repeatPass(Op op, const char* failure) {
@@ -451,8 +503,10 @@ std::vector<Comparison> comparisons() {
       {"long ids (coreutils), hits", "Lookup/long/kiv_lang",
        "Lookup/long/hash_only", 0, ""},
       {"long ids (coreutils), hits", "Lookup/long/kiv_lang",
-       "Lookup/long/hash_and_compare", 1.3,
-       "ratio <= 1.3 (floor: the id hashed and compared once)"},
+       "Lookup/long/hash_and_compare", 0, ""},
+      {"long ids (coreutils), hits", "Lookup/long/kiv_lang",
+       "Lookup/long/hash_slot_compare", 1.3,
+       "ratio <= 1.3 (floor: hashed, one slot, compared once)"},
       {"long ids (coreutils), hits", "Lookup/long/kiv_lang", "Lookup/long/qt",
        1.0 / 3, "at least 3x faster (ratio <= 0.333)"},
       {"short ids, hits in the second language", "Lookup/fallback/kiv_lang",
@@ -505,6 +559,8 @@ int main(int argc, char** argv) {
       {"Lookup/long/hash_only", hashOnly(c.longHits, c.longProblem)},
       {"Lookup/long/hash_and_compare",
        hashAndCompare(c.longHits, c.longProblem)},
+      {"Lookup/long/hash_slot_compare",
+       hashSlotCompare(c.longHits, c.longProblem)},
       {"Lookup/short/hash_and_compare", hashAndCompare(c.shortHits, {})},
       {"Lookup/long/qt",
        qtLookups(c.longDir, c.longQm, c.longHits,

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
-// kiv_library_ab LIB_A LIB_B DIR [misses]
+// kiv_library_ab LIB_A LIB_B DIR [misses | FILE]
 //
 // Two builds of the shared library side by side in one process: each file
 // is loaded with dlopen (RTLD_LOCAL, so each keeps its own symbols), makes
 // a manager over DIR's one language (as `kiv_load_once make DIR` writes
 // it) and looks up the same 100,000 shuffled ids (those of the file, or
-// with "misses" ids of the same shape that it lacks). The two are timed in
-// alternating rounds (passes.h) and the paired ratio A/B is printed: how a
-// change of the library moves its lookups, free of the machine's drift
+// with "misses" ids of the same shape that it lacks). Given the path of
+// DIR's language file instead (any file whose name starts with
+// "kivbench_"), it looks up every id that file holds, shuffled. The two are
+// timed in alternating rounds (passes.h) and the paired ratio A/B is printed:
+// how a change of the library moves its lookups, free of the machine's drift
 // between two runs.
 #include <dlfcn.h>
 
@@ -24,6 +26,7 @@
 #include "compare_inputs.h"
 #include "kiv_lang.h"
 #include "passes.h"
+#include "resfile/lang_file_reader.h"
 
 namespace kiv::bench {
 namespace {
@@ -104,18 +107,28 @@ MakePass lookups(const char* path, const std::u16string& dir,
 
 int main(int argc, char** argv) {
   using namespace kiv::bench;
-  const bool misses = argc == 5 && std::strcmp(argv[4], "misses") == 0;
-  if (argc != 4 && !misses) {
-    std::fprintf(stderr, "usage: %s LIB_A LIB_B DIR [misses]\n", argv[0]);
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: %s LIB_A LIB_B DIR [misses | FILE]\n",
+                 argv[0]);
     return 2;
   }
+  const bool misses = argc == 5 && std::strcmp(argv[4], "misses") == 0;
   const std::u16string dir = std::filesystem::path(argv[3]).u16string();
-  std::vector<int> order(CompareInputs::kRecords);
-  std::iota(order.begin(), order.end(), 0);
-  std::shuffle(order.begin(), order.end(), std::mt19937(7));
   std::vector<std::u16string> keys;
-  keys.reserve(order.size());
-  for (int i : order) keys.push_back(misses ? benchMissingId(i) : benchId(i));
+  if (argc == 5 && !misses) {
+    const std::u16string file = std::filesystem::path(argv[4]).u16string();
+    const kiv::LangFileContent content = kiv::readLangFileContent(file.c_str());
+    for (const kiv::StringRecord& r : content.tables.back().records) {
+      if (!r.id.isAbsent()) keys.emplace_back(r.id.text());
+    }
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+  } else {
+    std::vector<int> order(CompareInputs::kRecords);
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    keys.reserve(order.size());
+    for (int i : order) keys.push_back(misses ? benchMissingId(i) : benchId(i));
+  }
   const PairedRatio r =
       measurePair(lookups(argv[1], dir, keys), lookups(argv[2], dir, keys));
   if (!r.measured) {

@@ -273,7 +273,7 @@ inline void StringTable::countRecord() {
 void StringTable::buildChains(std::vector<Pending>& pending, Memory& spare) {
   bool anyLong = false;
   try {
-    chainOf_ = ChainModulus(static_cast<std::uint32_t>(bucketCount_));
+    chainOf_ = ChainIndex(static_cast<std::uint32_t>(bucketCount_));
     if (!pending.empty()) {
       buckets_ = reuse(spare.buckets, static_cast<std::uint32_t>(bucketCount_));
       buckets_.assign(static_cast<std::uint32_t>(bucketCount_),
@@ -286,7 +286,7 @@ void StringTable::buildChains(std::vector<Pending>& pending, Memory& spare) {
       chainLengths_.assign(static_cast<std::uint32_t>(bucketCount_), 0);
       // Copies in locals: a store through a byte pointer may alias any
       // member, which the compiler would otherwise read again each time.
-      const ChainModulus chainOf = chainOf_;
+      const ChainIndex chainOf = chainOf_;
       const std::uint32_t growths = growths_;
       std::uint8_t* const lengths = chainLengths_.data();
       std::size_t chainsUsed = 0;

@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "resfile/chain_modulus.h"
+#include "resfile/chain_index.h"
 #include "resfile/payload_block.h"
 #include "resfile/sorted_chains.h"
 #include "resfile/string_entry.h"
@@ -172,7 +172,7 @@ class StringTable {
   SortedChains sorted_;
   PayloadBlock payload_;
   std::int32_t bucketCount_;
-  ChainModulus chainOf_;  // a hash's chain: its remainder by bucketCount_
+  ChainIndex chainOf_;  // a hash's chain among bucketCount_
   std::int32_t count_ = 0;
   std::uint32_t growths_ = 0;  // doublings since the last clear()
 };

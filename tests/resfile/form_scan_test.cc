@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The scan that finds the zero units between a plural message's forms,
-// and the remainder that picks a hash's chain: both replace a plain loop or a
-// division with word-at-a-time arithmetic, so both are checked against
-// the plain computation over every case that can differ.
+// checked against the plain loop it replaces over every case that can
+// differ, and the multiplication that picks a hash's chain, checked for
+// the properties the table relies on: every hash gets a chain below the
+// count, the chains split the hashes evenly, in order.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "resfile/chain_modulus.h"
+#include "resfile/chain_index.h"
 #include "resfile/plural_forms.h"
 
 namespace kiv {
@@ -75,30 +76,35 @@ TEST(FormScan, FindsEveryFormOfAText) {
   EXPECT_FALSE(hasZeroUnit(nullptr, 0));
 }
 
-TEST(ChainModulus, EqualsTheRemainder) {
-  const std::uint32_t divisors[] = {2,           3,           7,
-                                    1000,        1024,        1000u << 7,
-                                    1000u << 20, 0x7FFFFFFFu, 0x80000000u,
-                                    4194304000u, 0xFFFFFFFFu};
-  std::vector<std::uint32_t> values = {0u,          1u,          0xFFFFFFFFu,
-                                       0xFFFFFFFEu, 0x80000000u, 0x7FFFFFFFu};
-  std::uint32_t x = 0x12345678u;
-  for (int i = 0; i < 20000; ++i) {
-    x = x * 1664525u + 1013904223u;
-    values.push_back(x);
-  }
-  for (std::uint32_t d : divisors) {
-    const ChainModulus m(d);
-    EXPECT_EQ(m.divisor(), d);
-    // Around every multiple that the quotient estimate can miss.
-    for (std::uint32_t q : {1u, 2u, 3u, 0xFFFFFFFFu / d}) {
-      for (std::uint32_t off : {0u, 1u, d - 1}) {
-        const std::uint64_t v = std::uint64_t{q} * d + off;
-        if (v <= 0xFFFFFFFFu) values.push_back(static_cast<std::uint32_t>(v));
-      }
+TEST(ChainIndex, SplitsTheHashesEvenlyInOrder) {
+  const std::uint32_t counts[] = {1,           2,           3,
+                                  7,           1000,        1024,
+                                  1000u << 7,  1000u << 20, 0x7FFFFFFFu,
+                                  0x80000000u, 4194304000u, 0xFFFFFFFFu};
+  constexpr std::uint64_t kHashes = std::uint64_t{1} << 32;
+  for (std::uint32_t d : counts) {
+    SCOPED_TRACE(d);
+    const ChainIndex chains(d);
+    EXPECT_EQ(chains.chains(), d);
+    EXPECT_EQ(chains.of(0), 0u);
+    EXPECT_EQ(chains.of(0xFFFFFFFFu), d - 1);
+    // Chain c starts at the first hash h with h * d >= c * 2^32; the hash
+    // before it is in chain c - 1. Every chain holds floor(2^32 / d) or one
+    // more hashes. Checked at the first chains, the last ones and a spread
+    // of the others.
+    std::vector<std::uint32_t> sample = {1, 2, d / 2, d - 2, d - 1};
+    for (std::uint32_t k = 1; k < 64; ++k) {
+      sample.push_back(static_cast<std::uint32_t>(std::uint64_t{d} * k / 64));
     }
-    for (std::uint32_t v : values) {
-      ASSERT_EQ(m.of(v), v % d) << v << " % " << d;
+    for (std::uint32_t c : sample) {
+      if (c == 0 || c >= d) continue;
+      const std::uint64_t first = (std::uint64_t{c} * kHashes + d - 1) / d;
+      const std::uint64_t next = (std::uint64_t{c + 1} * kHashes + d - 1) / d;
+      ASSERT_EQ(chains.of(static_cast<std::uint32_t>(first)), c) << c;
+      ASSERT_EQ(chains.of(static_cast<std::uint32_t>(first - 1)), c - 1) << c;
+      ASSERT_EQ(chains.of(static_cast<std::uint32_t>(next - 1)), c) << c;
+      const std::uint64_t size = next - first;
+      EXPECT_TRUE(size == kHashes / d || size == kHashes / d + 1) << c;
     }
   }
 }
