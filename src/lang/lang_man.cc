@@ -195,8 +195,10 @@ const Answer* LangMan::firstAnswer(Probe probe) const {
 
 const WChar* LangMan::getLocalString(const WChar* stringId,
                                      const WChar* fallbackString) const {
-  const WChar* found = firstAnswer<WChar>([stringId](const LoadedLang& t) {
-    const StringEntry* e = t.file.getStringTable().find(stringId);
+  // Hashed once for the current language and every fallback.
+  const StringTable::Key key = StringTable::keyOf(stringId);
+  const WChar* found = firstAnswer<WChar>([&key](const LoadedLang& t) {
+    const StringEntry* e = t.file.getStringTable().find(key);
     return e == nullptr ? nullptr : e->localString();
   });
   return found == nullptr ? fallbackString : found;
@@ -205,9 +207,10 @@ const WChar* LangMan::getLocalString(const WChar* stringId,
 const WChar* LangMan::getPluralString(const WChar* stringId, std::uint64_t n,
                                       const WChar* fallbackSingular,
                                       const WChar* fallbackPlural) const {
+  const StringTable::Key key = StringTable::keyOf(stringId);
   const WChar* found =
-      firstAnswer<WChar>([stringId, n](const LoadedLang& t) -> const WChar* {
-        const StringEntry* e = t.file.getStringTable().find(stringId);
+      firstAnswer<WChar>([&key, n](const LoadedLang& t) -> const WChar* {
+        const StringEntry* e = t.file.getStringTable().find(key);
         if (e == nullptr || e->localString() == nullptr) return nullptr;
         // The end of the first form, looked for once: it tells whether the
         // local string has several forms, and the later forms follow it.
@@ -230,8 +233,9 @@ const WChar* LangMan::getPluralString(const WChar* stringId, std::uint64_t n,
 const char* LangMan::getLocalStringUtf8(const char* stringId,
                                         const char* fallbackString) const {
   const std::string_view id(stringId);
-  const char* found = firstAnswer<char>([id](const LoadedLang& t) {
-    const Utf8Table::Item* item = t.utf8.find(id);
+  const std::uint32_t hash = Utf8Table::hashOf(id);
+  const char* found = firstAnswer<char>([id, hash](const LoadedLang& t) {
+    const Utf8Table::Item* item = t.utf8.find(id, hash);
     return item == nullptr ? nullptr : t.utf8.form(*item, 0);
   });
   return found == nullptr ? fallbackString : found;
@@ -241,9 +245,10 @@ const char* LangMan::getPluralStringUtf8(const char* stringId, std::uint64_t n,
                                          const char* fallbackSingular,
                                          const char* fallbackPlural) const {
   const std::string_view id(stringId);
+  const std::uint32_t hash = Utf8Table::hashOf(id);
   const char* found =
-      firstAnswer<char>([id, n](const LoadedLang& t) -> const char* {
-        const Utf8Table::Item* item = t.utf8.find(id);
+      firstAnswer<char>([id, hash, n](const LoadedLang& t) -> const char* {
+        const Utf8Table::Item* item = t.utf8.find(id, hash);
         if (item == nullptr) return nullptr;
         return formToAnswer(
             t.file.getPluralRule(), item->plural, n,

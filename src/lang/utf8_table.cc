@@ -120,9 +120,10 @@ void Utf8Table::clear() noexcept {
   texts_.clear();
 }
 
-const Utf8Table::Item* Utf8Table::find(std::string_view id) const {
+const Utf8Table::Item* Utf8Table::find(std::string_view id,
+                                       std::uint32_t hash) const {
   if (slots_.empty()) return nullptr;
-  const std::uint32_t number = slots_[slotOf(id, hashOf(id))];
+  const std::uint32_t number = slots_[slotOf(id, hash)];
   return number == 0 ? nullptr : &items_[number - 1];
 }
 

@@ -52,7 +52,11 @@ class Utf8Table {
   // The item of `id` (UTF-8 bytes, compared byte for byte), or null when
   // the id is unknown. Valid until the next build,
   // clear or destruction, as are the texts.
-  const Item* find(std::string_view id) const;
+  const Item* find(std::string_view id) const { return find(id, hashOf(id)); }
+  // The same for an id whose hashOf is known: one hash serves a lookup in
+  // several tables (a language and its fallbacks).
+  const Item* find(std::string_view id, std::uint32_t hash) const;
+  static std::uint32_t hashOf(std::string_view id);
   // Form `form` of an item of this table; null when it has no such form.
   const char* form(const Item& item, std::uint64_t form) const {
     return form < item.formCount
@@ -65,7 +69,6 @@ class Utf8Table {
   std::size_t memoryUsage() const;
 
  private:
-  static std::uint32_t hashOf(std::string_view id);
   std::string_view idOf(const Item& item) const {
     return std::string_view(texts_.data() + item.idStart, item.idLength);
   }

@@ -376,12 +376,13 @@ inline const StringEntry* StringTable::entryOf(std::uint64_t record) const {
                                               static_cast<std::size_t>(record));
 }
 
-inline const StringEntry* StringTable::walk(const WChar* id,
+inline const StringEntry* StringTable::walk(const Key& key,
                                             std::size_t* probes) const {
   *probes = 0;
+  const WChar* const id = key.id;
   if (!id || buckets_.empty()) return nullptr;
-  std::size_t length;
-  const std::uint32_t h = hashStringLength(id, &length);
+  const std::size_t length = key.length;
+  const std::uint32_t h = key.hash;
   // No stored id is that long (counts stay below 2^31).
   if (length >= 0x7FFFFFFFu) return nullptr;
   const std::uint32_t chain = chainOf_.of(h);
@@ -410,14 +411,14 @@ inline const StringEntry* StringTable::walk(const WChar* id,
   }
 }
 
-const StringEntry* StringTable::find(const WChar* id) const {
+const StringEntry* StringTable::find(const Key& key) const {
   std::size_t probes;
-  return walk(id, &probes);
+  return walk(key, &probes);
 }
 
 std::size_t StringTable::probeCount(const WChar* id) const {
   std::size_t probes;
-  walk(id, &probes);
+  walk(keyOf(id), &probes);
   return probes;
 }
 

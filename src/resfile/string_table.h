@@ -101,10 +101,25 @@ class StringTable {
   // pages.
   Memory takeMemory() noexcept;
 
+  // An id as lookups take it: its text with its hash and length, found
+  // once. Every table hashes alike, so one key serves a lookup in each of
+  // several tables (a language and its fallbacks) without hashing again.
+  struct Key {
+    const WChar* id;  // null: no entry matches
+    std::uint32_t hash;
+    std::size_t length;  // units before the terminator
+  };
+  static Key keyOf(const WChar* id) {
+    Key key{id, 0, 0};
+    if (id != nullptr) key.hash = hashStringLength(id, &key.length);
+    return key;
+  }
+
   // The first entry of the id's chain whose stored hash equals the id's hash
   // and whose id text equals id unit by unit (case significant); null when
   // none does, for a null id, and never an entry with an absent id.
-  const StringEntry* find(const WChar* id) const;
+  const StringEntry* find(const Key& key) const;
+  const StringEntry* find(const WChar* id) const { return find(keyOf(id)); }
 
   // Destroys every entry; the number of chains stays as it is.
   void clear() noexcept;
@@ -163,7 +178,7 @@ class StringTable {
   template <typename F>
   void forEachInChain(std::uint32_t c, F f) const;
   // find()'s walk; *probes counts the slots looked at.
-  const StringEntry* walk(const WChar* id, std::size_t* probes) const;
+  const StringEntry* walk(const Key& key, std::size_t* probes) const;
 
   std::vector<Slot> buckets_;  // empty until the first slot
   std::vector<Slot> overflow_;

@@ -312,6 +312,30 @@ TEST(StringTableTest, FindIsExactAndCaseSensitive) {
   EXPECT_EQ(table.find(u"abc"), nullptr);
 }
 
+// A key is made once and asked of several tables (a language and its
+// fallbacks): each answers it as it answers the id itself, whatever its
+// size, so no table's chains depend on anything but the id.
+TEST(StringTableTest, OneKeyServesEveryTable) {
+  StringTable small, large;
+  load(small, concat({u32le(2), record(1, u"id.7", u"seven"),
+                      record(2, u"only.small", u"x")}));
+  load(large, numberedPayload(3000));
+  ASSERT_NE(small.bucketCount(), large.bucketCount());
+  const char16_t* ids[] = {u"id.7",    u"id.2999", u"only.small",
+                           u"id.3001", u"",        nullptr};
+  for (const char16_t* id : ids) {
+    const StringTable::Key key = StringTable::keyOf(id);
+    for (const StringTable* table : {&small, &large}) {
+      EXPECT_EQ(table->find(key), table->find(id))
+          << (id ? std::string(id, id + std::char_traits<char16_t>::length(id))
+                 : "null");
+    }
+  }
+  EXPECT_EQ(small.find(StringTable::keyOf(u"id.7"))->recordValue(), 1u);
+  EXPECT_EQ(large.find(StringTable::keyOf(u"id.7"))->recordValue(), 7u);
+  EXPECT_EQ(large.find(StringTable::keyOf(u"only.small")), nullptr);
+}
+
 TEST(StringTableTest, AbsentAndEmptyStringsStayApart) {
   StringTable table;
   load(table,
