@@ -87,6 +87,17 @@ std::uint32_t readRecordCount(Stream& stream) {
   return records;
 }
 
+inline void StringTable::countRecord() {
+  ++count_;
+  // count > 0.8 * bucketCount, in integers: the table doubles.
+  if (static_cast<std::int64_t>(count_) * 5 >
+      static_cast<std::int64_t>(bucketCount_) * 4) {
+    bucketCount_ =
+        static_cast<std::int32_t>(2 * static_cast<std::uint32_t>(bucketCount_));
+    ++growths_;
+  }
+}
+
 // Reads one payload into the table's block piece by piece and parses its
 // records where they lie, a batch at a time.
 class StringTable::Loader {
@@ -257,17 +268,6 @@ void StringTable::sortLongChains(bool anyLong) {
     throw;
   }
   std::vector<std::uint8_t>().swap(chainLengths_);
-}
-
-inline void StringTable::countRecord() {
-  ++count_;
-  // count > 0.8 * bucketCount, in integers: the table doubles.
-  if (static_cast<std::int64_t>(count_) * 5 >
-      static_cast<std::int64_t>(bucketCount_) * 4) {
-    bucketCount_ =
-        static_cast<std::int32_t>(2 * static_cast<std::uint32_t>(bucketCount_));
-    ++growths_;
-  }
 }
 
 void StringTable::buildChains(std::vector<Pending>& pending, Memory& spare) {
