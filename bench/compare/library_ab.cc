@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// kiv_library_ab LIB_A LIB_B DIR [misses | FILE]
+// kiv_library_ab LIB_A LIB_B DIR [misses | load | FILE]
 //
 // Two builds of the shared library side by side in one process: each file
 // is loaded with dlopen (RTLD_LOCAL, so each keeps its own symbols), makes
@@ -7,7 +7,9 @@
 // it) and looks up the same 100,000 shuffled ids (those of the file, or
 // with "misses" ids of the same shape that it lacks). Given the path of
 // DIR's language file instead (any file whose name starts with
-// "kivbench_"), it looks up every id that file holds, shuffled. The two are
+// "kivbench_"), it looks up every id that file holds, shuffled; with
+// "load" it pairs the loads of DIR's language (setCurrentLang, again and
+// again on one manager) instead of lookups. The two are
 // timed in alternating rounds (passes.h) and the paired ratio A/B is printed:
 // how a change of the library moves its lookups, free of the machine's drift
 // between two runs.
@@ -80,6 +82,30 @@ struct Session {
   kivLangManHandle handle;
 };
 
+// setCurrentLang of DIR's one language again and again: the load.
+MakePass loads(const char* path, const std::u16string& dir) {
+  return [path, &dir](std::string* why) -> Pass {
+    auto lib = std::make_shared<Library>(path);
+    if (!lib->ok()) {
+      *why = std::string("cannot load the library ") + path;
+      return {};
+    }
+    auto session = std::make_shared<Session>(lib, dir);
+    if (session->handle == nullptr) {
+      *why = "the directory holds no language";
+      return {};
+    }
+    return [session](std::int64_t ops) {
+      for (std::int64_t k = 0; k < ops; ++k) {
+        if (session->lib->select_(session->handle, 0) != 1) {
+          throw PassFailure("setCurrentLang failed");
+        }
+      }
+      return ops;
+    };
+  };
+}
+
 MakePass lookups(const char* path, const std::u16string& dir,
                  const std::vector<std::u16string>& keys) {
   return [path, &dir, &keys](std::string* why) -> Pass {
@@ -108,12 +134,24 @@ MakePass lookups(const char* path, const std::u16string& dir,
 int main(int argc, char** argv) {
   using namespace kiv::bench;
   if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: %s LIB_A LIB_B DIR [misses | FILE]\n",
+    std::fprintf(stderr, "usage: %s LIB_A LIB_B DIR [misses | load | FILE]\n",
                  argv[0]);
     return 2;
   }
   const bool misses = argc == 5 && std::strcmp(argv[4], "misses") == 0;
   const std::u16string dir = std::filesystem::path(argv[3]).u16string();
+  if (argc == 5 && std::strcmp(argv[4], "load") == 0) {
+    const PairedRatio r = measurePair(loads(argv[1], dir), loads(argv[2], dir));
+    if (!r.measured) {
+      std::fprintf(stderr, "not measured: %s\n", r.problem.c_str());
+      return 1;
+    }
+    std::printf(
+        "loads, A/B paired ratio: %.3f (quartiles %.3f-%.3f, %d "
+        "rounds)\n",
+        r.ratio, r.low, r.high, r.rounds);
+    return 0;
+  }
   std::vector<std::u16string> keys;
   if (argc == 5 && !misses) {
     const std::u16string file = std::filesystem::path(argv[4]).u16string();
