@@ -284,19 +284,28 @@ MakePass hashOnly(const IdOrder& ids, const std::string& problem) {
   });
 }
 
-// The floor of any hashed lookup whose id must be compared: the id hashed
-// with the table's hash, then compared with a stored copy of itself, the
-// copies laid out in an order of their own (sorted, as a file's records
-// follow no visiting order), no table in between.
+// Copies of the keys, stored[i] equal to keys[i], made in the keys' sorted
+// order so that they lie in memory in an order of their own (a file's
+// records follow no visiting order), packed. *order receives that order.
+std::shared_ptr<std::vector<std::u16string>> packedCopies(
+    const std::vector<std::u16string>& keys, std::vector<std::size_t>* order) {
+  order->resize(keys.size());
+  for (std::size_t i = 0; i < order->size(); ++i) (*order)[i] = i;
+  std::sort(order->begin(), order->end(),
+            [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  auto stored = std::make_shared<std::vector<std::u16string>>(keys.size());
+  for (std::size_t i : *order) (*stored)[i] = keys[i];
+  return stored;
+}
+
+// The id hashed with the table's hash, then compared with a stored copy of
+// itself (packedCopies), the copy found by the id's place in the list, no
+// table in between.
 MakePass hashAndCompare(const IdOrder& ids, const std::string& problem) {
   return unless(problem, [&ids](std::string*) -> Pass {
     const std::vector<std::u16string>& keys = ids.wide;
-    std::vector<std::size_t> order(keys.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-    auto stored = std::make_shared<std::vector<std::u16string>>(keys.size());
-    for (std::size_t i : order) (*stored)[i] = keys[i];
+    std::vector<std::size_t> order;
+    auto stored = packedCopies(keys, &order);
     return cyclePass(keys.size(), [stored, &keys](std::size_t i) {
       std::size_t length;
       const std::uint32_t h = hashStringLength(keys[i].c_str(), &length);
@@ -323,12 +332,8 @@ MakePass hashSlotCompare(const IdOrder& ids, const std::string& problem) {
     };
     constexpr std::uint32_t kNoCopy = ~std::uint32_t{0};
     const std::vector<std::u16string>& keys = ids.wide;
-    std::vector<std::size_t> order(keys.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-    auto stored = std::make_shared<std::vector<std::u16string>>(keys.size());
-    for (std::size_t i : order) (*stored)[i] = keys[i];
+    std::vector<std::size_t> order;
+    auto stored = packedCopies(keys, &order);
     std::size_t capacity = 1;
     while (capacity < 2 * keys.size()) capacity *= 2;
     const std::size_t mask = capacity - 1;
