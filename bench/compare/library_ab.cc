@@ -9,10 +9,10 @@
 // DIR's language file instead (any file whose name starts with
 // "kivbench_"), it looks up every id that file holds, shuffled; with
 // "load" it pairs the loads of DIR's language (setCurrentLang, again and
-// again on one manager) instead of lookups. The two are
-// timed in alternating rounds (passes.h) and the paired ratio A/B is printed:
-// how a change of the library moves its lookups, free of the machine's drift
-// between two runs.
+// again on one manager) instead of lookups. The two are timed in
+// alternating rounds (passes.h) and the paired ratio A/B is printed: how a
+// change of the library moves its lookups or loads, free of the machine's
+// drift between two runs.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -82,19 +82,28 @@ struct Session {
   kivLangManHandle handle;
 };
 
+// A manager of the library at `path` over DIR, or null with *why set.
+std::shared_ptr<Session> openSession(const char* path,
+                                     const std::u16string& dir,
+                                     std::string* why) {
+  auto lib = std::make_shared<Library>(path);
+  if (!lib->ok()) {
+    *why = std::string("cannot load the library ") + path;
+    return nullptr;
+  }
+  auto session = std::make_shared<Session>(lib, dir);
+  if (session->handle == nullptr) {
+    *why = "the directory holds no language";
+    return nullptr;
+  }
+  return session;
+}
+
 // setCurrentLang of DIR's one language again and again: the load.
 MakePass loads(const char* path, const std::u16string& dir) {
   return [path, &dir](std::string* why) -> Pass {
-    auto lib = std::make_shared<Library>(path);
-    if (!lib->ok()) {
-      *why = std::string("cannot load the library ") + path;
-      return {};
-    }
-    auto session = std::make_shared<Session>(lib, dir);
-    if (session->handle == nullptr) {
-      *why = "the directory holds no language";
-      return {};
-    }
+    std::shared_ptr<Session> session = openSession(path, dir, why);
+    if (session == nullptr) return {};
     return [session](std::int64_t ops) {
       for (std::int64_t k = 0; k < ops; ++k) {
         if (session->lib->select_(session->handle, 0) != 1) {
@@ -109,13 +118,9 @@ MakePass loads(const char* path, const std::u16string& dir) {
 MakePass lookups(const char* path, const std::u16string& dir,
                  const std::vector<std::u16string>& keys) {
   return [path, &dir, &keys](std::string* why) -> Pass {
-    auto lib = std::make_shared<Library>(path);
-    if (!lib->ok()) {
-      *why = std::string("cannot load the library ") + path;
-      return {};
-    }
-    auto session = std::make_shared<Session>(lib, dir);
-    if (session->handle == nullptr || lib->select_(session->handle, 0) != 1) {
+    std::shared_ptr<Session> session = openSession(path, dir, why);
+    if (session == nullptr) return {};
+    if (session->lib->select_(session->handle, 0) != 1) {
       *why = "the language did not load";
       return {};
     }
@@ -126,6 +131,18 @@ MakePass lookups(const char* path, const std::u16string& dir,
       return s != nullptr;
     });
   };
+}
+
+// Prints the paired ratio of `what`; answers the exit status.
+int report(const char* what, const MakePass& a, const MakePass& b) {
+  const PairedRatio r = measurePair(a, b);
+  if (!r.measured) {
+    std::fprintf(stderr, "not measured: %s\n", r.problem.c_str());
+    return 1;
+  }
+  std::printf("%s, A/B paired ratio: %.3f (quartiles %.3f-%.3f, %d rounds)\n",
+              what, r.ratio, r.low, r.high, r.rounds);
+  return 0;
 }
 
 }  // namespace
@@ -141,16 +158,7 @@ int main(int argc, char** argv) {
   const bool misses = argc == 5 && std::strcmp(argv[4], "misses") == 0;
   const std::u16string dir = std::filesystem::path(argv[3]).u16string();
   if (argc == 5 && std::strcmp(argv[4], "load") == 0) {
-    const PairedRatio r = measurePair(loads(argv[1], dir), loads(argv[2], dir));
-    if (!r.measured) {
-      std::fprintf(stderr, "not measured: %s\n", r.problem.c_str());
-      return 1;
-    }
-    std::printf(
-        "loads, A/B paired ratio: %.3f (quartiles %.3f-%.3f, %d "
-        "rounds)\n",
-        r.ratio, r.low, r.high, r.rounds);
-    return 0;
+    return report("loads", loads(argv[1], dir), loads(argv[2], dir));
   }
   std::vector<std::u16string> keys;
   if (argc == 5 && !misses) {
@@ -167,13 +175,6 @@ int main(int argc, char** argv) {
     keys.reserve(order.size());
     for (int i : order) keys.push_back(misses ? benchMissingId(i) : benchId(i));
   }
-  const PairedRatio r =
-      measurePair(lookups(argv[1], dir, keys), lookups(argv[2], dir, keys));
-  if (!r.measured) {
-    std::fprintf(stderr, "not measured: %s\n", r.problem.c_str());
-    return 1;
-  }
-  std::printf("%s, A/B paired ratio: %.3f (quartiles %.3f-%.3f, %d rounds)\n",
-              misses ? "misses" : "hits", r.ratio, r.low, r.high, r.rounds);
-  return 0;
+  return report(misses ? "misses" : "hits", lookups(argv[1], dir, keys),
+                lookups(argv[2], dir, keys));
 }
