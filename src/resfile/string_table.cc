@@ -28,9 +28,8 @@ constexpr std::uint64_t kPieceSize = 1u << 20;
 // block is allocated, so that a chunk length that lies costs nothing.
 constexpr std::int64_t kProbeThreshold = 64 * 1024;
 
-// How many insertions ahead the chain head of an entry is asked for: the
-// heads lie all over their array, and one insertion after the other would
-// wait for each in turn.
+// How many entries ahead the slot of an entry's chain is asked for while
+// the slots are filled.
 constexpr std::size_t kPrefetchAhead = 16;
 
 // `spare`, emptied, when its storage holds `n` elements and is at most
@@ -145,12 +144,14 @@ class StringTable::Loader {
     // read through (a plural message's forms are found at lookup).
     for (int k = 0; k < 3; ++k) p = string(p, countAt(p));
     if (idCount != 0) {
+      if (at > kMaxRecordOffset) raiseFailure();
       // The id is terminated in place; a zero unit inside it ends it there.
       // The fields are stored one by one where the entry lies: a whole
-      // Pending built first and copied in would be read back as 16 bytes
-      // just after two narrower stores, which the processor cannot forward.
+      // Pending built first and copied in would be read back as wider
+      // loads just after narrower stores, which the processor cannot
+      // forward.
       Pending& queued = pending_.emplace_back();
-      queued.record = at;
+      queued.record = static_cast<std::uint32_t>(at >> 1);
       queued.hash = hashStringUnits(
           reinterpret_cast<const WChar*>(block_ + at + 8), idCount - 1);
       queued.key = table_.growths_;
@@ -246,141 +247,134 @@ void StringTable::loadData(Stream& stream, Memory spare) {
   buildChains(loader.pending(), spare);
 }
 
-void StringTable::sortLongChains(bool anyLong) {
-  try {
-    std::vector<SortedChains::Member> members;
-    for (std::uint32_t c = 0; anyLong && c < chainLengths_.size(); ++c) {
-      if (chainLengths_[c] <= SortedChains::kLongChain) continue;
-      members.clear();
-      forEachInChain(c, [&](const Slot& slot) {
-        const WChar* id =
-            reinterpret_cast<const WChar*>(entryOf(slot.record)->idField() + 4);
-        members.push_back(
-            {id,
-             static_cast<std::uint32_t>(std::char_traits<WChar>::length(id)),
-             slot.record});
-      });
-      sorted_.add(c, members);
+void StringTable::sortLongChains(std::vector<Pending>& longEntries) {
+  // The entries came in chain order within each chain; a stable sort by
+  // chain keeps it.
+  std::stable_sort(longEntries.begin(), longEntries.end(),
+                   [](const Pending& a, const Pending& b) {
+                     return (a.key >> 1) < (b.key >> 1);
+                   });
+  std::vector<SortedChains::Member> members;
+  for (std::size_t i = 0; i < longEntries.size();) {
+    const std::uint32_t chain = longEntries[i].key >> 1;
+    members.clear();
+    for (; i < longEntries.size() && (longEntries[i].key >> 1) == chain; ++i) {
+      const std::uint64_t offset = std::uint64_t{longEntries[i].record} * 2;
+      const WChar* id =
+          reinterpret_cast<const WChar*>(entryOf(offset)->idField() + 4);
+      members.push_back(
+          {id, static_cast<std::uint32_t>(std::char_traits<WChar>::length(id)),
+           offset});
     }
-  } catch (...) {
-    // Chains not sorted are walked: slower, with the same answers.
-    std::vector<std::uint8_t>().swap(chainLengths_);
-    throw;
+    sorted_.add(chain, members);
   }
-  std::vector<std::uint8_t>().swap(chainLengths_);
 }
 
 void StringTable::buildChains(std::vector<Pending>& pending, Memory& spare) {
-  bool anyLong = false;
+  chainOf_ = ChainIndex(static_cast<std::uint32_t>(bucketCount_));
+  if (pending.empty()) return;
   try {
-    chainOf_ = ChainIndex(static_cast<std::uint32_t>(bucketCount_));
-    if (!pending.empty()) {
-      buckets_ = reuse(spare.buckets, static_cast<std::uint32_t>(bucketCount_));
-      buckets_.assign(static_cast<std::uint32_t>(bucketCount_),
-                      Slot{kNoRecord, 0, 0});
-      // Each chain's length first: the entries that follow another in
-      // their chain, which the second array holds, are the entries less
-      // the chains used, so it is allocated once at its size. Each entry's
-      // chain is found here once, and kept with the parity of the growths
-      // after it (chains number below 2^31, so both fit in the key).
-      chainLengths_.assign(static_cast<std::uint32_t>(bucketCount_), 0);
-      // Copies in locals: a store through a byte pointer may alias any
-      // member, which the compiler would otherwise read again each time.
-      const ChainIndex chainOf = chainOf_;
-      const std::uint32_t growths = growths_;
-      std::uint8_t* const lengths = chainLengths_.data();
-      std::size_t chainsUsed = 0;
-      bool longFound = false;
-      for (Pending& e : pending) {
-        const std::uint32_t chain = chainOf.of(e.hash);
-        const std::uint8_t length = lengths[chain];
-        chainsUsed += length == 0;
-        const auto longer =
-            static_cast<std::uint8_t>(length + (length != 0xFF));
-        lengths[chain] = longer;
-        longFound |= longer > SortedChains::kLongChain;
-        e.key = chain << 1 | ((growths - e.key) & 1);
-      }
-      anyLong = longFound;
-      // Every entry put at the head of a chain already headed moves that
-      // head into the second array: exactly the entries less the chains
-      // used, so the array is made at that size and filled through a
-      // pointer (no check of its room per entry).
-      overflow_ = reuse(spare.overflow, pending.size() - chainsUsed);
-      overflow_.resize(pending.size() - chainsUsed);
-      Slot* const heads = buckets_.data();
-      Slot* const moved = overflow_.data();
-      std::uint32_t movedCount = 0;
-      const auto pushFront = [&](std::uint32_t chain, std::uint32_t hash,
-                                 std::uint64_t record) {
-        Slot& head = heads[chain];
-        std::uint32_t next = 0;
-        if (head.record != kNoRecord) {
-          // The entry that headed the chain moves behind the new one.
-          moved[movedCount++] = head;
-          next = movedCount;
-        }
-        head = Slot{record, hash, next};
-      };
-      // The order of a chain is that of a table that grew as the records
-      // came: each entry put at its chain's head, each growth reversing
-      // every chain (its entries move, head to tail, each to the head of
-      // its new chain, and entries that share a chain at the end shared
-      // one at every size before). An entry followed by an even number of
-      // growths therefore ends before every entry that came before it, one
-      // followed by an odd number after them: the chain is the first kind
-      // newest first, then the second kind oldest first. Two passes of
-      // insertions at the head build exactly that, with no growth.
-      const std::size_t n = pending.size();
-      const auto pass = [&](std::uint32_t odd, bool forward) {
-        for (std::size_t k = 0; k < n; ++k) {
-          const std::size_t i = forward ? k : n - 1 - k;
-#if defined(__GNUC__)
-          if (k + kPrefetchAhead < n) {
-            const std::size_t ahead =
-                forward ? k + kPrefetchAhead : n - 1 - k - kPrefetchAhead;
-            __builtin_prefetch(heads + (pending[ahead].key >> 1));
-          }
-#endif
-          const Pending& e = pending[i];
-          if ((e.key & 1) == odd) pushFront(e.key >> 1, e.hash, e.record);
-        }
-      };
-      pass(1, false);
-      pass(0, true);
+    // Each chain's length first, and each entry's chain with the parity of
+    // the growths after it (chains number below 2^31, so both fit in the
+    // key). Copies in locals: a store through a pointer may alias any
+    // member, which the compiler would otherwise read again each time.
+    const auto chains = static_cast<std::uint32_t>(bucketCount_);
+    std::vector<std::uint32_t> cursors(chains);
+    std::uint32_t* const cursor = cursors.data();
+    const ChainIndex chainOf = chainOf_;
+    const std::uint32_t growths = growths_;
+    bool anyLong = false;
+    for (Pending& e : pending) {
+      const std::uint32_t chain = chainOf.of(e.hash);
+      anyLong |= ++cursor[chain] == SortedChains::kLongChain + 1;
+      e.key = chain << 1 | ((growths - e.key) & 1);
     }
-    sortLongChains(anyLong);
+    // Then where each run starts: at its chain's slot, or right after the
+    // runs before it when they reach that far. A long chain takes no slot;
+    // its cursor is kLong. `cursor` then moves on as its run is filled.
+    constexpr std::uint32_t kLong = kNoRecord;
+    std::uint32_t end = 0;
+    for (std::uint32_t c = 0; c < chains; ++c) {
+      const std::uint32_t length = cursor[c];
+      if (length > SortedChains::kLongChain) {
+        cursor[c] = kLong;
+        continue;
+      }
+      const std::uint32_t start = std::max(c, end);
+      cursor[c] = start;
+      if (length != 0) end = start + length;
+    }
+    // Every chain has its slot, the runs may reach past the last one, and
+    // a slot of no record closes the array. Slots no run reaches stay so.
+    end = std::max(end, chains);
+    slots_ = reuse(spare.slots, std::size_t{end} + 1);
+    slots_.assign(std::size_t{end} + 1, Slot{0, kNoRecord});
+    Slot* const slots = slots_.data();
+    // The order of a chain is that of a table that grew as the records
+    // came: each entry put at its chain's head, each growth reversing
+    // every chain (its entries move, head to tail, each to the head of
+    // its new chain, and entries that share a chain at the end shared
+    // one at every size before). An entry followed by an even number of
+    // growths therefore ends before every entry that came before it, one
+    // followed by an odd number after them: the chain is the first kind
+    // newest first, then the second kind oldest first. Two passes put
+    // each chain's entries into its run in exactly that order.
+    std::vector<Pending> longEntries;
+    const std::size_t n = pending.size();
+    const auto pass = [&](std::uint32_t odd, bool forward) {
+      for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = forward ? k : n - 1 - k;
+#if defined(__GNUC__)
+        // The runs lie all over their array, and one entry after the other
+        // would wait for each in turn; a run starts at or near its chain's
+        // slot.
+        if (k + kPrefetchAhead < n) {
+          const std::size_t ahead =
+              forward ? k + kPrefetchAhead : n - 1 - k - kPrefetchAhead;
+          const std::uint32_t chain = pending[ahead].key >> 1;
+          __builtin_prefetch(cursor + chain, 1);
+          __builtin_prefetch(slots + chain, 1);
+        }
+#endif
+        const Pending& e = pending[i];
+        if ((e.key & 1) != odd) continue;
+        std::uint32_t& at = cursor[e.key >> 1];
+        if (at == kLong) {
+          longEntries.push_back(e);
+        } else {
+          slots[at++] = Slot{e.hash, e.record};
+        }
+      }
+    };
+    pass(0, false);
+    pass(1, true);
+    if (anyLong) sortLongChains(longEntries);
   } catch (...) {
     // Out of memory: no entry can be found rather than a wrong one.
-    std::vector<Slot>().swap(buckets_);
-    std::vector<Slot>().swap(overflow_);
-    std::vector<std::uint8_t>().swap(chainLengths_);
+    std::vector<Slot>().swap(slots_);
     sorted_.clear();
     throw;
   }
 }
 
-template <typename F>
-void StringTable::forEachInChain(std::uint32_t c, F f) const {
-  const Slot* slot = &buckets_[c];
-  if (slot->record == kNoRecord) return;
-  for (;;) {
-    f(*slot);
-    if (slot->next == 0) return;
-    slot = &overflow_[slot->next - 1];
-  }
+inline const StringEntry* StringTable::entryOf(std::uint64_t offset) const {
+  return reinterpret_cast<const StringEntry*>(payload_.data() +
+                                              static_cast<std::size_t>(offset));
 }
 
-inline const StringEntry* StringTable::entryOf(std::uint64_t record) const {
-  return reinterpret_cast<const StringEntry*>(payload_.data() +
-                                              static_cast<std::size_t>(record));
-}
+namespace {
+
+// Slots read one by one from a hash's chain before a binary search takes
+// over: a line of the array.
+constexpr std::size_t kLinearSlots = 8;
+
+}  // namespace
 
 inline const StringEntry* StringTable::walk(const Key& key,
                                             std::size_t* probes) const {
   *probes = 0;
   const WChar* const id = key.id;
-  if (!id || buckets_.empty()) return nullptr;
+  if (!id || slots_.empty()) return nullptr;
   const std::size_t length = key.length;
   const std::uint32_t h = key.hash;
   // No stored id is that long (counts stay below 2^31).
@@ -391,23 +385,45 @@ inline const StringEntry* StringTable::walk(const Key& key,
     return sorted_.find(chain, id, length, probes, &record) ? entryOf(record)
                                                             : nullptr;
   }
-  const Slot* slot = &buckets_[chain];
-  if (slot->record == kNoRecord) return nullptr;
-  for (;;) {
+  // The id's entries lie in its chain's run, which starts at the chain's
+  // slot or after it, past the runs of chains before it, and ends before
+  // the first slot of a later chain or of no record; the last slot is of
+  // no record, so every search stops there at the latest.
+  const Slot* s = slots_.data() + chain;
+  for (std::size_t read = 1;; ++read, ++s) {
     ++*probes;
-    if (slot->hash == h) {
-      // The hash first, then the stored id: at least `length` units before
-      // its terminator, equal to id's, and a zero unit right after them.
-      const StringEntry* e = entryOf(slot->record);
+    if (s->record == kNoRecord) return nullptr;
+    if (s->hash == h) {
+      // The stored id: at least `length` units before its terminator,
+      // equal to id's, and a zero unit right after them.
+      const StringEntry* e = entryOf(std::uint64_t{s->record} * 2);
       const std::uint32_t count = StringEntry::countAt(e->idField());
       const WChar* text = reinterpret_cast<const WChar*>(e->idField() + 4);
       if (count - 1 >= length && std::equal(id, id + length, text) &&
           text[length] == 0) {
         return e;
       }
+    } else if (chainOf_.of(s->hash) > chain) {
+      return nullptr;
     }
-    if (slot->next == 0) return nullptr;
-    slot = &overflow_[slot->next - 1];
+    if (read == kLinearSlots) {
+      // Runs crowded together: the run is found by a binary search for the
+      // first slot that is of no record or of the chain or a later one (in
+      // that order the slots lie). The search happens once; the run itself
+      // is at most SortedChains::kLongChain slots.
+      const Slot* lo = s + 1;
+      const Slot* hi = slots_.data() + (slots_.size() - 1);
+      while (lo < hi) {
+        const Slot* mid = lo + (hi - lo) / 2;
+        ++*probes;
+        if (mid->record != kNoRecord && chainOf_.of(mid->hash) < chain) {
+          lo = mid + 1;
+        } else {
+          hi = mid;
+        }
+      }
+      s = lo - 1;
+    }
   }
 }
 
@@ -423,15 +439,13 @@ std::size_t StringTable::probeCount(const WChar* id) const {
 }
 
 StringTable::Memory StringTable::takeMemory() noexcept {
-  Memory memory{std::move(payload_), std::move(buckets_), std::move(overflow_)};
+  Memory memory{std::move(payload_), std::move(slots_)};
   clear();
   return memory;
 }
 
 void StringTable::clear() noexcept {
-  std::vector<Slot>().swap(buckets_);
-  std::vector<Slot>().swap(overflow_);
-  std::vector<std::uint8_t>().swap(chainLengths_);
+  std::vector<Slot>().swap(slots_);
   sorted_.clear();
   payload_ = PayloadBlock();
   count_ = 0;
@@ -439,8 +453,7 @@ void StringTable::clear() noexcept {
 }
 
 std::size_t StringTable::memoryUsage() const {
-  return buckets_.capacity() * sizeof(Slot) +
-         overflow_.capacity() * sizeof(Slot) + sorted_.memoryUsage() +
+  return slots_.capacity() * sizeof(Slot) + sorted_.memoryUsage() +
          payload_.size();
 }
 

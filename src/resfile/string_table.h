@@ -16,17 +16,25 @@
 // in place, and an entry is its record's first byte in the block (see
 // StringEntry). The chains are built once, when the records are parsed,
 // at their final number and in the order the growths would have left
-// them, so a load never moves an entry. Every record whose id is present
-// has a slot (its hash, its successor and where its record lies), apart
-// from the block; the first slot of each chain stands in the chain's head
-// itself and the others in an array of their own, so that a hit on a
-// chain's first entry reads the head and then the record, and a miss on an
-// empty chain the head alone. A record whose id is absent can never be
-// found: it stands in no chain, but it counts for the growth rule like
-// every other. A lookup hashes once, walks one chain and allocates
+// them, so a load never moves an entry.
+//
+// The chains lie in one array of 8-byte slots (an entry's hash and where
+// its record lies): each chain's entries in its order, one run after the
+// other in chain order, chain c's run starting at slot c, or right after
+// the runs before it when they reach that far. A slot that no run reaches
+// holds no record. A lookup starts at its chain's slot and reads on past
+// the runs of earlier chains until its own run ends, at a slot of a later
+// chain or of no record; a binary search takes over after a few slots, so
+// that however the runs crowd each other a lookup reads O(log n) slots,
+// and a hit near its chain's slot reads one line of the array and then
+// the record. The array takes 8 bytes a chain and 8 an entry beyond the
+// chains used, small enough to stay in the caches that the lookups of a
+// large table would otherwise leave for memory. A record whose id is
+// absent can never be found: it stands in no chain, but it counts for the
+// growth rule like every other. A lookup hashes once and allocates
 // nothing. A chain longer than SortedChains::kLongChain at the end of a
-// load (ids made to share a hash) is searched in a sorted index instead of
-// walked, with the same answer.
+// load (ids made to share a hash) takes no slot: it is searched in a
+// sorted index instead, with the same answer.
 #pragma once
 
 #include <cstddef>
@@ -52,14 +60,12 @@ namespace kiv {
 std::uint32_t readRecordCount(Stream& stream);
 
 class StringTable {
-  // One entry with a present id: the head of a chain (in buckets_) or one
-  // after it (in overflow_). `next` holds the index in overflow_ plus one of
-  // the entry after it, 0 ending the chain; `record` the record's offset in
-  // the payload block, kNoRecord in the head of an empty chain.
+  // One entry with a present id, or a slot that no run reaches (record
+  // kNoRecord). A record starts at an even offset in the block, and
+  // `record` holds half of it.
   struct Slot {
-    std::uint64_t record;
     std::uint32_t hash;
-    std::uint32_t next;
+    std::uint32_t record;
   };
 
  public:
@@ -67,12 +73,11 @@ class StringTable {
 
   // The memory of a table's contents, handed from one table to the next
   // load (takeMemory, loadData): the payload block (PayloadBlock::allocate
-  // says when it serves again) and the chains' arrays (when they hold the
-  // new chains and are at most twice their size).
+  // says when it serves again) and the slots' array (when it holds the
+  // new slots and is at most twice their size).
   struct Memory {
     PayloadBlock block;
-    std::vector<Slot> buckets;
-    std::vector<Slot> overflow;
+    std::vector<Slot> slots;
   };
 
   // An empty table of 1000 chains. Nothing is allocated until a load
@@ -127,7 +132,8 @@ class StringTable {
   std::int32_t bucketCount() const { return bucketCount_; }
   std::int32_t count() const { return count_; }
 
-  // Bytes the table holds: chain heads, slots and the payload block.
+  // Bytes the table holds: the slots, the sorted chains and the payload
+  // block.
   std::size_t memoryUsage() const;
 
   // Calls visit(entry) for every entry with a present id, in file order;
@@ -144,21 +150,25 @@ class StringTable {
     }
   }
 
-  // The number of slots find(id) looks at before it answers: the chain
-  // walk's length (in a sorted chain, the ids compared), for tests and
-  // benchmarks of the chain layout.
+  // The number of slots find(id) reads before it answers (in a sorted
+  // chain, the ids compared), for tests and benchmarks of the layout.
   std::size_t probeCount(const WChar* id) const;
 
  private:
-  static constexpr std::uint64_t kNoRecord = ~std::uint64_t{0};
+  static constexpr std::uint32_t kNoRecord = ~std::uint32_t{0};
+  // The largest offset a slot can hold: a record starting beyond it fails
+  // the load (see loadData), the records before it staying.
+  static constexpr std::uint64_t kMaxRecordOffset =
+      2 * std::uint64_t{kNoRecord - 1};
   class Loader;
 
-  // A record with a present id, as a load parses it: where it lies, its
-  // id's hash, and `key`: the table's growths before it was counted, which
-  // buildChains turns into its chain (key >> 1) and whether an odd number
-  // of growths followed it (key & 1), all the chains' passes need.
+  // A record with a present id, as a load parses it: where it lies (half
+  // its offset, as in a slot), its id's hash, and `key`: the table's
+  // growths before it was counted, which buildChains turns into its chain
+  // (key >> 1) and whether an odd number of growths followed it (key & 1),
+  // all the layout's passes need.
   struct Pending {
-    std::uint64_t record;
+    std::uint32_t record;
     std::uint32_t hash;
     std::uint32_t key;
   };
@@ -166,24 +176,19 @@ class StringTable {
   // Counts one more record, doubling the chains (in number only: the
   // chains are built at the end) when the entries exceed 0.8 times them.
   void countRecord();
-  // Builds the chains of the records a load parsed, in the order growth
-  // after growth would have left them, then sorts the long ones. On
+  // Lays out the chains of the records a load parsed, in the order growth
+  // after growth would have left them, and sorts the long ones. On
   // std::bad_alloc no entry can be found.
   void buildChains(std::vector<Pending>& pending, Memory& spare);
-  // Hands the chains that grew long to sorted_ (none when !anyLong), then
-  // frees chainLengths_.
-  void sortLongChains(bool anyLong);
-  const StringEntry* entryOf(std::uint64_t record) const;
-  // Calls f(slot) for every slot of chain c, head to tail.
-  template <typename F>
-  void forEachInChain(std::uint32_t c, F f) const;
-  // find()'s walk; *probes counts the slots looked at.
+  // Hands the entries of the long chains, in chain order, to sorted_.
+  void sortLongChains(std::vector<Pending>& longEntries);
+  const StringEntry* entryOf(std::uint64_t offset) const;
+  // find()'s search; *probes counts the slots read.
   const StringEntry* walk(const Key& key, std::size_t* probes) const;
 
-  std::vector<Slot> buckets_;  // empty until the first slot
-  std::vector<Slot> overflow_;
-  // While the chains are built: each chain's length, saturating at 255.
-  std::vector<std::uint8_t> chainLengths_;
+  // The runs, ending with a slot of no record; empty until a load finds an
+  // entry.
+  std::vector<Slot> slots_;
   SortedChains sorted_;
   PayloadBlock payload_;
   std::int32_t bucketCount_;

@@ -9,6 +9,8 @@
 
 #include "platform/failure.h"
 #include "platform/testing/fault_injection.h"
+#include "resfile/chain_index.h"
+#include "resfile/string_hash.h"
 #include "stream/memory_stream.h"
 #include "support/colliding_ids.h"
 #include "support/fixture_builder.h"
@@ -281,6 +283,67 @@ TEST(StringTableTest, CollidingIdsKeepTheDuplicateOrder) {
       EXPECT_EQ(filler->recordValue(), static_cast<std::uint32_t>(c.records));
     }
   }
+}
+
+// Ids chosen to crowd the first chains (up to SortedChains::kLongChain
+// each, so none is sorted) push every later run far from its chain's
+// slot: each entry is still found, each absent id still missed, and a
+// lookup reads a bounded number of slots instead of walking the crowd.
+TEST(StringTableTest, CrowdedRunsAreFoundInFewReads) {
+  constexpr int kRecords = 20000;  // 32,000 chains
+  constexpr std::uint32_t kChains = 32000;
+  constexpr std::uint32_t kCrowdedChains = 1000;
+  constexpr int kCrowded = 12000;
+  const ChainIndex chainOf(kChains);
+  const auto chainOfId = [&](const std::u16string& id) {
+    return chainOf.of(hashString(id.c_str()));
+  };
+  std::vector<int> perChain(kCrowdedChains, 0);
+  std::vector<std::u16string> crowded, absentCrowded, elsewhere;
+  for (int i = 0; crowded.size() < kCrowded || absentCrowded.size() < 200;
+       ++i) {
+    std::u16string id = u"c." + idOf(i);
+    const std::uint32_t c = chainOfId(id);
+    if (c >= kCrowdedChains) continue;
+    if (crowded.size() < kCrowded &&
+        perChain[c] < static_cast<int>(SortedChains::kLongChain)) {
+      ++perChain[c];
+      crowded.push_back(std::move(id));
+    } else if (crowded.size() == kCrowded) {
+      absentCrowded.push_back(std::move(id));
+    }
+  }
+  for (int i = 0; crowded.size() + elsewhere.size() < kRecords; ++i) {
+    std::u16string id = idOf(i);
+    if (chainOfId(id) >= kCrowdedChains) elsewhere.push_back(std::move(id));
+  }
+  std::vector<test::StringRecord> records;
+  for (const auto* ids : {&crowded, &elsewhere}) {
+    for (const std::u16string& id : *ids) {
+      records.push_back({static_cast<std::uint32_t>(records.size()), id,
+                         u"text", u"", std::nullopt});
+    }
+  }
+  StringTable table;
+  load(table, test::stringTable(records));
+  ASSERT_EQ(table.bucketCount(), static_cast<std::int32_t>(kChains));
+  // Eight slots, a binary search over the array, then one run.
+  constexpr std::size_t kMostReads = 8 + 16 + SortedChains::kLongChain + 1;
+  std::size_t mostReads = 0;
+  for (const test::StringRecord& r : records) {
+    const StringEntry* e = table.find(r.id->c_str());
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->recordValue(), r.value);
+    mostReads = std::max(mostReads, table.probeCount(r.id->c_str()));
+  }
+  for (const std::u16string& id : absentCrowded) {
+    ASSERT_EQ(table.find(id.c_str()), nullptr);
+    mostReads = std::max(mostReads, table.probeCount(id.c_str()));
+  }
+  EXPECT_LE(mostReads, kMostReads);
+  // The runs really were pushed far: a lookup just past the crowd reads
+  // more than the linear slots.
+  EXPECT_GT(mostReads, 8u);
 }
 
 TEST(StringTableTest, FindIsExactAndCaseSensitive) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // kivlang check keeps the table it checks in about the memory the library
 // itself needs to load the same file: the heap's peak during a whole check
-// stays within twice the peak of the library's load.
+// stays within twice the library's memory for the load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -59,11 +60,17 @@ TEST(CheckMemoryTest, ACheckNeedsAtMostTwiceTheLibrarysMemory) {
             {chunk("lang", concat({countedString(u"de"), countedString(u"D"),
                                    absentString()})),
              nested("STMP", {chunk("data", stringTable(c.records))})}));
-    const std::int64_t library = peakOf([&] {
+    // The library's memory: the heap's peak during the load, or what the
+    // loaded table holds when that is more. A large payload goes into a
+    // block mapped apart from the heap, which the heap's peak never sees.
+    std::int64_t held = 0;
+    const std::int64_t heapPeak = peakOf([&] {
       ResourceFile file;
       file.load(temp.wide(u"big.kivLang").c_str());
       ASSERT_EQ(file.getStringTable().count(), kRecords);
+      held = static_cast<std::int64_t>(file.getStringTable().memoryUsage());
     });
+    const std::int64_t library = std::max(heapPeak, held);
     std::ostringstream out;
     std::streambuf* saved = std::cout.rdbuf(out.rdbuf());
     const std::int64_t check = peakOf([&] {
