@@ -28,8 +28,8 @@ constexpr std::uint64_t kPieceSize = 1u << 20;
 // block is allocated, so that a chunk length that lies costs nothing.
 constexpr std::int64_t kProbeThreshold = 64 * 1024;
 
-// How many entries ahead the slot of an entry's chain is asked for while
-// the slots are filled.
+// How many entries ahead the count or the slot of an entry's chain is
+// asked for while the chains are laid out.
 constexpr std::size_t kPrefetchAhead = 16;
 
 // `spare`, emptied, when its storage holds `n` elements and is at most
@@ -284,7 +284,16 @@ void StringTable::buildChains(std::vector<Pending>& pending, Memory& spare) {
     const ChainIndex chainOf = chainOf_;
     const std::uint32_t growths = growths_;
     bool anyLong = false;
-    for (Pending& e : pending) {
+    const std::size_t n = pending.size();
+    for (std::size_t i = 0; i < n; ++i) {
+#if defined(__GNUC__)
+      // The counts of a large table lie beyond the first caches.
+      if (i + kPrefetchAhead < n) {
+        __builtin_prefetch(
+            cursor + chainOf.of(pending[i + kPrefetchAhead].hash), 1);
+      }
+#endif
+      Pending& e = pending[i];
       const std::uint32_t chain = chainOf.of(e.hash);
       anyLong |= ++cursor[chain] == SortedChains::kLongChain + 1;
       e.key = chain << 1 | ((growths - e.key) & 1);
@@ -320,7 +329,6 @@ void StringTable::buildChains(std::vector<Pending>& pending, Memory& spare) {
     // newest first, then the second kind oldest first. Two passes put
     // each chain's entries into its run in exactly that order.
     std::vector<Pending> longEntries;
-    const std::size_t n = pending.size();
     const auto pass = [&](std::uint32_t odd, bool forward) {
       for (std::size_t k = 0; k < n; ++k) {
         const std::size_t i = forward ? k : n - 1 - k;
