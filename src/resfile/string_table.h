@@ -95,8 +95,10 @@ class StringTable {
   // fails before any record is read; a record that fails to read is dropped
   // and the failure propagates, the complete records before it staying in
   // the table. Memory follows the bytes the file really holds, whatever the
-  // stream's size claims. Raises the generic failure on a short read or a
-  // count that breaks a limit, std::bad_alloc when memory runs out.
+  // stream's size claims. A record with an id that starts more than 8 GiB
+  // into the payload fails like a record that fails to read (a slot holds
+  // half its offset in 32 bits). Raises the generic failure on a short read
+  // or a count that breaks a limit, std::bad_alloc when memory runs out.
   // The memory of `spare` (another table's, see takeMemory) serves the load
   // where it fits, else the table's own block does; the rest is released.
   void loadData(Stream& stream, Memory spare = {});
