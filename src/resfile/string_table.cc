@@ -259,7 +259,7 @@ void StringTable::sortLongChains(std::vector<Pending>& longEntries) {
     const std::uint32_t chain = longEntries[i].key >> 1;
     members.clear();
     for (; i < longEntries.size() && (longEntries[i].key >> 1) == chain; ++i) {
-      const std::uint64_t offset = std::uint64_t{longEntries[i].record} * 2;
+      const std::uint64_t offset = offsetOf(longEntries[i].record);
       const WChar* id =
           reinterpret_cast<const WChar*>(entryOf(offset)->idField() + 4);
       members.push_back(
@@ -404,7 +404,7 @@ inline const StringEntry* StringTable::walk(const Key& key,
     if (s->hash == h) {
       // The stored id: at least `length` units before its terminator,
       // equal to id's, and a zero unit right after them.
-      const StringEntry* e = entryOf(std::uint64_t{s->record} * 2);
+      const StringEntry* e = entryOf(offsetOf(s->record));
       const std::uint32_t count = StringEntry::countAt(e->idField());
       const WChar* text = reinterpret_cast<const WChar*>(e->idField() + 4);
       if (count - 1 >= length && std::equal(id, id + length, text) &&

@@ -185,6 +185,11 @@ class StringTable {
   // Hands the entries of the long chains, in chain order, to sorted_.
   void sortLongChains(std::vector<Pending>& longEntries);
   const StringEntry* entryOf(std::uint64_t offset) const;
+  // A record's offset in the block, from the half of it that a slot or a
+  // Pending holds.
+  static std::uint64_t offsetOf(std::uint32_t record) {
+    return std::uint64_t{record} * 2;
+  }
   // find()'s search; *probes counts the slots read.
   const StringEntry* walk(const Key& key, std::size_t* probes) const;
 
